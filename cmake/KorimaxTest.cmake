@@ -1,0 +1,26 @@
+# korimax_add_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>])
+# Builds one QtTest executable and registers it with CTest. Window tests run on
+# the offscreen platform, so no display is needed.
+function(korimax_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} korimax_test_support Qt6::Test)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KORIMAX_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+    TIMEOUT 300
+    LABELS "${T_LABELS}")
+endfunction()
+
+# korimax_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>])
+# A libFuzzer target; only built with KORIMAX_FUZZ (clang).
+function(korimax_add_fuzzer name)
+  if(NOT KORIMAX_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+endfunction()

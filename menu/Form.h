@@ -1,0 +1,103 @@
+// The common window: caption, twips, the opener's rectangle, background
+// picture, icon, one instance per kind through the registry, the back path
+// and the close box that ends the program. Every window of the system derives
+// from it and names its controls and handlers as the old forms did.
+#pragma once
+
+#include "menu/Forms.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace korimax {
+
+
+class Form : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kTwipsPerPixel = 15;
+  static constexpr int kClientWidthPx = 637;
+  static constexpr int kClientHeightPx = 477;
+
+  Form(Context& context, FormKind kind);
+  ~Form() override;
+
+  FormKind kind() const { return kind_; }
+  Context& context() const { return context_; }
+  Host& host() const { return context_.host; }
+  ProgramState& state() const { return context_.state; }
+  Forms& forms() const { return context_.forms; }
+
+  // Runs Form_Load once; called by the registry right after construction.
+  void Load();
+
+  // Position and size in twips. Left/Top are the outer frame's position,
+  // Width/Height the outer size; ScaleWidth/ScaleHeight the client area.
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  int ScaleWidth() const { return kClientWidthPx * kTwipsPerPixel; }
+  int ScaleHeight() const { return kClientHeightPx * kTwipsPerPixel; }
+  void Move(int left, int top);
+  void Move(int left, int top, int width, int height);
+
+  // The shared start-up pieces.
+  void SetCaption();                         // the caption literal
+  void TakePlaceOf(const Form& opener);      // opener's left, top, width, height
+  void SetBackgroundPicture(const QString& discRelative);  // throws RuntimeError
+  void RemoveBackgroundPicture();
+  void SetBackColor(const QColor& color);
+  void SetFormIcon();                        // MENU\Korimx200310.ico when present
+
+  // Shows without waiting (never modal).
+  void ShowForm();
+  void HideForm();
+  // Unloads through the registry; safe inside this window's own handler.
+  void Unload();
+  // The back path: move the opener to this window's left and top, show it
+  // (loading it afresh when unloaded), switch the main menu's timer on when
+  // asked, release the mouse capture when asked, and unload this window.
+  void ReturnTo(FormKind opener, bool enableMainTimer, bool releaseCapture = false);
+
+  // The window's hover timer (myTimer), or nullptr when it has none.
+  virtual class QTimer* HoverTimer() { return nullptr; }
+
+  // While the window handles a click of its controls it does not act on
+  // another one; paint and mouse moves still run. Handlers hold a scope:
+  //   ClickScope scope(*this); if (!scope) return;
+  class ClickScope {
+   public:
+    explicit ClickScope(Form& form);
+    ~ClickScope();
+    explicit operator bool() const { return entered_; }
+
+   private:
+    Form& form_;
+    bool entered_;
+  };
+  bool HandlingClick() const { return handlingClick_; }
+
+ protected:
+  virtual void Form_Load() = 0;
+  // Unload mode 0: the user closed the window; the default ends the program.
+  virtual void Form_QueryUnload(bool& cancel, int unloadMode);
+  // Key preview: called for every key press of the window and its controls
+  // before the control sees it. Set keyAscii to 0 to swallow the key.
+  virtual void Form_KeyPress(int& keyAscii);
+  virtual void Form_Activate();
+
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  Context& context_;
+  FormKind kind_;
+  QImage background_;
+  bool loaded_ = false;
+  bool handlingClick_ = false;
+};
+
+}  // namespace korimax

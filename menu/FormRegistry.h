@@ -1,0 +1,36 @@
+// The registry over one factory per window kind.
+#pragma once
+
+#include "menu/Forms.h"
+#include "menu/MouseCapture.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace korimax {
+
+class FormRegistry : public Forms {
+ public:
+  using Factory = std::function<Form*(Context&)>;
+
+  FormRegistry(Host& host, ProgramState& state);
+  ~FormRegistry() override;
+
+  void Register(FormKind kind, Factory factory);
+  Context& context() { return context_; }
+
+  Form& Get(FormKind kind) override;
+  bool IsLoaded(FormKind kind) const override;
+  void Unload(FormKind kind) override;
+
+ private:
+  MouseCapture capture_;
+  Context context_;
+  std::map<FormKind, Factory> factories_;
+  std::map<FormKind, QPointer<Form>> loaded_;
+};
+
+}  // namespace korimax

@@ -1,0 +1,49 @@
+// The window registry and the context every window is handed: the host, the
+// program-wide values and the registry. The registry breaks the cycle between
+// the main menu and the subsystem windows: menu/ names the kinds, app/ (or a
+// test) supplies a factory per kind.
+#pragma once
+
+#include "platform/Host.h"
+#include "services/ProgramState.h"
+
+namespace korimax {
+
+enum class FormKind {
+  Main,        // frmMAIN
+  SoftTrial,   // frmSOFT_TRIAL
+  SoftShare2,  // frmSOFT_SHARE2
+  SoftShare3,  // frmSOFT_SHARE3
+  Hanyou,      // frmHANYOU
+  Wall,        // frmWALL
+  Wall1,       // frmWALL1
+  Idol,        // frmIDOL
+  IdolAll,     // frmIDOL_ALL
+  Book,        // frmBOOK
+  BookSetup,   // frmBOOK_SETUP
+  BookMain,    // frmBOOK_MAIN
+};
+
+class Form;
+class MouseCapture;
+
+class Forms {
+ public:
+  virtual ~Forms() = default;
+  // The single instance of the kind; when it is not loaded, loads it hidden
+  // (its start-up runs here).
+  virtual Form& Get(FormKind kind) = 0;
+  virtual bool IsLoaded(FormKind kind) const = 0;
+  // Hides the window and forgets it at once (a later Get loads it afresh);
+  // the object itself is deleted only once no handler of it is running.
+  virtual void Unload(FormKind kind) = 0;
+};
+
+struct Context {
+  Host& host;
+  ProgramState& state;
+  Forms& forms;
+  MouseCapture& capture;
+};
+
+}  // namespace korimax

@@ -1,0 +1,33 @@
+// Mouse capture as Windows' SetCapture behaves with no mouse button held:
+// while one of the program's own windows is under the pointer its moves go to
+// the capturing control, in that control's coordinates; over other programs'
+// windows the pointer belongs to them; when the pointer leaves the program's
+// windows the capturing control receives one move outside its bounds. Built
+// on an application-wide event filter, never on the X pointer grab.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+namespace korimax {
+
+class ImageButton;
+
+class MouseCapture : public QObject {
+  Q_OBJECT
+ public:
+  MouseCapture();
+  ~MouseCapture() override;
+
+  void SetCapture(ImageButton* button);
+  void ReleaseCapture();
+  ImageButton* Holder() const { return holder_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QPointer<ImageButton> holder_;
+};
+
+}  // namespace korimax

@@ -1,0 +1,149 @@
+// The seam to the host: what the menu asks of the shell, the file system and
+// the desktop. Every path here is a Windows-form path (drive letter, colon,
+// backslashes); the host maps it. A real host lives in platform/qt, a
+// recording double in tests/support.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace korimax {
+
+// Attributes of a directory search, as the old Dir() took them.
+enum DirAttributes : int {
+  kDirNormal = 0,    // ordinary files (read-only and archive included)
+  kDirFolders = 16,  // ordinary files and folders
+};
+
+// Files and folders behind Windows-form paths, with a current drive and a
+// current folder per drive. Relative paths are taken from the current folder
+// of the drive they name (or of the current drive).
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The folder of the running program; ends with "\" only at a drive root.
+  virtual QString ProgramFolder() const = 0;
+  // The Windows folder (GetWindowsDirectory), without a trailing backslash
+  // unless it is a drive root.
+  virtual QString WindowsDirectory() const = 0;
+  // The user's desktop folder, as the shell names it. Asking changes nothing
+  // on the disk; the folder may not exist yet.
+  virtual QString DesktopDirectory() const = 0;
+
+  // First name that matches the pattern (wildcards * and ? in the last
+  // component), or the empty text. Hidden (dot) files never match; folders
+  // match only with kDirFolders.
+  virtual QString Dir(const QString& pattern, int attributes) const = 0;
+
+  // Each gives false on failure (the caller's error handling receives it).
+  virtual bool MakeFolder(const QString& path) = 0;
+  virtual bool ChangeFolder(const QString& path) = 0;  // the drive's current folder
+  virtual bool ChangeDrive(const QString& drive) = 0;  // first letter counts
+  virtual bool CopyFile(const QString& source, const QString& destination) = 0;
+
+  virtual QChar CurrentDrive() const = 0;  // an upper-case letter
+  // The current folder of the current drive, full Windows form.
+  virtual QString CurrentFolder() const = 0;
+
+  // Whole file as bytes; nullopt when it cannot be read.
+  virtual std::optional<QByteArray> ReadFile(const QString& path) const = 0;
+  // File length in bytes, or -1 when there is no such file.
+  virtual std::int64_t FileLength(const QString& path) const = 0;
+
+  // The host path behind a Windows path, or the empty text when it cannot
+  // be mapped. For hosts that hand files to host programs.
+  virtual QString HostPath(const QString& path) const = 0;
+};
+
+// The Windows shell: open by association, start a program from a command
+// line, copy files and folders.
+class Shell {
+ public:
+  virtual ~Shell() = default;
+
+  // ShellExecute "open" of a file, folder or program, with a working folder.
+  // Never waits; the answer is not looked at by callers but is reported.
+  virtual bool Open(const QString& target, const QString& workingFolder) = 0;
+  // Starts a program from a Windows command line, normal window with focus,
+  // in the current folder of the current drive. Never waits.
+  virtual bool Start(const QString& commandLine) = 0;
+  // SHFileOperation copy with silent, yes-to-all and no-confirm-mkdir.
+  virtual bool Copy(const QString& source, const QString& destination) = 0;
+};
+
+enum class MessageButtons { Ok, YesNo };
+enum class MessageIcon { None, Question, Exclamation, Critical };
+enum class MessageAnswer { Ok, Yes, No };
+
+// What the menu asks of the desktop session.
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  // A modal message box; an empty title means the program's default title.
+  virtual MessageAnswer MessageBox(const QString& text, MessageButtons buttons,
+                                   MessageIcon icon, const QString& title) = 0;
+  // Title of the window in front, of any program, or the empty text.
+  virtual QString ForegroundTitle() const = 0;
+  // True when another copy of the program runs (not this process).
+  virtual bool AnotherCopyRunning() = 0;
+  // Lets pending window events run.
+  virtual void ProcessEvents() = 0;
+  // Ends the program at once; no closing handlers run. Never returns.
+  [[noreturn]] virtual void EndProgram(int exitCode) = 0;
+
+  virtual void ClearClipboard() = 0;
+  // Puts a picture on the clipboard; false when the clipboard is not usable.
+  virtual bool SetClipboardImage(const QImage& image) = 0;
+
+  // Screen size in pixels (the main menu centres itself with it).
+  virtual QSize ScreenSize() const = 0;
+};
+
+// The two millisecond clocks. Only differences are used.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::int32_t TickCount() = 0;     // GetTickCount, taken as signed 32-bit
+  virtual std::uint32_t TimeGetTime() = 0;  // timeGetTime
+};
+
+// Pictures from files of the disc.
+class Pictures {
+ public:
+  virtual ~Pictures() = default;
+  // BMP, JPEG or icon; nullopt when the file cannot be loaded.
+  virtual std::optional<QImage> Load(const QString& path) const = 0;
+};
+
+// The LZH archive library (Unlha32.DLL) the installer calls by name.
+class ArchiveLibrary {
+ public:
+  virtual ~ArchiveLibrary() = default;
+  // False when the library cannot be called at all.
+  virtual bool Available() const = 0;
+  virtual int UnlhaGetRunning() = 0;  // non-zero: busy for another program
+  virtual void UnlhaSetCursorMode(int mode) = 0;
+  virtual void UnlhaSetBackGroundMode(int mode) = 0;
+  // Carries out a command line such as: E -a1 "Q:\FREE\NET\clock.lzh" "Z:\...\clock\"
+  // Synchronous; the output text is the library's report.
+  virtual int Unlha(const QString& commandLine, QString* output) = 0;
+};
+
+// Everything the host offers, handed to the program as one value.
+struct Host {
+  FileSystem& files;
+  Shell& shell;
+  Desktop& desktop;
+  Clock& clock;
+  Pictures& pictures;
+  ArchiveLibrary& unlha;
+};
+
+}  // namespace korimax

@@ -1,0 +1,114 @@
+#include "services/DiscServices.h"
+
+#include "platform/Errors.h"
+#include "platform/Text.h"
+
+namespace korimax {
+
+namespace {
+const QChar kBackslash = QLatin1Char('\\');
+
+QString WithTrailingBackslash(QString text) {
+  if (!text.endsWith(kBackslash)) text += kBackslash;
+  return text;
+}
+
+// Cuts a text before its first NUL, as the fixed-size buffers of the old
+// calls did.
+QString CutAtNul(const QString& text) {
+  const qsizetype nul = text.indexOf(QChar(0));
+  return nul < 0 ? text : text.left(nul);
+}
+}  // namespace
+
+QString AppFilePath(const Host& host, const QString& relative) {
+  const QString folder = host.files.ProgramFolder();
+  if (folder.endsWith(kBackslash)) return folder + relative;
+  return folder + kBackslash + relative;
+}
+
+bool FileExists(const Host& host, const QString& path) {
+  return !host.files.Dir(path, kDirNormal).isEmpty();
+}
+
+QString ParentFolder(const QString& path) {
+  const qsizetype n = path.size();
+  for (qsizetype i = 1; i <= 260; ++i) {
+    if (n - i <= 0) return QString();
+    // InStr from position n - i (1-based) onwards.
+    const qsizetype p = path.indexOf(kBackslash, n - i - 1);
+    if (p >= 0) return path.left(p);
+  }
+  return QString();
+}
+
+QString WindowsFolder(const Host& host) {
+  return WithTrailingBackslash(CutAtNul(host.files.WindowsDirectory().left(255)));
+}
+
+QString DesktopFolder(const Host& host) {
+  return WithTrailingBackslash(CutAtNul(host.files.DesktopDirectory().left(260)));
+}
+
+QString QuoteIfSpaced(const QString& text) {
+  if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char(',')))
+    return QLatin1Char('"') + text + QLatin1Char('"');
+  return text;
+}
+
+QString QuoteIfSpaced(long long number) { return QuoteIfSpaced(QString::number(number)); }
+
+std::optional<QStringList> SplitFields(const QString& text, const QString& delimiter) {
+  if (delimiter.isEmpty()) return std::nullopt;
+  const QChar d = delimiter.at(0);
+  if (!text.contains(d)) return QStringList{text};
+  // The old walk counted positions with a 16-bit signed counter.
+  if (text.size() > 32767) throw RuntimeError(kErrOverflow);
+  QStringList fields{QString()};
+  for (QChar c : text) {
+    if (c == d)
+      fields.append(QString());
+    else
+      fields.last().append(c);
+  }
+  return fields;
+}
+
+QString ForegroundTitle(const Host& host) {
+  const QString title = CutAtNul(host.desktop.ForegroundTitle());
+  // At most 127 bytes arrive in the system's code page.
+  qsizetype bytes = 0;
+  qsizetype keep = 0;
+  for (; keep < title.size(); ++keep) {
+    const qsizetype width = EncodeCp932(QString(title.at(keep))).size();
+    if (bytes + width > 127) break;
+    bytes += width;
+  }
+  return title.left(keep);
+}
+
+void OpenDocument(Host& host, const QString& relative) {
+  const QString folderPart = ParentFolder(relative);
+  if (!folderPart.isEmpty()) {
+    const QString folder = AppFilePath(host, folderPart);
+    if (!host.files.Dir(folder, kDirFolders).isEmpty()) host.files.ChangeFolder(folder);
+    host.shell.Open(AppFilePath(host, relative), folder);
+  } else {
+    host.shell.Open(AppFilePath(host, relative), host.files.ProgramFolder());
+  }
+}
+
+std::optional<QString> ReadTextFile(const Host& host, const QString& path) {
+  const auto bytes = host.files.ReadFile(path);
+  if (!bytes) return std::nullopt;
+  return DecodeCp932(*bytes);
+}
+
+QImage LoadPictureOrFail(const Host& host, const QString& path) {
+  if (host.files.FileLength(path) < 0) throw RuntimeError(kErrFileNotFound);
+  auto image = host.pictures.Load(path);
+  if (!image || image->isNull()) throw RuntimeError(kErrBadPicture);
+  return *image;
+}
+
+}  // namespace korimax

@@ -1,0 +1,150 @@
+// A host for tests: answers as the test scripts it and keeps a log of every
+// request. Files are real, in a scratch folder: the disc at <scratch>/disc
+// (drive Q:) and the desktop at <scratch>/home/Desktop.
+#pragma once
+
+#include "platform/DiscFileSystem.h"
+#include "platform/FilePictures.h"
+#include "platform/Host.h"
+
+#include <QImage>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+namespace korimax::test {
+
+struct MessageRecord {
+  QString text;
+  MessageButtons buttons;
+  MessageIcon icon;
+  QString title;
+};
+
+struct OpenRecord {
+  QString target;
+  QString workingFolder;
+};
+
+struct StartRecord {
+  QString commandLine;
+  QString currentFolder;  // the folder the program would start in
+};
+
+struct CopyRecord {
+  QString source;
+  QString destination;
+};
+
+// Logs every change to the file system, then carries it out for real.
+class RecordingFiles : public DiscFileSystem {
+ public:
+  using DiscFileSystem::DiscFileSystem;
+  bool MakeFolder(const QString& path) override;
+  bool ChangeFolder(const QString& path) override;
+  bool ChangeDrive(const QString& drive) override;
+  bool CopyFile(const QString& source, const QString& destination) override;
+  QStringList log;  // "mkdir <full path>", "chdir <full path>", "drive X", "copy a -> b"
+};
+
+class RecordingShell : public Shell {
+ public:
+  explicit RecordingShell(FileSystem& files) : files_(files) {}
+  bool Open(const QString& target, const QString& workingFolder) override;
+  bool Start(const QString& commandLine) override;
+  bool Copy(const QString& source, const QString& destination) override;
+
+  QList<OpenRecord> opens;
+  QList<StartRecord> starts;
+  QList<CopyRecord> copies;
+  bool answer = true;                 // what Open, Start and Copy give
+  std::function<void()> whileOpening;  // runs inside Open (to test guards)
+
+ private:
+  FileSystem& files_;
+};
+
+class RecordingDesktop : public Desktop {
+ public:
+  MessageAnswer MessageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
+                           const QString& title) override;
+  QString ForegroundTitle() const override { return foregroundTitle; }
+  bool AnotherCopyRunning() override { return anotherCopy; }
+  void ProcessEvents() override;
+  [[noreturn]] void EndProgram(int exitCode) override;
+  void ClearClipboard() override;
+  bool SetClipboardImage(const QImage& image) override;
+  QSize ScreenSize() const override { return screen; }
+
+  QList<MessageRecord> messages;
+  std::deque<MessageAnswer> answers;  // next answers; default Yes / Ok
+  QString foregroundTitle;
+  bool anotherCopy = false;
+  int processEventsCalls = 0;
+  bool runRealEvents = true;          // ProcessEvents also runs Qt's pending events
+  std::function<void()> onProcessEvents;
+  QList<int> endCalls;
+  int clipboardClears = 0;
+  QList<QImage> clipboardImages;
+  bool clipboardUsable = true;
+  QSize screen{1280, 1024};
+};
+
+// Each read advances the clock by `step` milliseconds, so busy loops end.
+class FakeClock : public Clock {
+ public:
+  std::int32_t TickCount() override;
+  std::uint32_t TimeGetTime() override;
+  std::int64_t now = 1000;
+  int step = 1;
+};
+
+class RecordingUnlha : public ArchiveLibrary {
+ public:
+  bool Available() const override { return available; }
+  int UnlhaGetRunning() override;
+  void UnlhaSetCursorMode(int mode) override;
+  void UnlhaSetBackGroundMode(int mode) override;
+  int Unlha(const QString& commandLine, QString* output) override;
+
+  bool available = true;
+  int running = 0;
+  QStringList calls;  // "GetRunning", "SetCursorMode 1", "SetBackGroundMode 0", "Unlha <cmd>"
+  std::function<int(const QString&)> onUnlha;
+};
+
+// The whole recording host over a fresh scratch folder.
+class RecordingHost {
+ public:
+  RecordingHost();
+
+  std::filesystem::path discFolder() const;     // host folder behind Q:\ .
+  std::filesystem::path desktopFolder() const;  // host desktop folder
+  // Writes a file of the disc (disc-relative, backslashes allowed), making
+  // its folders; returns its host path.
+  std::filesystem::path WriteDiscFile(const QString& relative, const QByteArray& bytes);
+  // Same, with text encoded in code page 932.
+  std::filesystem::path WriteDiscText(const QString& relative, const QString& text);
+  // Writes a picture of the given size and colour as BMP or JPEG by suffix.
+  std::filesystem::path WriteDiscPicture(const QString& relative, QSize size,
+                                         QColor color = Qt::gray);
+
+  Host& host() { return host_; }
+
+  QTemporaryDir scratch;
+  RecordingFiles files;
+  RecordingShell shell;
+  RecordingDesktop desktop;
+  FakeClock clock;
+  FilePictures pictures;
+  RecordingUnlha unlha;
+
+ private:
+  Host host_;
+};
+
+}  // namespace korimax::test
