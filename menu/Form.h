@@ -9,8 +9,11 @@
 #include <QImage>
 #include <QWidget>
 
+class QTimer;
+
 namespace korimax {
 
+class HoverButtons;
 
 class Form : public QWidget {
   Q_OBJECT
@@ -27,6 +30,7 @@ class Form : public QWidget {
   Host& host() const { return context_.host; }
   ProgramState& state() const { return context_.state; }
   Forms& forms() const { return context_.forms; }
+  MouseCapture& capture() const { return context_.capture; }
 
   // Runs Form_Load once; called by the registry right after construction.
   void Load();
@@ -60,8 +64,9 @@ class Form : public QWidget {
   // asked, release the mouse capture when asked, and unload this window.
   void ReturnTo(FormKind opener, bool enableMainTimer, bool releaseCapture = false);
 
-  // The window's hover timer (myTimer), or nullptr when it has none.
-  virtual class QTimer* HoverTimer() { return nullptr; }
+  // The window's hover timer (myTimer), or nullptr when it has none. By
+  // default the timer of the window's HoverButtons.
+  virtual QTimer* HoverTimer();
 
   // While the window handles a click of its controls it does not act on
   // another one; paint and mouse moves still run. Handlers hold a scope:
@@ -87,17 +92,37 @@ class Form : public QWidget {
   virtual void Form_KeyPress(int& keyAscii);
   virtual void Form_Activate();
 
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
+  friend class FormRegistry;
+  friend class HoverButtons;
+
+  // Keeps the window alive while one of its handlers runs; an unload asked
+  // for meanwhile deletes it only when the last one has returned.
+  class HandlerScope {
+   public:
+    explicit HandlerScope(Form& form);
+    ~HandlerScope();
+
+   private:
+    Form& form_;
+  };
+  void WatchKeys(QObject* object);
+  void DeleteWhenIdle();
+
   Context& context_;
   FormKind kind_;
   QImage background_;
+  HoverButtons* hover_ = nullptr;
   bool loaded_ = false;
   bool handlingClick_ = false;
+  int runningHandlers_ = 0;
+  bool deletePending_ = false;
 };
 
 }  // namespace korimax

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace korimax {
 
@@ -31,6 +32,8 @@ class FormRegistry : public Forms {
   Context context_;
   std::map<FormKind, Factory> factories_;
   std::map<FormKind, QPointer<Form>> loaded_;
+  // Unloaded windows whose deletion waits for their running handlers.
+  std::vector<QPointer<Form>> unloaded_;
 };
 
 }  // namespace korimax

@@ -3,6 +3,8 @@
 // window with its own count and bitmap bases.
 #pragma once
 
+#include <QAbstractButton>
+#include <QPixmap>
 #include <QRect>
 #include <QStringList>
 #include <QTimer>
@@ -17,8 +19,9 @@ class Form;
 
 // A picture control with a window of its own: shows one numbered bitmap and
 // reports clicks and mouse moves with its index. A double-click counts as
-// one click.
-class ImageButton : public QWidget {
+// one click. A button to accessibility tools, named by its printed label;
+// their press action clicks it.
+class ImageButton : public QAbstractButton {
   Q_OBJECT
  public:
   ImageButton(QWidget* parent, int index);
@@ -27,6 +30,12 @@ class ImageButton : public QWidget {
   int picture() const { return picture_; }
   // Loads a numbered bitmap; the control keeps its design rectangle.
   void SetPicture(int bitmapId);
+  // How many times a picture was loaded (the hover rules avoid reloads).
+  int LoadCount() const { return loadCount_; }
+
+  // Reports a mouse move at (x, y) in this control's pixels, as the toolkit
+  // does for moves over it and the mouse capture for moves elsewhere.
+  void DeliverMouseMove(int x, int y);
 
   std::function<void(int index)> onClick;
   // Position in pixels relative to the control's top-left corner.
@@ -40,8 +49,12 @@ class ImageButton : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  void Fire();
+
   int index_;
   int picture_ = -1;
+  int loadCount_ = 0;
+  QPixmap pixmap_;
   bool pressed_ = false;
   bool swallowRelease_ = false;
 };
@@ -53,6 +66,7 @@ class HoverButtons : public QObject {
   // each button, used as its accessible name.
   HoverButtons(Form& owner, int normalBase, int highlightBase,
                const QVector<QRect>& places, const QStringList& names);
+  ~HoverButtons() override;
 
   int Count() const { return buttons_.size(); }
   ImageButton* imgBUTTON(int i) const { return buttons_.at(i); }

@@ -27,7 +27,12 @@ class MouseCapture : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // One move outside the holder's bounds, as Windows sends when the pointer
+  // leaves the program's windows.
+  void DeliverMoveOutside();
+
   QPointer<ImageButton> holder_;
+  unsigned moves_ = 0;  // moves seen while a control holds the capture
 };
 
 }  // namespace korimax

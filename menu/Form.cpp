@@ -1,0 +1,237 @@
+#include "menu/Form.h"
+
+#include "menu/HoverButtons.h"
+#include "menu/MouseCapture.h"
+#include "services/DiscServices.h"
+#include "services/ProgramState.h"
+
+#include <QChildEvent>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cmath>
+
+namespace korimax {
+
+namespace {
+int TwipsToPixels(int twips) {
+  return static_cast<int>(std::lround(static_cast<double>(twips) / Form::kTwipsPerPixel));
+}
+
+// The character code of a key press as the old KeyPress event gave it, or 0
+// when the key produces no character (arrows, function keys, modifiers).
+int KeyAscii(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return 13;
+    case Qt::Key_Escape:
+      return 27;
+    case Qt::Key_Backspace:
+      return 8;
+    case Qt::Key_Tab:
+      return 9;
+    default:
+      break;
+  }
+  const QString text = key.text();
+  return text.size() == 1 ? text.at(0).unicode() : 0;
+}
+}  // namespace
+
+Form::Form(Context& context, FormKind kind)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      context_(context),
+      kind_(kind) {
+  setFixedSize(kClientWidthPx, kClientHeightPx);
+  // Moves must arrive without a mouse button held, for the hover buttons and
+  // the mouse capture.
+  setMouseTracking(true);
+}
+
+Form::~Form() = default;
+
+void Form::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  HandlerScope running(*this);
+  Form_Load();
+  // Controls made before the key preview saw them being added.
+  WatchKeys(this);
+}
+
+int Form::Left() const { return frameGeometry().x() * kTwipsPerPixel; }
+int Form::Top() const { return frameGeometry().y() * kTwipsPerPixel; }
+int Form::Width() const { return frameGeometry().width() * kTwipsPerPixel; }
+int Form::Height() const { return frameGeometry().height() * kTwipsPerPixel; }
+
+void Form::Move(int left, int top) { move(TwipsToPixels(left), TwipsToPixels(top)); }
+
+void Form::Move(int left, int top, int width, int height) {
+  // Every window has the same fixed client area, so the opener's size is
+  // this window's size already; only the place changes.
+  (void)width;
+  (void)height;
+  Move(left, top);
+}
+
+void Form::SetCaption() { setWindowTitle(kCaption); }
+
+void Form::TakePlaceOf(const Form& opener) {
+  Move(opener.Left(), opener.Top(), opener.Width(), opener.Height());
+}
+
+void Form::SetBackgroundPicture(const QString& discRelative) {
+  background_ = LoadPictureOrFail(host(), AppFilePath(host(), discRelative));
+  update();
+}
+
+void Form::RemoveBackgroundPicture() {
+  background_ = QImage();
+  update();
+}
+
+void Form::SetBackColor(const QColor& color) {
+  QPalette p = palette();
+  p.setColor(QPalette::Window, color);
+  setPalette(p);
+  setAutoFillBackground(true);
+}
+
+void Form::SetFormIcon() {
+  const QString path = AppFilePath(host(), QStringLiteral("MENU\\") + QStringLiteral("Korimx200310.ico"));
+  if (!FileExists(host(), path)) return;
+  const auto image = host().pictures.Load(path);
+  if (!image || image->isNull()) return;
+  setWindowIcon(QIcon(QPixmap::fromImage(*image)));
+}
+
+void Form::ShowForm() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void Form::HideForm() { hide(); }
+
+void Form::Unload() { forms().Unload(kind_); }
+
+void Form::ReturnTo(FormKind opener, bool enableMainTimer, bool releaseCapture) {
+  HandlerScope running(*this);
+  Form& back = forms().Get(opener);
+  back.Move(Left(), Top());
+  back.ShowForm();
+  if (enableMainTimer && forms().IsLoaded(FormKind::Main)) {
+    if (QTimer* timer = forms().Get(FormKind::Main).HoverTimer()) timer->start();
+  }
+  if (releaseCapture) capture().ReleaseCapture();
+  Unload();
+}
+
+QTimer* Form::HoverTimer() { return hover_ ? &hover_->myTimer : nullptr; }
+
+Form::ClickScope::ClickScope(Form& form) : form_(form), entered_(!form.handlingClick_) {
+  if (!entered_) return;
+  form_.handlingClick_ = true;
+  ++form_.runningHandlers_;
+}
+
+Form::ClickScope::~ClickScope() {
+  if (!entered_) return;
+  form_.handlingClick_ = false;
+  --form_.runningHandlers_;
+  form_.DeleteWhenIdle();
+}
+
+Form::HandlerScope::HandlerScope(Form& form) : form_(form) { ++form_.runningHandlers_; }
+
+Form::HandlerScope::~HandlerScope() {
+  --form_.runningHandlers_;
+  form_.DeleteWhenIdle();
+}
+
+void Form::DeleteWhenIdle() {
+  // Deferred even then: the control whose event led here still returns
+  // through its own code.
+  if (deletePending_ && runningHandlers_ == 0) {
+    deletePending_ = false;
+    deleteLater();
+  }
+}
+
+void Form::Form_QueryUnload(bool& cancel, int unloadMode) {
+  (void)cancel;
+  if (unloadMode == 0) host().desktop.EndProgram(0);
+}
+
+void Form::Form_KeyPress(int& keyAscii) { (void)keyAscii; }
+
+void Form::Form_Activate() {}
+
+void Form::WatchKeys(QObject* object) {
+  if (object != this) object->installEventFilter(this);
+  for (QObject* child : object->children()) WatchKeys(child);
+}
+
+bool Form::event(QEvent* event) {
+  if (event->type() == QEvent::ChildAdded) {
+    WatchKeys(static_cast<QChildEvent*>(event)->child());
+  } else if (event->type() == QEvent::KeyPress) {
+    if (eventFilter(this, event)) return true;
+  }
+  return QWidget::event(event);
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ChildAdded) {
+    WatchKeys(static_cast<QChildEvent*>(event)->child());
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  // A key the control ignores travels on to its parents; preview it only
+  // where it was delivered first: the window's focus control, or the
+  // window itself when none has the focus.
+  QWidget* first = focusWidget();
+  if (!first) first = this;
+  if (watched != first) return false;
+  int keyAscii = KeyAscii(*static_cast<QKeyEvent*>(event));
+  if (keyAscii == 0) return false;
+  HandlerScope running(*this);
+  Form_KeyPress(keyAscii);
+  return keyAscii == 0;
+}
+
+void Form::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    HandlerScope running(*this);
+    Form_Activate();
+  }
+  QWidget::changeEvent(event);
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+  // Our own code never closes a window (it unloads it), so a close request
+  // is the user's: unload mode 0.
+  event->ignore();
+  bool cancel = false;
+  {
+    HandlerScope running(*this);
+    Form_QueryUnload(cancel, 0);
+  }
+  if (!cancel) Unload();
+}
+
+void Form::paintEvent(QPaintEvent* event) {
+  (void)event;
+  if (background_.isNull()) return;
+  QPainter painter(this);
+  painter.drawImage(QRect(QPoint(0, 0), background_.size()), background_);
+}
+
+}  // namespace korimax
