@@ -113,8 +113,10 @@ void Form::SetFormIcon() {
 }
 
 void Form::ShowForm() {
+  // A window being mapped comes up in front; one already shown is raised.
+  const bool wasVisible = isVisible();
   show();
-  raise();
+  if (wasVisible) raise();
   activateWindow();
 }
 
