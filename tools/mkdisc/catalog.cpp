@@ -1,0 +1,8 @@
+#include "tools/mkdisc/Parts.h"
+
+namespace korimax::mkdisc {
+
+// The software subsystem adds the files of its collections here.
+void MakeCatalogPictures(const QDir&) {}
+
+}  // namespace korimax::mkdisc
