@@ -27,9 +27,11 @@ bool IsDriveLetter(QChar c) {
 
 QString DriveRoot(QChar drive) { return QString(drive) + QStringLiteral(":\\"); }
 
-// A Windows name never holds a "/" (it would be a host separator here) or a NUL.
+// A Windows name never holds a "/" (it would be a host separator here) or a
+// NUL, and "." and ".." are resolved before any name reaches the host.
 bool IsValidComponent(const QString& name) {
-  return !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+  return !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) &&
+         name != QStringLiteral(".") && name != QStringLiteral("..");
 }
 
 // Host names are UTF-8; a name that is not is taken as code page 932, as the

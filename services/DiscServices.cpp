@@ -19,6 +19,13 @@ QString CutAtNul(const QString& text) {
   const qsizetype nul = text.indexOf(QChar(0));
   return nul < 0 ? text : text.left(nul);
 }
+
+// An answer that does not fit a buffer of `size` characters (with its NUL)
+// was not given at all: the buffer stayed empty.
+QString FromBuffer(const QString& answer, qsizetype size) {
+  const QString text = CutAtNul(answer);
+  return text.size() < size ? text : QString();
+}
 }  // namespace
 
 QString AppFilePath(const Host& host, const QString& relative) {
@@ -43,11 +50,11 @@ QString ParentFolder(const QString& path) {
 }
 
 QString WindowsFolder(const Host& host) {
-  return WithTrailingBackslash(CutAtNul(host.files.WindowsDirectory().left(255)));
+  return WithTrailingBackslash(FromBuffer(host.files.WindowsDirectory(), 255));
 }
 
 QString DesktopFolder(const Host& host) {
-  return WithTrailingBackslash(CutAtNul(host.files.DesktopDirectory().left(260)));
+  return WithTrailingBackslash(FromBuffer(host.files.DesktopDirectory(), 260));
 }
 
 QString QuoteIfSpaced(const QString& text) {
@@ -76,13 +83,20 @@ std::optional<QStringList> SplitFields(const QString& text, const QString& delim
 
 QString ForegroundTitle(const Host& host) {
   const QString title = CutAtNul(host.desktop.ForegroundTitle());
-  // At most 127 bytes arrive in the system's code page.
+  // At most 127 bytes arrive in the system's code page; a character that
+  // does not fit is left out whole (a surrogate pair is one character).
   qsizetype bytes = 0;
   qsizetype keep = 0;
-  for (; keep < title.size(); ++keep) {
-    const qsizetype width = EncodeCp932(QString(title.at(keep))).size();
+  while (keep < title.size()) {
+    const qsizetype units =
+        title.at(keep).isHighSurrogate() && keep + 1 < title.size() &&
+                title.at(keep + 1).isLowSurrogate()
+            ? 2
+            : 1;
+    const qsizetype width = EncodeCp932(title.mid(keep, units)).size();
     if (bytes + width > 127) break;
     bytes += width;
+    keep += units;
   }
   return title.left(keep);
 }
