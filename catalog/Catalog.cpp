@@ -1,0 +1,228 @@
+#include "catalog/Catalog.h"
+
+#include "platform/Errors.h"
+#include "platform/Text.h"
+#include "services/DiscServices.h"
+
+#include <cmath>
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace korimax {
+
+namespace {
+
+// Lines and texts are counted in 16 bits by the reader.
+constexpr qsizetype kLongestLine = 32767;
+
+QString TrimBlanks(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text.at(begin) == QLatin1Char(' ')) ++begin;
+  while (end > begin && text.at(end - 1) == QLatin1Char(' ')) --end;
+  return text.mid(begin, end - begin);
+}
+
+// The number of a text as a whole number in [low, high], or nullopt when it
+// lies outside (the conversion overflows).
+std::optional<long long> WholeNumber(const QString& text, long long low, long long high) {
+  const double value = RoundHalfEven(ReadNumber(text));
+  if (!(value >= static_cast<double>(low) && value <= static_cast<double>(high)))
+    return std::nullopt;
+  return static_cast<long long>(value);
+}
+
+// The stored code of an install kind keyword; exact case, after trimming.
+QString KindCode(const QString& keyword) {
+  static const std::pair<const char*, const char*> kTable[] = {
+      {"DOS", "DOS"},       {"LHA", "LHA32"},   {"ZIP", "ZIP32"}, {"ROOT", "ROOT"},
+      {"FOLDER", "FOLDER"}, {"COPY", "COPY"},   {"LAU", "LAU"},   {"NOTICE", "NOTICE"},
+  };
+  for (const auto& [word, code] : kTable)
+    if (keyword == QLatin1String(word)) return QString::fromLatin1(code);
+  return QString();
+}
+
+}  // namespace
+
+double ReadNumber(const QString& text) {
+  std::string digits;
+  bool seenDigitOrPoint = false;
+  bool seenPoint = false;
+  bool seenSign = false;
+  for (const QChar c : text) {
+    if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) continue;
+    if ((c == QLatin1Char('+') || c == QLatin1Char('-')) && !seenSign && !seenDigitOrPoint) {
+      seenSign = true;
+      if (c == QLatin1Char('-')) digits += '-';
+      continue;
+    }
+    if (c == QLatin1Char('.') && !seenPoint) {
+      seenPoint = true;
+      seenDigitOrPoint = true;
+      digits += '.';
+      continue;
+    }
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      seenDigitOrPoint = true;
+      digits += static_cast<char>(c.unicode());
+      continue;
+    }
+    break;
+  }
+  // Locale-independent; "-", "." and "-." hold no number and give 0.
+  double value = 0.0;
+  const char* first = digits.data();
+  const char* last = first + digits.size();
+  const auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed);
+  if (error == std::errc::result_out_of_range) {
+    // Too large, or too small to tell from 0.
+    const std::string whole = digits.substr(0, digits.find('.'));
+    if (whole.find_first_of("123456789") == std::string::npos) return 0.0;
+    return digits.starts_with('-') ? -HUGE_VAL : HUGE_VAL;
+  }
+  if (error != std::errc() || end == first) return 0.0;
+  return value == 0.0 ? 0.0 : value;  // no negative zero
+}
+
+double RoundHalfEven(double value) {
+  if (!std::isfinite(value)) return value;
+  const double below = std::floor(value);
+  const double fraction = value - below;
+  if (fraction > 0.5) return below + 1.0;
+  if (fraction < 0.5) return below;
+  return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
+}
+
+const Catalog::Entry* Catalog::EntryAt(int category, int item) const {
+  if (category < 0 || item < 0 || static_cast<size_t>(category) >= categories_.size())
+    return nullptr;
+  const auto& entries = categories_[static_cast<size_t>(category)].entries;
+  if (static_cast<size_t>(item) >= entries.size()) return nullptr;
+  return &entries[static_cast<size_t>(item)];
+}
+
+QString Catalog::ItemFiles(int category, int item) const {
+  const Entry* e = EntryAt(category, item);
+  return e ? e->file : QString();
+}
+
+QString Catalog::ItemKinds(int category, int item) const {
+  const Entry* e = EntryAt(category, item);
+  return e ? e->kind : QString();
+}
+
+QString Catalog::ItemTitles(int category, int item) const {
+  const Entry* e = EntryAt(category, item);
+  return e ? e->title : QString();
+}
+
+QString Catalog::ItemNotes(int category, int item) const {
+  const Entry* e = EntryAt(category, item);
+  return e ? e->note : QString();
+}
+
+std::int16_t Catalog::CategoryItemCounts(int category) const {
+  if (category < 0 || static_cast<size_t>(category) >= categories_.size()) return 0;
+  return categories_[static_cast<size_t>(category)].count;
+}
+
+QString Catalog::CategoryNames(int category) const {
+  if (category < 0 || static_cast<size_t>(category) >= categories_.size()) return QString();
+  return categories_[static_cast<size_t>(category)].name;
+}
+
+void Catalog::Clear() {
+  CategoryCount = 0;
+  ItemCapacity = 0;
+  categories_.clear();
+}
+
+int LoadCatalog(const QString& text, Catalog& catalog) {
+  catalog.Clear();
+  LineReader reader(text);
+  // Every line is trimmed; one the reader cannot count fails the read.
+  auto nextLine = [&reader]() -> std::optional<QString> {
+    QString line = TrimBlanks(reader.ReadLine());
+    if (line.size() > kLongestLine) return std::nullopt;
+    return line;
+  };
+
+  if (reader.AtEnd()) return -1;
+  const auto header = nextLine();
+  if (!header) return -1;
+  const qsizetype comma = header->indexOf(QLatin1Char(','));
+  if (comma < 0) return -1;
+  const auto count = WholeNumber(TrimBlanks(header->left(comma)), std::numeric_limits<int>::min(),
+                                 std::numeric_limits<int>::max());
+  const auto capacity = WholeNumber(TrimBlanks(header->mid(comma + 1)),
+                                    std::numeric_limits<int>::min(),
+                                    std::numeric_limits<int>::max());
+  if (!count || !capacity || *count < 1 || *capacity < 1) return -1;
+  catalog.CategoryCount = static_cast<int>(*count);
+  catalog.ItemCapacity = static_cast<int>(*capacity);
+
+  while (!reader.AtEnd()) {
+    const auto line = nextLine();
+    if (!line) return -1;
+    if (!line->startsWith(QLatin1Char('['))) continue;
+
+    const qsizetype colon = line->indexOf(QLatin1Char(':'));
+    const qsizetype bracket = line->indexOf(QLatin1Char(']'));
+    if (colon < 0 || bracket < 0 || bracket < colon) return -1;
+    const auto number = WholeNumber(TrimBlanks(line->mid(1, colon - 1)), INT16_MIN, INT16_MAX);
+    if (!number) return -1;
+    catalog.CurrentCategory = static_cast<std::int16_t>(*number);
+    if (*number < 0 || *number >= catalog.CategoryCount) return -1;
+    const auto entries = WholeNumber(line->mid(bracket + 1), INT16_MIN, INT16_MAX);
+    if (!entries || *entries > catalog.ItemCapacity) return -1;
+
+    const auto c = static_cast<size_t>(*number);
+    if (catalog.categories_.size() <= c) catalog.categories_.resize(c + 1);
+    Catalog::Category& category = catalog.categories_[c];
+    category.name = TrimBlanks(line->mid(colon + 1, bracket - colon - 1));
+    category.count = static_cast<std::int16_t>(*entries);
+
+    for (long long j = 0; j < *entries; ++j) {
+      if (reader.AtEnd()) return -1;
+      const auto entryLine = nextLine();
+      if (!entryLine) return -1;
+      std::optional<QStringList> fields;
+      try {
+        fields = SplitFields(*entryLine, QStringLiteral("~"));
+      } catch (const RuntimeError&) {
+        return -1;
+      }
+      if (!fields || fields->size() < 3) return -1;
+      const auto item = static_cast<size_t>(j);
+      // Lines come one per entry, so the row never outgrows the file.
+      if (category.entries.size() <= item) category.entries.resize(item + 1);
+      Catalog::Entry& entry = category.entries[item];
+      entry.file = TrimBlanks(fields->at(0));
+      entry.title = TrimBlanks(fields->at(1));
+      entry.note = TrimBlanks(fields->at(2));
+      // Every entry line stores its kind, the empty one included, so that an
+      // entry of a repeated section never keeps the kind of the one it
+      // overwrites.
+      entry.kind = fields->size() > 3 ? KindCode(TrimBlanks(fields->at(3))) : QString();
+    }
+  }
+  return 1;
+}
+
+int LoadCatalog(Host& host, const QString& catalogFolder, Catalog& catalog) {
+  const QString path =
+      AppFilePath(host, catalogFolder + QLatin1Char('\\') + catalogFolder + QStringLiteral(".INI"));
+  if (!FileExists(host, path)) {
+    host.desktop.MessageBox(QStringLiteral("設定ファイルが見つかりません"), MessageButtons::Ok,
+                            MessageIcon::None, QString());
+    return -1;
+  }
+  const auto text = ReadTextFile(host, path);
+  if (!text) return -1;
+  return LoadCatalog(*text, catalog);
+}
+
+}  // namespace korimax
