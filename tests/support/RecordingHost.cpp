@@ -9,11 +9,11 @@
 namespace korimax::test {
 
 namespace {
-DriveLayout LayoutIn(const QTemporaryDir& scratch) {
+DriveLayout LayoutIn(const QTemporaryDir& scratch, const QString& desktop) {
   const std::filesystem::path root = scratch.path().toStdString();
   std::filesystem::create_directories(root / "disc");
   std::filesystem::create_directories(root / "home");
-  return DriveLayout{root / "disc", QLatin1Char('Q'), root / "home" / "Desktop"};
+  return DriveLayout{root / "disc", QLatin1Char('Q'), root / desktop.toStdString()};
 }
 }  // namespace
 
@@ -112,18 +112,19 @@ int RecordingUnlha::Unlha(const QString& commandLine, QString* output) {
   return onUnlha ? onUnlha(commandLine) : 0;
 }
 
-RecordingHost::RecordingHost()
-    : files(LayoutIn(scratch)),
+RecordingHost::RecordingHost(const QString& desktop)
+    : files(LayoutIn(scratch, desktop)),
       shell(files),
       pictures(files),
-      host_{files, shell, desktop, clock, pictures, unlha} {}
+      desktop_(desktop),
+      host_{files, shell, this->desktop, clock, pictures, unlha} {}
 
 std::filesystem::path RecordingHost::discFolder() const {
   return std::filesystem::path(scratch.path().toStdString()) / "disc";
 }
 
 std::filesystem::path RecordingHost::desktopFolder() const {
-  return std::filesystem::path(scratch.path().toStdString()) / "home" / "Desktop";
+  return std::filesystem::path(scratch.path().toStdString()) / desktop_.toStdString();
 }
 
 std::filesystem::path RecordingHost::WriteDiscFile(const QString& relative,

@@ -120,7 +120,9 @@ class RecordingUnlha : public ArchiveLibrary {
 // The whole recording host over a fresh scratch folder.
 class RecordingHost {
  public:
-  RecordingHost();
+  // desktop: where the desktop folder lies below the scratch folder (it is
+  // not made), for a desktop path with a blank, say.
+  explicit RecordingHost(const QString& desktop = QStringLiteral("home/Desktop"));
 
   std::filesystem::path discFolder() const;     // host folder behind Q:\ .
   std::filesystem::path desktopFolder() const;  // host desktop folder
@@ -144,6 +146,7 @@ class RecordingHost {
   RecordingUnlha unlha;
 
  private:
+  QString desktop_;
   Host host_;
 };
 

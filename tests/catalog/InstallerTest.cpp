@@ -1,0 +1,432 @@
+// The installer against the recording host: what it asks, which folders it
+// makes, what it copies, unpacks, starts or opens, and the hand-off.
+#include "catalog/Installer.h"
+#include "tests/support/RecordingHost.h"
+
+#include <QtTest>
+
+#include <filesystem>
+
+using namespace korimax;
+using korimax::test::RecordingHost;
+
+namespace {
+
+// Everything the host was asked, in one list: questions and notices, file
+// copies, shell copies, library calls, shell opens and program starts.
+QStringList Transcript(const RecordingHost& rh) {
+  QStringList out;
+  for (const auto& m : rh.desktop.messages)
+    out << (m.buttons == MessageButtons::YesNo ? QStringLiteral("ask ") : QStringLiteral("tell ")) +
+               m.text;
+  for (const QString& line : rh.files.log)
+    if (line.startsWith(QStringLiteral("copy "))) out << QStringLiteral("file") + line;
+  for (const auto& c : rh.shell.copies) out << QStringLiteral("copy %1 -> %2").arg(c.source, c.destination);
+  for (const QString& call : rh.unlha.calls) out << QStringLiteral("unlha ") + call;
+  for (const auto& o : rh.shell.opens) out << QStringLiteral("open %1 in %2").arg(o.target, o.workingFolder);
+  for (const auto& s : rh.shell.starts)
+    out << QStringLiteral("start %1 in %2").arg(s.commandLine, s.currentFolder);
+  return out;
+}
+
+struct Fixture {
+  explicit Fixture(const QString& desktop = QStringLiteral("home/Desktop")) : rh(desktop) {
+    state.CatalogFolder = QStringLiteral("FREE");
+    state.MessageTitle = kCaption;
+    state.SourceFolder = QStringLiteral("Q:\\FREE\\NET");
+    rh.clock.step = 10;
+  }
+  // {D} the desktop folder (with its "\"), {T} the install folder of the
+  // entry, {S} the entry's disc folder, {F} the collection's folder.
+  QString Expand(QString text, const QString& target) const {
+    const QString desk = rh.files.DesktopDirectory() + QLatin1Char('\\');
+    text.replace(QStringLiteral("{T}"), target);
+    text.replace(QStringLiteral("{F}"), desk + QStringLiteral("KORIMX\\200310\\FREE"));
+    text.replace(QStringLiteral("{D}"), desk);
+    text.replace(QStringLiteral("{S}"), QStringLiteral("Q:\\FREE\\NET\\"));
+    return text;
+  }
+  bool DesktopHas(const QString& relative) const {
+    return std::filesystem::is_directory(rh.desktopFolder() / relative.toStdString());
+  }
+  RecordingHost rh;
+  ProgramState state;
+};
+
+}  // namespace
+
+class InstallerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Every row of the outcome table: kind across, extension down.
+  void summary_data() {
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("made");  // folder below the desktop, or empty
+    QTest::addColumn<QStringList>("transcript");
+
+    const QString home = QStringLiteral("home/Desktop");
+    const QString lhasa = QStringLiteral("start Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d{T} {S}");
+    const QString unzipOf = lhasa + QStringLiteral("%1 in {T}");
+    const QString handOff = QStringLiteral("start Explorer.exe /e, {T} in {T}");
+    const QStringList library{QStringLiteral("unlha GetRunning"), QStringLiteral("unlha SetCursorMode 1"),
+                              QStringLiteral("unlha SetBackGroundMode 0")};
+
+    QTest::newRow("ROOT LZH: question, archive library, hand-off")
+        << home << "clock.lzh" << "ROOT" << "KORIMX/200310/FREE/clock"
+        << (QStringList{"ask {T} に解凍します。"} + library +
+            QStringList{"unlha Unlha E -a1 \"{S}clock.lzh\" \"{T}\\\"", handOff});
+    QTest::newRow("ROOT LZH, extension and kind in other case")
+        << home << "CLOCK.Lzh" << "root" << "KORIMX/200310/FREE/CLOCK"
+        << (QStringList{"ask {T} に解凍します。"} + library +
+            QStringList{"unlha Unlha E -a1 \"{S}CLOCK.Lzh\" \"{T}\\\"", handOff});
+    QTest::newRow("LZH of the empty kind: library check, then the unpacking program")
+        << home << "arc.lzh" << "" << "KORIMX/200310/FREE/arc"
+        << (QStringList{"ask {T} に解凍します。"} + library +
+            QStringList{unzipOf.arg("arc.lzh"), handOff});
+    QTest::newRow("LZH of kind NOTICE: as empty")
+        << home << "arc.lzh" << "NOTICE" << "KORIMX/200310/FREE/arc"
+        << (QStringList{"ask {T} に解凍します。"} + library +
+            QStringList{unzipOf.arg("arc.lzh"), handOff});
+    QTest::newRow("ZIP of the empty kind: the unpacking program, no library")
+        << home << "viewer.zip" << "" << "KORIMX/200310/FREE/viewer"
+        << QStringList{"ask {T} に解凍します。", unzipOf.arg("viewer.zip"), handOff};
+    QTest::newRow("ZIP of kind ROOT: as empty")
+        << home << "viewer.zip" << "ROOT" << "KORIMX/200310/FREE/viewer"
+        << QStringList{"ask {T} に解凍します。", unzipOf.arg("viewer.zip"), handOff};
+    QTest::newRow("set-up program: started from the disc, no hand-off")
+        << home << "setup.exe" << "" << "KORIMX/200310/FREE/setup"
+        << QStringList{"ask インストールを開始します。", "start {S}setup.exe in {T}"};
+    QTest::newRow("set-up program of kind ROOT: as empty")
+        << home << "setup.exe" << "ROOT" << "KORIMX/200310/FREE/setup"
+        << QStringList{"ask インストールを開始します。", "start {S}setup.exe in {T}"};
+    QTest::newRow("set-up program of kind LAU: then the hand-off")
+        << home << "setup.exe" << "LAU" << "KORIMX/200310/FREE/setup"
+        << QStringList{"ask インストールを開始します。", "start {S}setup.exe in {T}", handOff};
+    QTest::newRow("set-up program of kind NOTICE: the launcher notice")
+        << home << "setup.exe" << "NOTICE" << "KORIMX/200310/FREE/setup"
+        << QStringList{"ask インストールを開始します。",
+                       "tell このソフトはインストール終了後、手動でランチャーを起動してください。",
+                       "start {S}setup.exe in {T}"};
+    QTest::newRow("DOS program: copied, the copy started, hand-off")
+        << home << "tool.exe" << "DOS" << "KORIMX/200310/FREE/tool"
+        << QStringList{"ask {T} に解凍します。", "filecopy {S}tool.exe -> {T}\\tool.exe",
+                       "start {T}\\tool.exe in {T}", handOff};
+    QTest::newRow("EXE of kind COPY: shell copy, no hand-off")
+        << home << "setup.exe" << "COPY" << "KORIMX/200310/FREE/setup"
+        << QStringList{"ask {T} にコピーします。", "copy {S}setup.exe -> {T}\\"};
+    QTest::newRow("LZH of kind COPY: shell copy, hand-off")
+        << home << "arc.lzh" << "COPY" << "KORIMX/200310/FREE/arc"
+        << QStringList{"ask {T} にコピーします。", "copy {S}arc.lzh -> {T}\\", handOff};
+    QTest::newRow("ZIP of kind COPY: shell copy, hand-off")
+        << home << "viewer.zip" << "COPY" << "KORIMX/200310/FREE/viewer"
+        << QStringList{"ask {T} にコピーします。", "copy {S}viewer.zip -> {T}\\", handOff};
+    QTest::newRow("page: no question, folder made, opened, no hand-off")
+        << home << "index.htm" << "" << "KORIMX/200310/FREE/index"
+        << QStringList{"open {S}index.htm in {S}"};
+    QTest::newRow("page of kind DOS: as empty")
+        << home << "index.htm" << "DOS" << "KORIMX/200310/FREE/index"
+        << QStringList{"open {S}index.htm in {S}"};
+    QTest::newRow("page of kind COPY: no question, shell copy, hand-off")
+        << home << "index.htm" << "COPY" << "KORIMX/200310/FREE/index"
+        << QStringList{"copy {S}index.htm -> {T}\\", handOff};
+    QTest::newRow("other file: shell open after the unpack question, no hand-off")
+        << home << "readme.txt" << "" << "KORIMX/200310/FREE/readme"
+        << QStringList{"ask {T} に解凍します。", "open {S}readme.txt in {S}"};
+    QTest::newRow(".html is no page")
+        << home << "index.html" << "LAU" << "KORIMX/200310/FREE/index"
+        << QStringList{"ask {T} に解凍します。", "open {S}index.html in {S}"};
+    QTest::newRow("other file of kind COPY: shell copy, hand-off")
+        << home << "readme.txt" << "COPY" << "KORIMX/200310/FREE/readme"
+        << QStringList{"ask {T} にコピーします。", "copy {S}readme.txt -> {T}\\", handOff};
+    QTest::newRow("name without a dot: the collection folder itself")
+        << home << "README" << "COPY" << "KORIMX/200310/FREE"
+        << QStringList{"ask {F}\\ にコピーします。", "copy {S}README -> {F}\\\\",
+                       "start Explorer.exe /e, {F}\\ in {F}"};
+    QTest::newRow("FOLDER: the disc folder in Explorer, nothing asked or made")
+        << home << "pics" << "FOLDER" << ""
+        << QStringList{"start EXPLORER.EXE ,{S}pics in Q:\\"};
+    QTest::newRow("set-up in a subfolder: allowed; its folder level cannot be made")
+        << home << "sub\\setup.exe" << "" << "KORIMX/200310/FREE"
+        << QStringList{"ask インストールを開始します。", "start {S}sub\\setup.exe in {F}"};
+
+    const QString blank = QStringLiteral("home/My Desktop");
+    const QString quoted = QStringLiteral("\"{T}\"");
+    QTest::newRow("blank in the desktop: ROOT LZH, library gets the path unquoted")
+        << blank << "clock.lzh" << "ROOT" << "KORIMX/200310/FREE/clock"
+        << (QStringList{"ask {T} に解凍します。"} + library +
+            QStringList{"unlha Unlha E -a1 \"{S}clock.lzh\" \"{T}\\\"",
+                        "start Explorer.exe /e, " + quoted + " in {T}"});
+    QTest::newRow("blank in the desktop: ZIP, the install folder quoted after -d")
+        << blank << "viewer.zip" << "" << "KORIMX/200310/FREE/viewer"
+        << QStringList{"ask {T} に解凍します。",
+                       "start Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d" + quoted + " {S}viewer.zip in {T}",
+                       "start Explorer.exe /e, " + quoted + " in {T}"};
+    QTest::newRow("blank in the desktop: DOS copy plain, its start quoted")
+        << blank << "tool.exe" << "DOS" << "KORIMX/200310/FREE/tool"
+        << QStringList{"ask {T} に解凍します。", "filecopy {S}tool.exe -> {T}\\tool.exe",
+                       "start \"{T}\\tool.exe\" in {T}",
+                       "start Explorer.exe /e, " + quoted + " in {T}"};
+    QTest::newRow("blank in the desktop: shell copy plain")
+        << blank << "arc.lzh" << "COPY" << "KORIMX/200310/FREE/arc"
+        << QStringList{"ask {T} にコピーします。", "copy {S}arc.lzh -> {T}\\",
+                       "start Explorer.exe /e, " + quoted + " in {T}"};
+  }
+
+  void summary() {
+    QFETCH(QString, desktop);
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, made);
+    QFETCH(QStringList, transcript);
+
+    Fixture f(desktop);
+    f.rh.WriteDiscFile(QStringLiteral("FREE\\NET\\") + file, "data");
+    f.state.SelectedFile = file;
+    InstallItem(f.rh.host(), f.state, kind);
+
+    const qsizetype dot = file.indexOf(QLatin1Char('.'));
+    const QString target = f.rh.files.DesktopDirectory() + QStringLiteral("\\KORIMX\\200310\\FREE\\") +
+                           (dot < 0 ? QString() : file.left(dot));
+    QStringList expected;
+    for (const QString& line : transcript) expected << f.Expand(line, target);
+    QCOMPARE(Transcript(f.rh), expected);
+    QCOMPARE(f.state.SourceFolder, QStringLiteral("Q:\\FREE\\NET\\"));
+    if (made.isEmpty())
+      QVERIFY(!std::filesystem::exists(f.rh.desktopFolder()));
+    else
+      QVERIFY2(f.DesktopHas(made), qPrintable(made));
+    for (const auto& m : f.rh.desktop.messages) QCOMPARE(m.title, kCaption);
+  }
+
+  void questionsCarryTheirIcons() {
+    Fixture f;
+    f.state.SelectedFile = QStringLiteral("setup.exe");
+    InstallItem(f.rh.host(), f.state, QStringLiteral("NOTICE"));
+    QCOMPARE(f.rh.desktop.messages.size(), 2);
+    QCOMPARE(f.rh.desktop.messages[0].icon, MessageIcon::Question);
+    QCOMPARE(f.rh.desktop.messages[1].icon, MessageIcon::Exclamation);
+    QCOMPARE(f.rh.desktop.messages[1].buttons, MessageButtons::Ok);
+  }
+
+  void theNoticeComesBeforeTheStart() {
+    Fixture f;
+    f.state.SelectedFile = QStringLiteral("setup.exe");
+    int startsAtNotice = -1;
+    f.rh.desktop.runRealEvents = false;
+    f.rh.desktop.answers = {MessageAnswer::Yes, MessageAnswer::Ok};
+    f.rh.desktop.onProcessEvents = [&] {
+      if (startsAtNotice < 0) startsAtNotice = int(f.rh.shell.starts.size());
+    };
+    InstallItem(f.rh.host(), f.state, QStringLiteral("NOTICE"));
+    QCOMPARE(f.rh.desktop.messages.size(), 2);
+    QCOMPARE(startsAtNotice, 0);
+    QCOMPARE(f.rh.shell.starts.size(), 1);
+  }
+
+  void answerNoLeavesTheDesktopUntouched_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("archive") << "clock.lzh" << "ROOT";
+    QTest::newRow("copy") << "arc.lzh" << "COPY";
+    QTest::newRow("set-up") << "setup.exe" << "LAU";
+    QTest::newRow("DOS") << "tool.exe" << "DOS";
+  }
+
+  void answerNoLeavesTheDesktopUntouched() {
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    Fixture f;
+    f.state.SelectedFile = file;
+    f.rh.desktop.answers = {MessageAnswer::No};
+    InstallItem(f.rh.host(), f.state, kind);
+    QCOMPARE(f.rh.desktop.messages.size(), 1);
+    QVERIFY(!std::filesystem::exists(f.rh.desktopFolder()));
+    QVERIFY(f.rh.shell.starts.isEmpty());
+    QVERIFY(f.rh.shell.copies.isEmpty());
+    QVERIFY(f.rh.unlha.calls.isEmpty());
+    QVERIFY(f.rh.files.log.filter(QStringLiteral("copy ")).isEmpty());
+  }
+
+  void busyOrMissingLibraryStopsEveryLzh_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("available");
+    QTest::newRow("ROOT, library missing") << "ROOT" << false;
+    QTest::newRow("ROOT, library busy") << "ROOT" << true;
+    QTest::newRow("empty kind, library busy") << "" << true;
+  }
+
+  void busyOrMissingLibraryStopsEveryLzh() {
+    QFETCH(QString, kind);
+    QFETCH(bool, available);
+    Fixture f;
+    f.state.SelectedFile = QStringLiteral("clock.lzh");
+    f.rh.unlha.available = available;
+    f.rh.unlha.running = 1;
+    InstallItem(f.rh.host(), f.state, kind);
+    QCOMPARE(f.rh.desktop.messages.size(), 2);
+    QCOMPARE(f.rh.desktop.messages[1].text,
+             QStringLiteral("Unlha32.dll は使用中です。他のプログラムを終了してください。"));
+    QCOMPARE(f.rh.desktop.messages[1].icon, MessageIcon::Exclamation);
+    QCOMPARE(f.rh.unlha.calls, available ? QStringList{"GetRunning"} : QStringList{});
+    QVERIFY(f.rh.shell.starts.isEmpty());  // nothing unpacked, no folder shown
+  }
+
+  // Names that would make folders or copy files outside the collection's
+  // folder are refused before anything is asked.
+  void namesReachingOutsideAreRefused_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("drive in the name") << "C:evil.lzh" << "ROOT";
+    QTest::newRow("leading backslash") << "\\evil.zip" << "";
+    QTest::newRow("leading slash") << "/evil.exe" << "";
+    QTest::newRow("DOS copy up one level") << "..\\evil.exe" << "DOS";
+    QTest::newRow("DOS copy through a subfolder") << "sub\\..\\..\\evil.exe" << "DOS";
+    QTest::newRow("DOS copy, slash form") << "sub/../../evil.exe" << "DOS";
+    QTest::newRow("DOS copy, dots and blanks") << "sub\\. .\\evil.exe" << "DOS";
+  }
+
+  void namesReachingOutsideAreRefused() {
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    Fixture f;
+    f.state.SelectedFile = file;
+    InstallItem(f.rh.host(), f.state, kind);
+    QCOMPARE(Transcript(f.rh), QStringList{});
+    QVERIFY(f.rh.files.log.isEmpty());
+    QVERIFY(!std::filesystem::exists(f.rh.desktopFolder()));
+    QCOMPARE(PlanInstall({kind, "Q:\\FREE\\NET\\", file, "FREE", "Z:\\d\\", "Z:\\WINDOWS\\", "Q:\\L"})
+                 .action,
+             InstallAction::Refuse);
+  }
+
+  // A level in the way stops the folder making there, instead of making the
+  // later levels wherever the current folder happens to be.
+  void aLevelInTheWayStopsTheFolderMaking() {
+    Fixture f;
+    std::filesystem::create_directories(f.rh.desktopFolder());
+    QFile blocker(QString::fromStdString((f.rh.desktopFolder() / "KORIMX").string()));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    f.state.SelectedFile = QStringLiteral("clock.lzh");
+    f.rh.clock.step = 50;
+    InstallItem(f.rh.host(), f.state, QStringLiteral("ROOT"));
+    QVERIFY(!std::filesystem::exists(f.rh.desktopFolder() / "200310"));
+    QVERIFY(!std::filesystem::exists(f.rh.desktopFolder() / "FREE"));
+    QVERIFY(!std::filesystem::exists(f.rh.desktopFolder() / "clock"));
+    QCOMPARE(f.rh.files.CurrentFolder(), f.rh.files.DesktopDirectory());
+    // Nothing to show: the hand-off ends on the root of the Windows drive.
+    QCOMPARE(f.rh.shell.starts.last().commandLine, QStringLiteral("Explorer.exe /e, Z:\\"));
+  }
+
+  void theDllSetUpTreeUsesTheSameLevels() {
+    Fixture f;
+    QVERIFY(MakeFolderLevels(f.rh.host(), QStringLiteral("Z:"), f.rh.files.DesktopDirectory() + "\\",
+                             {"KORIMX", "200310", "DLL"}));
+    QVERIFY(f.DesktopHas(QStringLiteral("KORIMX/200310/DLL")));
+    QCOMPARE(f.rh.files.CurrentFolder(), f.rh.files.DesktopDirectory() + "\\KORIMX\\200310\\DLL");
+    // Existing levels are entered unchanged.
+    QVERIFY(MakeFolderLevels(f.rh.host(), QStringLiteral("Z:"), f.rh.files.DesktopDirectory() + "\\",
+                             {"KORIMX", "200310", "DLL"}));
+  }
+
+  // The hand-off: the wait, the fall-backs and the quoting.
+  void handOff_data() {
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("path");    // below the desktop, {D} prefix added
+    QTest::addColumn<bool>("quoted");     // passed in quotes
+    QTest::addColumn<QString>("prepare");  // "install", "issue" or "none"
+    QTest::addColumn<QString>("shown");    // the command line's folder
+    QTest::addColumn<int>("lowMs");
+    QTest::addColumn<int>("highMs");
+
+    QTest::newRow("folder there: at once")
+        << "home/Desktop" << "KORIMX\\200310\\FREE\\clock" << false << "install"
+        << "{D}KORIMX\\200310\\FREE\\clock" << 0 << 100;
+    QTest::newRow("blank, passed in quotes: waits unquoted, shown quoted")
+        << "home/My Desktop" << "KORIMX\\200310\\FREE\\clock" << true << "install"
+        << "\"{D}KORIMX\\200310\\FREE\\clock\"" << 0 << 100;
+    QTest::newRow("never made: the issue's folder after three seconds")
+        << "home/Desktop" << "KORIMX\\200310\\FREE\\clock" << false << "issue"
+        << "{D}KORIMX\\200310" << 3000 << 3100;
+    QTest::newRow("blank, never made: the issue's folder unquoted")
+        << "home/My Desktop" << "KORIMX\\200310\\FREE\\clock" << true << "issue"
+        << "{D}KORIMX\\200310" << 3000 << 3100;
+    QTest::newRow("nothing can be made: the Windows drive's root after four seconds")
+        << "home/Desktop" << "KORIMX\\200310\\FREE\\clock" << false << "none" << "Z:\\" << 4000
+        << 4100;
+  }
+
+  void handOff() {
+    QFETCH(QString, desktop);
+    QFETCH(QString, path);
+    QFETCH(bool, quoted);
+    QFETCH(QString, prepare);
+    QFETCH(QString, shown);
+    QFETCH(int, lowMs);
+    QFETCH(int, highMs);
+
+    Fixture f(desktop);
+    const auto deskHost = f.rh.desktopFolder();
+    if (prepare == "install") std::filesystem::create_directories(deskHost / "KORIMX/200310/FREE/clock");
+    if (prepare == "issue") std::filesystem::create_directories(deskHost);
+    if (prepare == "none") {  // a file where the desktop's tree would go
+      std::filesystem::create_directories(deskHost);
+      QFile blocker(QString::fromStdString((deskHost / "KORIMX").string()));
+      QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    const QString desk = f.rh.files.DesktopDirectory() + QLatin1Char('\\');
+    QString argument = desk + path;
+    if (quoted) argument = QLatin1Char('"') + argument + QLatin1Char('"');
+    const std::int64_t t0 = f.rh.clock.now;
+    OpenInstallFolder(f.rh.host(), QStringLiteral("FREE"), argument);
+    const std::int64_t waited = f.rh.clock.now - t0;
+
+    QCOMPARE(f.rh.shell.starts.size(), 1);
+    QString expected = shown;
+    expected.replace(QStringLiteral("{D}"), desk);
+    QCOMPARE(f.rh.shell.starts[0].commandLine, QStringLiteral("Explorer.exe /e, ") + expected);
+    QVERIFY2(waited >= lowMs && waited <= highMs, qPrintable(QString::number(waited)));
+    if (prepare == "issue") QVERIFY(f.DesktopHas(QStringLiteral("KORIMX/200310/FREE")));
+  }
+
+  void aFolderThatArrivesDuringTheWaitIsShown() {
+    Fixture f;
+    const auto folder = f.rh.desktopFolder() / "KORIMX/200310/FREE/late";
+    int polls = 0;
+    f.rh.desktop.runRealEvents = false;
+    f.rh.desktop.onProcessEvents = [&] {
+      if (++polls == 100) std::filesystem::create_directories(folder);
+    };
+    QString path = f.rh.files.DesktopDirectory() + QStringLiteral("\\KORIMX\\200310\\FREE\\late");
+    const QString plain = path;
+    QVERIFY(WaitForFolder(f.rh.host(), path, 3));
+    QCOMPARE(path, plain);  // no quotes: left unchanged
+    QCOMPARE(polls, 100);
+  }
+
+  // The wait measures with wrap-around, so a counter passing 2^31 (or 2^32)
+  // during it neither ends it early nor makes it endless.
+  void theWaitSurvivesTheCounterWrapping_data() {
+    QTest::addColumn<qint64>("start");
+    QTest::newRow("passing 2^31") << qint64(0x7FFFFFFFLL - 1500);
+    QTest::newRow("passing 2^32") << qint64(0xFFFFFFFFLL - 1500);
+  }
+
+  void theWaitSurvivesTheCounterWrapping() {
+    QFETCH(qint64, start);
+    Fixture f;
+    f.rh.clock.now = start;
+    f.rh.clock.step = 7;
+    QString path = QStringLiteral("\"Z:\\no such folder\"");
+    QVERIFY(!WaitForFolder(f.rh.host(), path, 3));
+    QCOMPARE(path, QStringLiteral("Z:\\no such folder"));
+    const std::int64_t waited = f.rh.clock.now - start;
+    QVERIFY2(waited >= 3000 && waited < 3100, qPrintable(QString::number(waited)));
+  }
+};
+
+QTEST_GUILESS_MAIN(InstallerTest)
+#include "InstallerTest.moc"
