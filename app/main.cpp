@@ -1,0 +1,145 @@
+// korimax-menu: finds the disc, makes the Qt host, the program-wide values
+// and the window registry, and shows the main menu.
+//
+//   korimax-menu [DISC_FOLDER]
+#include "app/DiscLocation.h"
+#include "menu/FormRegistry.h"
+#include "menu/frmMAIN.h"
+#include "platform/Archive.h"
+#include "platform/ArchiveLibrary.h"
+#include "platform/DiscFileSystem.h"
+#include "platform/Errors.h"
+#include "platform/FilePictures.h"
+#include "platform/qt/QtClock.h"
+#include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtShell.h"
+#include "resources/Bitmaps.h"
+#include "services/ProgramState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <langinfo.h>
+#include <unistd.h>
+
+namespace korimax {
+namespace {
+
+// An error that no handler caught: shown in a message box and on one line of
+// stderr, then the program ends with a non-zero status, as the old run-time
+// did. A second error while the first is shown ends the program at once.
+[[noreturn]] void FailWith(const QString& message) {
+  static bool failing = false;
+  std::fprintf(stderr, "korimax-menu: %s\n", message.toLocal8Bit().constData());
+  std::fflush(stderr);
+  if (!failing) {
+    failing = true;
+    ShowMessageBox(nullptr, message, MessageButtons::Ok, MessageIcon::Critical, QString());
+  }
+  std::fflush(stdout);
+  _exit(1);
+}
+
+class Application : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const RuntimeError& error) {
+      FailWith(error.message());
+    } catch (const std::exception& error) {
+      FailWith(QString::fromLocal8Bit(error.what()));
+    }
+  }
+};
+
+// The archive names' Shift-JIS decoding in libarchive needs a UTF-8
+// character type; Qt has set the environment's locale by now.
+void EnsureUtf8CharacterType() {
+  const char* codeset = nl_langinfo(CODESET);
+  if (!codeset || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+std::filesystem::path ToPath(const QString& hostPath) {
+  return std::filesystem::path(QFile::encodeName(hostPath).toStdString());
+}
+
+// The disc folder: the one argument, else beside the executable or among the
+// mounted media, else the reader's choice. Empty when the reader cancels.
+QString DiscFolder(const QStringList& arguments) {
+  if (arguments.size() > 2) {
+    std::fprintf(stderr, "usage: korimax-menu [DISC_FOLDER]\n");
+    std::exit(2);
+  }
+  if (arguments.size() == 2) {
+    const QFileInfo folder(arguments[1]);
+    if (!folder.isDir()) {
+      std::fprintf(stderr, "korimax-menu: not a folder: %s\n",
+                   arguments[1].toLocal8Bit().constData());
+      std::exit(2);
+    }
+    return folder.absoluteFilePath();
+  }
+  const QString found = FindDisc(QCoreApplication::applicationDirPath(), MountRoots());
+  if (!found.isEmpty()) return found;
+  return QFileDialog::getExistingDirectory(nullptr,
+                                           QStringLiteral("CD-ROM のフォルダを選んでください"),
+                                           QDir::homePath());
+}
+
+int Run(Application& app) {
+  const QString disc = DiscFolder(app.arguments());
+  if (disc.isEmpty()) return 1;
+
+  DiscFileSystem files(DriveLayout{
+      ToPath(disc), QLatin1Char('Q'),
+      ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
+  QtShell shell(files, [](const std::filesystem::path& archive,
+                          const std::filesystem::path& destination) {
+    const ExtractResult result = ExtractArchive(archive, destination);
+    return result.ok ? QString() : result.message;
+  });
+  QtDesktop desktop;
+  QtClock clock;
+  FilePictures pictures(files);
+  BuiltInArchiveLibrary unlha(files);
+  Host host{files, shell, desktop, clock, pictures, unlha};
+  ProgramState state;
+
+  FormRegistry registry(host, state);
+  registry.Register(FormKind::Main, [](Context& context) { return new frmMAIN(context); });
+  // Each subsystem registers its windows here:
+  //   RegisterCatalogForms(registry);
+  //   RegisterGalleryForms(registry);
+  //   RegisterReadingForms(registry);
+
+  // The main menu's start-up ends the program when another copy runs.
+  registry.Get(FormKind::Main).ShowForm();
+  return app.exec();
+}
+
+}  // namespace
+}  // namespace korimax
+
+int main(int argc, char** argv) {
+  korimax::Application app(argc, argv);
+  korimax::EnsureUtf8CharacterType();
+  korimax::SubstituteJapaneseFonts();
+  try {
+    return korimax::Run(app);
+  } catch (const korimax::RuntimeError& error) {
+    korimax::FailWith(error.message());
+  } catch (const std::exception& error) {
+    korimax::FailWith(QString::fromLocal8Bit(error.what()));
+  }
+}

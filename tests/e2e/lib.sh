@@ -1,0 +1,183 @@
+# Shared functions for end-to-end checks of the real program under Xvfb.
+# Source from a bash script run by CTest (korimax_add_e2e), which sets
+#   KORIMAX_BIN   the program          KORIMAX_DISC  the sample disc
+#   E2E_OUT       a folder of the build tree for screenshots and logs
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_setup                                 # Xvfb, scratch HOME, stub opener
+#   e2e_start_program "$KORIMAX_DISC"; pid=$E2E_PID
+#   wid=$(e2e_find_window "$E2E_CAPTION_REGEX") || e2e_fail "no main window"
+#   e2e_click "$wid" 588 452                  # window-relative pixels
+#   e2e_wait_exit "$pid" 10 && [ "$E2E_STATUS" -eq 0 ]
+#
+# What the desktop opener was asked to open is in $E2E_XDG_OPEN_LOG, one line
+# per call (its arguments). Everything started here is stopped on exit.
+set -euo pipefail
+
+E2E_CAPTION="KORIMAX CD-ROM 10月号 DISC1 "
+E2E_CAPTION_REGEX="^KORIMAX CD-ROM 10月号 DISC1 \$"
+E2E_PIDS=()
+E2E_XVFB_PID=""
+E2E_PID=""
+E2E_STATUS=""
+E2E_TMP=""
+
+e2e_log() { echo "e2e: $*" >&2; }
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  e2e_dump_logs
+  exit 1
+}
+
+e2e_dump_logs() {
+  [ -n "$E2E_TMP" ] || return 0
+  local f
+  for f in "$E2E_TMP"/program.*.err "$E2E_TMP"/xvfb.log; do
+    [ -s "$f" ] || continue
+    echo "--- $(basename "$f")" >&2
+    tail -n 40 "$f" >&2
+  done
+}
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  if [ -n "$E2E_XVFB_PID" ]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+  fi
+  if [ -n "$E2E_TMP" ] && [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_TMP"; fi
+}
+
+# Xvfb on a display it picks itself (-displayfd), so checks can run in parallel.
+e2e_start_xvfb() {
+  local fdfile="$E2E_TMP/display" i
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  for i in $(seq 100); do
+    [ -s "$fdfile" ] && break
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start"
+    sleep 0.1
+  done
+  [ -s "$fdfile" ] || e2e_fail "Xvfb gave no display"
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  e2e_log "Xvfb on $DISPLAY"
+}
+
+# A scratch desktop session: HOME with a Desktop folder, a private runtime
+# folder, no session bus or desktop environment, the stub opener first on PATH.
+e2e_setup() {
+  E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/korimax-e2e.XXXXXX")"
+  trap e2e_cleanup EXIT
+  : "${E2E_OUT:=$E2E_TMP/out}"
+  mkdir -p "$E2E_OUT" "$E2E_TMP/home/Desktop" "$E2E_TMP/run" "$E2E_TMP/bin"
+  chmod 700 "$E2E_TMP/run"
+  export HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/run"
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_CURRENT_DESKTOP DESKTOP_SESSION \
+    KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY \
+    SESSION_MANAGER
+  export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
+  export E2E_XDG_OPEN_LOG="$E2E_TMP/xdg-open.log"
+  : >"$E2E_XDG_OPEN_LOG"
+  cat >"$E2E_TMP/bin/xdg-open" <<'STUB'
+#!/bin/sh
+printf '%s\n' "$*" >>"$E2E_XDG_OPEN_LOG"
+STUB
+  chmod +x "$E2E_TMP/bin/xdg-open"
+  export PATH="$E2E_TMP/bin:$PATH"
+  e2e_start_xvfb
+}
+
+# A stub wine first on PATH: each start appends one line to $E2E_WINE_LOG,
+# the working folder and then the arguments, separated by tabs.
+e2e_stub_wine() {
+  export E2E_WINE_LOG="$E2E_TMP/wine.log"
+  : >"$E2E_WINE_LOG"
+  cat >"$E2E_TMP/bin/wine" <<'STUB'
+#!/bin/sh
+{ printf '%s' "$(pwd)"; for a in "$@"; do printf '\t%s' "$a"; done; echo; } >>"$E2E_WINE_LOG"
+STUB
+  chmod +x "$E2E_TMP/bin/wine"
+}
+
+# Starts the program in the background with the given arguments; its pid is
+# in E2E_PID, its output in $E2E_TMP/program.<n>.out and .err.
+e2e_start_program() {
+  local n=${#E2E_PIDS[@]}
+  "$KORIMAX_BIN" "$@" >"$E2E_TMP/program.$n.out" 2>"$E2E_TMP/program.$n.err" &
+  E2E_PID=$!
+  E2E_PIDS+=("$E2E_PID")
+  e2e_log "started $KORIMAX_BIN $* as $E2E_PID"
+}
+
+e2e_alive() { kill -0 "$1" 2>/dev/null; }
+
+# Waits up to timeout seconds for the process to end; its exit status is then
+# in E2E_STATUS. Fails (returns 1) when it is still running.
+e2e_wait_exit() {
+  local pid=$1 timeout=${2:-10} i
+  for i in $(seq $((timeout * 10))); do
+    e2e_alive "$pid" || break
+    sleep 0.1
+  done
+  e2e_alive "$pid" && return 1
+  E2E_STATUS=0
+  wait "$pid" || E2E_STATUS=$?
+  return 0
+}
+
+# Prints the id of the first visible window whose title matches the regular
+# expression, waiting up to timeout seconds.
+e2e_find_window() {
+  local regex=$1 timeout=${2:-20} i ids
+  for i in $(seq $((timeout * 10))); do
+    ids=$(xdotool search --onlyvisible --name "$regex" 2>/dev/null || true)
+    if [ -n "$ids" ]; then
+      echo "$ids" | head -n1
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# How many visible windows have a title matching the regular expression.
+e2e_count_windows() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l
+}
+
+# Prints WIDTHxHEIGHT of the window's client area.
+e2e_window_size() {
+  xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'
+}
+
+# Prints the title of a window.
+e2e_window_title() { xdotool getwindowname "$1"; }
+
+# Moves the mouse to x,y pixels of the window's client area, lets the hover
+# timer see it, and clicks (button 1 unless given).
+e2e_click() {
+  local wid=$1 x=$2 y=$3 button=${4:-1}
+  xdotool mousemove --window "$wid" "$x" "$y"
+  sleep 0.7
+  xdotool click "$button"
+}
+
+# Moves the mouse without clicking.
+e2e_move() { xdotool mousemove --window "$1" "$2" "$3"; }
+
+# Saves the whole screen as a picture (PNG by suffix).
+e2e_screenshot() {
+  import -window root "$1"
+  e2e_log "screenshot $1"
+}
+
+# Ends a program that is still running (SIGTERM, then SIGKILL).
+e2e_stop() {
+  local pid=$1
+  e2e_alive "$pid" || return 0
+  kill "$pid" 2>/dev/null || true
+  e2e_wait_exit "$pid" 5 || { kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The program on the sample disc: its main window appears with the caption and
+# the fixed client size, a second copy ends at once and leaves the first, and
+# the exit button ends the program with status 0.
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+[ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
+
+e2e_start_program "$KORIMAX_DISC"
+first=$E2E_PID
+wid=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no window titled \"$E2E_CAPTION\""
+[ "$(e2e_window_title "$wid")" = "$E2E_CAPTION" ] || e2e_fail "title is \"$(e2e_window_title "$wid")\""
+size=$(e2e_window_size "$wid")
+[ "$size" = "637x477" ] || e2e_fail "client size is $size, not 637x477"
+sleep 1  # let the background and the buttons paint
+e2e_screenshot "$E2E_OUT/main_window.png"
+
+e2e_start_program "$KORIMAX_DISC"
+second=$E2E_PID
+e2e_wait_exit "$second" 10 || e2e_fail "the second copy is still running"
+e2e_alive "$first" || e2e_fail "the first copy ended with the second"
+[ "$(e2e_count_windows "$E2E_CAPTION_REGEX")" -eq 1 ] || e2e_fail "more than one main window"
+
+# Button 21, the exit button, at 548,434 (80 x 36); click its middle.
+e2e_click "$wid" $((548 + 40)) $((434 + 18))
+e2e_wait_exit "$first" 15 || e2e_fail "the program did not end on its exit button"
+[ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS"
+echo "PASS: main window, single instance and exit"

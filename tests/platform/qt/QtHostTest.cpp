@@ -1,0 +1,646 @@
+// The Qt host against the real toolkit: the single-instance lock across
+// processes, message boxes, the clipboard, the window in front (X11 cases
+// when run on xcb), and the shell's open, start, unpack and copy.
+#include "platform/DiscFileSystem.h"
+#include "platform/qt/QtClock.h"
+#include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtShell.h"
+#include "services/ProgramState.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+using namespace korimax;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Child mode: take the lock, say whether another copy holds it, and keep the
+// lock until stdin closes.
+int HoldLockChild() {
+  QtDesktop desktop;
+  std::printf("%s\n", desktop.AnotherCopyRunning() ? "another" : "first");
+  std::fflush(stdout);
+  while (std::getchar() != EOF) {
+  }
+  return 0;
+}
+
+QString WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+  file.write(bytes);
+  return path;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Captures what the process writes to fd 2 while it lives.
+class StderrCapture {
+ public:
+  explicit StderrCapture(const QString& path) : path_(path) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+  }
+  ~StderrCapture() { Restore(); }
+  QStringList Lines() {
+    Restore();
+    return QString::fromLocal8Bit(ReadAll(path_)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+  }
+  QString path_;
+  int saved_ = -1;
+};
+
+// Records what QDesktopServices::openUrl is asked to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls << url; }
+};
+
+}  // namespace
+
+class TestQtHost : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir scratch_;
+  QString bin_;         // holds the stub wine
+  QString wineLog_;     // what the stub wine was started with
+  QString savedPath_;
+  QString disc_;
+  QString desktopDir_;
+  std::unique_ptr<DiscFileSystem> files_;
+  UrlRecorder opened_;
+
+  QProcess* StartLockChild(const QString& runtimeDir) {
+    auto* child = new QProcess(this);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    child->setProcessEnvironment(env);
+    child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock")});
+    return child;
+  }
+  static QString FirstLine(QProcess* child) {
+    while (!child->canReadLine() && child->waitForReadyRead(10000)) {
+    }
+    return QString::fromLatin1(child->readLine()).trimmed();
+  }
+
+  // Every start of the stub wine: its working folder, then its arguments.
+  QList<QStringList> WineStarts() const {
+    QList<QStringList> starts;
+    const QByteArray log = ReadAll(wineLog_);
+    for (const QByteArray& record : log.split('\x1e')) {
+      if (record.isEmpty()) continue;
+      QStringList fields;
+      for (const QByteArray& field : record.split('\0')) fields << QString::fromUtf8(field);
+      fields.removeLast();  // after the last NUL
+      starts << fields;
+    }
+    return starts;
+  }
+
+  static QWidget* WaitForModal() {
+    QWidget* modal = nullptr;
+    (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; }, 5000);
+    return modal;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(scratch_.isValid());
+    bin_ = scratch_.filePath(QStringLiteral("bin"));
+    wineLog_ = scratch_.filePath(QStringLiteral("wine.log"));
+    QDir().mkpath(bin_);
+    // Records its working folder and arguments, NUL-separated, one record each start.
+    WriteFile(bin_ + QStringLiteral("/wine"),
+              "#!/bin/sh\n"
+              "{ printf '%s\\0' \"$(pwd)\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done;"
+              " printf '\\036'; } >> \"$KORIMAX_WINE_LOG\"\n");
+    QFile::setPermissions(bin_ + QStringLiteral("/wine"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("KORIMAX_WINE_LOG", QFile::encodeName(wineLog_));
+    savedPath_ = qEnvironmentVariable("PATH");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened_, "open");
+  }
+
+  void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+  void init() {
+    disc_ = scratch_.filePath(QStringLiteral("disc"));
+    desktopDir_ = scratch_.filePath(QStringLiteral("home/Desktop"));
+    QDir(disc_).removeRecursively();
+    QDir(scratch_.filePath(QStringLiteral("home"))).removeRecursively();
+    QDir().mkpath(disc_);
+    QDir().mkpath(desktopDir_);
+    QFile::remove(wineLog_);
+    opened_.urls.clear();
+    qputenv("PATH", (bin_ + QLatin1Char(':') + savedPath_).toLocal8Bit());
+    files_ = std::make_unique<DiscFileSystem>(DriveLayout{
+        fs::path(QFile::encodeName(disc_).toStdString()), QLatin1Char('Q'),
+        fs::path(QFile::encodeName(desktopDir_).toStdString())});
+  }
+
+  // --- single instance -------------------------------------------------
+
+  void singleInstance_aKilledFirstCopyDoesNotBlock() {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    QProcess* first = StartLockChild(runtime.path());
+    QCOMPARE(FirstLine(first), QStringLiteral("first"));
+    {
+      QtDesktop desktop;
+      QVERIFY(desktop.AnotherCopyRunning());
+    }
+    first->kill();  // SIGKILL: no chance to clean up
+    QVERIFY(first->waitForFinished(5000));
+
+    QtDesktop desktop;
+    QVERIFY(!desktop.AnotherCopyRunning());
+    QVERIFY2(!desktop.AnotherCopyRunning(), "the holder itself is no other copy");
+    QProcess* second = StartLockChild(runtime.path());
+    QCOMPARE(FirstLine(second), QStringLiteral("another"));
+    second->closeWriteChannel();
+    QVERIFY(second->waitForFinished(5000));
+  }
+
+  void singleInstance_exactlyOneOfSimultaneousStartsGetsThrough() {
+    QTemporaryDir runtime;
+    QList<QProcess*> children;
+    for (int i = 0; i < 8; ++i) children << StartLockChild(runtime.path());
+    QStringList answers;
+    for (QProcess* child : children) answers << FirstLine(child);
+    for (QProcess* child : children) child->closeWriteChannel();
+    for (QProcess* child : children) QVERIFY(child->waitForFinished(5000));
+    QCOMPARE(answers.count(QStringLiteral("first")), 1);
+    QCOMPARE(answers.count(QStringLiteral("another")), 7);
+  }
+
+  // --- message boxes ---------------------------------------------------
+
+  void messageBox_data() {
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("press");  // a button text, or "Escape"
+    QTest::addColumn<QStringList>("expectedButtons");
+    QTest::addColumn<int>("expectedIcon");
+    QTest::addColumn<QString>("expectedTitle");
+    QTest::addColumn<int>("answer");
+    const QStringList yesNo{QStringLiteral("はい"), QStringLiteral("いいえ")};
+    QTest::newRow("question answered yes") << int(MessageButtons::YesNo) << int(MessageIcon::Question)
+        << kCaption << QStringLiteral("はい") << yesNo << int(QMessageBox::Question) << kCaption
+        << int(MessageAnswer::Yes);
+    QTest::newRow("question answered no") << int(MessageButtons::YesNo) << int(MessageIcon::Question)
+        << kCaption << QStringLiteral("いいえ") << yesNo << int(QMessageBox::Question) << kCaption
+        << int(MessageAnswer::No);
+    QTest::newRow("question escaped is no") << int(MessageButtons::YesNo) << int(MessageIcon::Question)
+        << kCaption << QStringLiteral("Escape") << yesNo << int(QMessageBox::Question) << kCaption
+        << int(MessageAnswer::No);
+    QTest::newRow("notice with default title") << int(MessageButtons::Ok)
+        << int(MessageIcon::Exclamation) << QString() << QStringLiteral("OK")
+        << QStringList{QStringLiteral("OK")} << int(QMessageBox::Warning)
+        << QStringLiteral("Korimx200310") << int(MessageAnswer::Ok);
+    QTest::newRow("error") << int(MessageButtons::Ok) << int(MessageIcon::Critical)
+        << QString() << QStringLiteral("OK") << QStringList{QStringLiteral("OK")}
+        << int(QMessageBox::Critical) << QStringLiteral("Korimx200310") << int(MessageAnswer::Ok);
+  }
+
+  void messageBox() {
+    QFETCH(int, buttons);
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    QFETCH(QString, press);
+    QFETCH(QStringList, expectedButtons);
+    QFETCH(int, expectedIcon);
+    QFETCH(QString, expectedTitle);
+    QFETCH(int, answer);
+
+    QStringList seenButtons;
+    QString seenTitle, seenText;
+    int seenIcon = -1;
+    QTimer::singleShot(0, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(WaitForModal());
+      if (!box) return;
+      seenTitle = box->windowTitle();
+      seenText = box->text();
+      seenIcon = box->icon();
+      QAbstractButton* target = nullptr;
+      for (QAbstractButton* b : box->buttons()) {
+        seenButtons << b->text();
+        if (b->text() == press) target = b;
+      }
+      if (press == QLatin1String("Escape")) {
+        QTest::keyClick(box, Qt::Key_Escape);
+      } else if (target) {
+        QTest::mouseClick(target, Qt::LeftButton);
+      } else {
+        box->done(0);
+      }
+    });
+    QtDesktop desktop;
+    const MessageAnswer got = desktop.MessageBox(QStringLiteral("インストールを開始します。"),
+                                                 MessageButtons(buttons), MessageIcon(icon), title);
+    QCOMPARE(seenButtons, expectedButtons);
+    QCOMPARE(seenIcon, expectedIcon);
+    QCOMPARE(seenTitle, expectedTitle);
+    QCOMPARE(seenText, QStringLiteral("インストールを開始します。"));
+    QCOMPARE(int(got), answer);
+  }
+
+  // --- clipboard, clocks -----------------------------------------------
+
+  void clipboard_offersPngAndBmp() {
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setPixel(0, 0, qRgb(200, 10, 30));
+    image.setPixel(2, 1, qRgb(5, 160, 250));
+    QtDesktop desktop;
+    QVERIFY(desktop.SetClipboardImage(image));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    for (const char* type : {"image/png", "image/bmp"}) {
+      QVERIFY2(data->hasFormat(QLatin1String(type)), type);
+      const QImage pasted = QImage::fromData(data->data(QLatin1String(type)));
+      QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32), image);
+    }
+    desktop.ClearClipboard();
+    data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(!data || !data->hasFormat(QStringLiteral("image/png")));
+    QVERIFY(!desktop.SetClipboardImage(QImage()));
+  }
+
+  void clock_countsMillisecondsTogether() {
+    QtClock clock;
+    const std::int32_t tick0 = clock.TickCount();
+    const std::uint32_t time0 = clock.TimeGetTime();
+    QThread::msleep(120);
+    const std::int32_t ticks = clock.TickCount() - tick0;
+    const std::uint32_t times = clock.TimeGetTime() - time0;
+    QVERIFY2(ticks >= 115 && ticks < 2000, qPrintable(QString::number(ticks)));
+    QVERIFY2(times >= 115 && times < 2000, qPrintable(QString::number(times)));
+  }
+
+  // --- the window in front ---------------------------------------------
+
+  void foregroundTitle_ownWindowOffX11() {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) QSKIP("X11 has its own cases");
+    QtDesktop desktop;
+    QWidget window;
+    window.setWindowTitle(kCaption);
+    window.show();
+    window.activateWindow();
+    QTRY_COMPARE(desktop.ForegroundTitle(), kCaption);
+    window.hide();
+    QTRY_COMPARE(desktop.ForegroundTitle(), QString());
+  }
+
+  void foregroundTitle_x11_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("active window with _NET_WM_NAME") << "active-named" << kCaption;
+    QTest::newRow("unnamed child walks up to its parent") << "active-child" << kCaption;
+    QTest::newRow("WM_NAME only") << "active-wmname" << QStringLiteral("plain WM_NAME");
+    QTest::newRow("no window manager: the input focus") << "focus-named" << kCaption;
+    QTest::newRow("active window none") << "active-none" << QString();
+    QTest::newRow("a Qt window of ours") << "active-qt" << kCaption;
+  }
+
+  void foregroundTitle_x11() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");
+    QFETCH(QString, how);
+    QFETCH(QString, expected);
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QVERIFY(x11);
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto atom = [c](const char* name) {
+      std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
+          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
+          &std::free);
+      return r->atom;
+    };
+    const xcb_atom_t netActive = atom("_NET_ACTIVE_WINDOW");
+    const xcb_atom_t netName = atom("_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    auto makeWindow = [&](xcb_window_t parent) {
+      const xcb_window_t w = xcb_generate_id(c);
+      xcb_create_window(c, XCB_COPY_FROM_PARENT, w, parent, 0, 0, 50, 40, 0,
+                        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+      xcb_map_window(c, w);
+      return w;
+    };
+    const QByteArray caption = kCaption.toUtf8();
+    const xcb_window_t named = makeWindow(root);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, named, netName, utf8, 8, caption.size(),
+                        caption.constData());
+    const xcb_window_t child = makeWindow(named);
+    const xcb_window_t plain = makeWindow(root);
+    const QByteArray plainName("plain WM_NAME");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, plain, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        plainName.size(), plainName.constData());
+    QWidget qtWindow;
+    qtWindow.setWindowTitle(kCaption);
+    qtWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&qtWindow));
+
+    auto setActive = [&](xcb_window_t w) {
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, netActive, XCB_ATOM_WINDOW, 32, 1, &w);
+    };
+    if (how == QLatin1String("active-named")) setActive(named);
+    if (how == QLatin1String("active-child")) setActive(child);
+    if (how == QLatin1String("active-wmname")) setActive(plain);
+    if (how == QLatin1String("active-none")) setActive(XCB_WINDOW_NONE);
+    if (how == QLatin1String("active-qt")) setActive(xcb_window_t(qtWindow.winId()));
+    if (how == QLatin1String("focus-named")) {
+      xcb_delete_property(c, root, netActive);
+      xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, named, XCB_CURRENT_TIME);
+    }
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // round trip
+
+    QtDesktop desktop;
+    const QString title = desktop.ForegroundTitle();
+    xcb_delete_property(c, root, netActive);
+    for (xcb_window_t w : {child, named, plain}) xcb_destroy_window(c, w);
+    xcb_flush(c);
+    QCOMPARE(title, expected);
+  }
+
+  // --- the shell -------------------------------------------------------
+
+  void start_runsOnlyTheOneProgram_data() {
+    QTest::addColumn<QString>("program");      // disc-relative file to make
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("metacharacters in the arguments")
+        << "SETUP\\SET UP.EXE"
+        << "\"Q:\\SETUP\\SET UP.EXE\" a;touch PWNED1 \"b & touch PWNED2\" $(touch PWNED3) `touch PWNED4`"
+        << QStringList{"a;touch", "PWNED1", "b & touch PWNED2", "$(touch", "PWNED3)", "`touch",
+                       "PWNED4`"};
+    QTest::newRow("metacharacters in the program's name")
+        << "FREE\\a&b;$(touch PWNED5)`touch PWNED6`.exe"
+        << "\"Q:\\FREE\\a&b;$(touch PWNED5)`touch PWNED6`.exe\"" << QStringList{};
+    QTest::newRow("a quote in an argument") << "SETUP\\SETUP.EXE"
+        << "Q:\\SETUP\\SETUP.EXE \"x\"&touch PWNED7\" y" << QStringList{"x&touch", "PWNED7 y"};
+    QTest::newRow("unquoted path with a blank") << "My Soft\\setup.exe"
+        << "Q:\\My Soft\\setup.exe -x" << QStringList{"-x"};
+  }
+
+  void start_runsOnlyTheOneProgram() {
+    QFETCH(QString, program);
+    QFETCH(QString, commandLine);
+    QFETCH(QStringList, arguments);
+    const QString hostProgram =
+        WriteFile(disc_ + QLatin1Char('/') + QString(program).replace(QLatin1Char('\\'), QLatin1Char('/')), "MZ");
+    QDir().mkpath(disc_ + QStringLiteral("/WORK"));
+    QVERIFY(files_->ChangeDrive(QStringLiteral("Q")));
+    QVERIFY(files_->ChangeFolder(QStringLiteral("Q:\\WORK")));
+
+    QtShell shell(*files_, {});
+    QVERIFY(shell.Start(commandLine));
+    QTRY_COMPARE(WineStarts().size(), 1);
+    QTest::qWait(300);  // anything else a shell would have run has run by now
+    const QList<QStringList> starts = WineStarts();
+    QCOMPARE(starts.size(), 1);
+    QCOMPARE(starts[0].first(), QFileInfo(disc_ + QStringLiteral("/WORK")).canonicalFilePath());
+    QCOMPARE(starts[0].mid(1), QStringList{QFileInfo(hostProgram).absoluteFilePath()} + arguments);
+    for (const QString& folder : {disc_ + QStringLiteral("/WORK"), QDir::currentPath(),
+                                  QFileInfo(hostProgram).absolutePath(), scratch_.path()}) {
+      QVERIFY2(QDir(folder).entryList({QStringLiteral("PWNED*")}).isEmpty(), qPrintable(folder));
+    }
+  }
+
+  void start_withoutWineFailsWithOneLine() {
+    WriteFile(disc_ + QStringLiteral("/SETUP/SETUP.EXE"), "MZ");
+    qputenv("PATH", "/nonexistent");
+    QtShell shell(*files_, {});
+    StderrCapture capture(scratch_.filePath(QStringLiteral("stderr.txt")));
+    const bool started = shell.Start(QStringLiteral("Q:\\SETUP\\SETUP.EXE"));
+    const QStringList lines = capture.Lines();
+    QVERIFY(!started);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(QLatin1String("wine")), qPrintable(lines[0]));
+  }
+
+  void start_explorerOpensTheFolder_data() {
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("folder");  // host folder below the scratch, or empty: nothing opens
+    QTest::newRow("EXPLORER.EXE , on the disc") << "EXPLORER.EXE ,Q:\\FREE\\NET" << "disc/FREE/NET";
+    QTest::newRow("Explorer.exe /e, on the desktop with a blank")
+        << QStringLiteral("Explorer.exe /e, Z:%1\\KORIMX\\200310\\My Soft")
+               .arg(QString(desktopDir_).replace(QLatin1Char('/'), QLatin1Char('\\')))
+        << "home/Desktop/KORIMX/200310/My Soft";
+    QTest::newRow("a folder that is not there") << "EXPLORER.EXE ,Q:\\NOPE" << "";
+  }
+
+  void start_explorerOpensTheFolder() {
+    QFETCH(QString, commandLine);
+    QFETCH(QString, folder);
+    QDir().mkpath(disc_ + QStringLiteral("/FREE/NET"));
+    QDir().mkpath(desktopDir_ + QStringLiteral("/KORIMX/200310/My Soft"));
+    QtShell shell(*files_, {});
+    QCOMPARE(shell.Start(commandLine), !folder.isEmpty());
+    if (folder.isEmpty()) {
+      QVERIFY(opened_.urls.isEmpty());
+    } else {
+      QCOMPARE(opened_.urls.size(), 1);
+      QCOMPARE(QFileInfo(opened_.urls[0].toLocalFile()).canonicalFilePath(),
+               QFileInfo(scratch_.filePath(folder)).canonicalFilePath());
+    }
+    QVERIFY(WineStarts().isEmpty());
+  }
+
+  void start_unpackRunsOnAWorkerAndReportsFailure_data() {
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unpacked") << QString();
+    QTest::newRow("archive is broken") << QStringLiteral("CRC error in clock.exe");
+  }
+
+  void start_unpackRunsOnAWorkerAndReportsFailure() {
+    QFETCH(QString, error);
+    WriteFile(disc_ + QStringLiteral("/LHASA017/LHASA.EXE"), "MZ");
+    WriteFile(disc_ + QStringLiteral("/FREE/NET/clock.lzh"), "lzh");
+    QSemaphore release, done;
+    fs::path gotArchive, gotDestination;
+    QThread* worker = nullptr;
+    QtShell shell(*files_, [&](const fs::path& archive, const fs::path& destination) {
+      release.acquire();
+      gotArchive = archive;
+      gotDestination = destination;
+      worker = QThread::currentThread();
+      done.release();
+      return error;
+    });
+    const QString target = QStringLiteral("Z:%1\\KORIMX\\200310\\FREE\\clock")
+                               .arg(QString(desktopDir_).replace(QLatin1Char('/'), QLatin1Char('\\')));
+    QVERIFY(shell.Start(QStringLiteral("Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d%1\\ Q:\\FREE\\NET\\clock.lzh")
+                            .arg(target)));
+    release.release();  // Start returned while the extraction still waited
+    QVERIFY(done.tryAcquire(1, 5000));
+    QVERIFY(worker != QThread::currentThread());
+    QCOMPARE(QFileInfo(QString::fromStdString(gotArchive.string())).canonicalFilePath(),
+             QFileInfo(disc_ + QStringLiteral("/FREE/NET/clock.lzh")).canonicalFilePath());
+    QVERIFY2(QString::fromStdString(gotDestination.string())
+                 .startsWith(desktopDir_ + QStringLiteral("/KORIMX/200310/FREE/clock")),
+             gotDestination.c_str());
+    QVERIFY(WineStarts().isEmpty());
+
+    // The box runs its own loop: a timer reads and closes it from inside.
+    QString boxText;
+    int boxIcon = -1;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxText = box->text();
+        boxIcon = box->icon();
+        box->done(0);
+      }
+    });
+    closer.start(20);
+    if (error.isEmpty()) {
+      QTest::qWait(300);
+      QCOMPARE(boxText, QString());
+      return;
+    }
+    QTRY_VERIFY(!boxText.isEmpty());
+    QVERIFY2(boxText.contains(error), qPrintable(boxText));
+    QCOMPARE(boxIcon, int(QMessageBox::Critical));
+  }
+
+  void open_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("opens");  // "url", "wine" or "nothing"
+    QTest::newRow("a folder") << "Q:\\ICON" << "url";
+    QTest::newRow("a document, letter case ignored") << "Q:\\readme.TXT" << "url";
+    QTest::newRow("a Windows program") << "Q:\\SETUP\\setup.exe" << "wine";
+    QTest::newRow("a missing target") << "Q:\\NOPE.txt" << "nothing";
+  }
+
+  void open() {
+    QFETCH(QString, target);
+    QFETCH(QString, opens);
+    QDir().mkpath(disc_ + QStringLiteral("/ICON"));
+    WriteFile(disc_ + QStringLiteral("/Readme.txt"), "read me");
+    WriteFile(disc_ + QStringLiteral("/SETUP/SETUP.EXE"), "MZ");
+    QtShell shell(*files_, {});
+    QCOMPARE(shell.Open(target, QStringLiteral("Q:\\SETUP")), opens != QLatin1String("nothing"));
+    if (opens == QLatin1String("url")) {
+      QCOMPARE(opened_.urls.size(), 1);
+      QCOMPARE(QFileInfo(opened_.urls[0].toLocalFile()).canonicalFilePath(),
+               QFileInfo(files_->HostPath(target)).canonicalFilePath());
+    } else {
+      QVERIFY(opened_.urls.isEmpty());
+    }
+    if (opens == QLatin1String("wine")) {
+      QTRY_COMPARE(WineStarts().size(), 1);
+      QCOMPARE(WineStarts()[0],
+               (QStringList{QFileInfo(disc_ + QStringLiteral("/SETUP")).canonicalFilePath(),
+                            QFileInfo(disc_ + QStringLiteral("/SETUP/SETUP.EXE")).absoluteFilePath()}));
+    } else {
+      QTest::qWait(100);
+      QVERIFY(WineStarts().isEmpty());
+    }
+  }
+
+  void copy_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");   // below the desktop
+    QTest::addColumn<QStringList>("expected");  // files below the desktop: path=content
+    QTest::newRow("a file into a new folder")
+        << "Q:\\FREE\\tool.exe" << "KORIMX\\200310\\FREE\\tool\\"
+        << QStringList{"KORIMX/200310/FREE/tool/tool.exe=tool"};
+    QTest::newRow("a file over an older copy")
+        << "Q:\\FREE\\tool.exe" << "old\\"
+        << QStringList{"old/tool.exe=tool", "old/keep.txt=keep"};
+    QTest::newRow("a file to a new name") << "Q:\\FREE\\tool.exe" << "renamed.exe"
+        << QStringList{"renamed.exe=tool"};
+    QTest::newRow("a folder into an existing folder") << "Q:\\FREE\\PACK" << "old\\"
+        << QStringList{"old/PACK/a.txt=a", "old/PACK/sub/b.txt=b", "old/tool.exe=older",
+                       "old/keep.txt=keep"};
+    QTest::newRow("a folder to a new folder") << "Q:\\FREE\\PACK" << "new"
+        << QStringList{"new/a.txt=a", "new/sub/b.txt=b"};
+    QTest::newRow("a missing source") << "Q:\\FREE\\none.exe" << "old\\"
+        << QStringList{"old/tool.exe=older", "old/keep.txt=keep"};
+  }
+
+  void copy() {
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(QStringList, expected);
+    WriteFile(disc_ + QStringLiteral("/FREE/tool.exe"), "tool");
+    WriteFile(disc_ + QStringLiteral("/FREE/PACK/a.txt"), "a");
+    WriteFile(disc_ + QStringLiteral("/FREE/PACK/sub/b.txt"), "b");
+    WriteFile(desktopDir_ + QStringLiteral("/old/tool.exe"), "older");
+    WriteFile(desktopDir_ + QStringLiteral("/old/keep.txt"), "keep");
+    const QString desktop = files_->DesktopDirectory();
+    QtShell shell(*files_, {});
+    QCOMPARE(shell.Copy(source, desktop + QLatin1Char('\\') + destination),
+             !source.contains(QLatin1String("none")));
+    QStringList found;
+    QDirIterator it(desktopDir_, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      found << QDir(desktopDir_).relativeFilePath(path) + QLatin1Char('=') + QString::fromUtf8(ReadAll(path));
+    }
+    found.sort();
+    expected.sort();
+    if (!destination.startsWith(QLatin1String("old"))) {
+      expected << QStringLiteral("old/keep.txt=keep") << QStringLiteral("old/tool.exe=older");
+      expected.sort();
+    }
+    QCOMPARE(found, expected);
+  }
+};
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--hold-lock") == 0) return HoldLockChild();
+  QApplication app(argc, argv);
+  TestQtHost test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "QtHostTest.moc"
