@@ -128,6 +128,17 @@ class TestArchive : public QObject {
     QVERIFY2(got == expected, ("got: " + Describe(got) + "\nwant: " + Describe(expected)).c_str());
   }
 
+  // Names are decoded under UTF-8 even when the process's character type is
+  // plain C (the program sets a UTF-8 one, a thread of a host may not).
+  void decodesUnderCLocale() {
+    Scratch s;
+    std::setlocale(LC_CTYPE, "C");
+    const ExtractResult r = ExtractArchive(DataDir() / "lzh" / "lh5_h0.lzh", s.destination);
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(Tree(s.destination), Tree(DataDir() / "original"));
+  }
+
   // Nothing lands outside the destination; the harmless entry beside the
   // hostile one is still unpacked; the refusal is reported.
   void hostile_data() {
