@@ -195,9 +195,8 @@ ExtractResult Extraction::Run() {
     const char* raw = entry != nullptr ? archive_entry_pathname(entry) : nullptr;
     const std::string rawName = raw != nullptr ? raw : "";
     if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
-      Report(filesWritten_ == 0 && rawName.empty()
-                 ? QStringLiteral("書庫が壊れています: ") + FileName(archivePath_)
-                 : Broken(rawName));
+      Report(rawName.empty() ? QStringLiteral("書庫が壊れています: ") + FileName(archivePath_)
+                             : Broken(rawName));
       break;
     }
     if (r != ARCHIVE_OK) {  // the header was read, but not cleanly (its name)
