@@ -284,12 +284,6 @@ QImage BitmapImage(int id, qreal devicePixelRatio) {
   return Draw(*f.entry, f.highlighted, devicePixelRatio);
 }
 
-QPixmap Bitmap(int id, qreal devicePixelRatio) {
-  QImage image = BitmapImage(id, devicePixelRatio);
-  if (image.isNull()) return {};
-  return QPixmap::fromImage(std::move(image));
-}
-
 QString BitmapLabel(int id) {
   const Found f = Find(id);
   return f.entry ? QString::fromUtf8(f.entry->label).remove(u'|') : QString();

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korimax {
@@ -29,17 +30,28 @@ void DrawLabel(QPainter& p, const QRectF& rect, const QStringList& lines, int ma
                const QColor& text, const QColor& shadow, Qt::Alignment align) {
   if (lines.isEmpty()) return;
   constexpr qreal kLineStep = 1.12;  // line distance in ems
-  // The largest size that fits at a given width stretch (percent).
+  // The largest size that fits at a given width stretch (percent). Advances
+  // grow almost linearly with the size, so one measurement gives a first
+  // guess and a few checks settle it.
+  auto fits = [&](int px, int stretch) {
+    QFont font = LabelFont(px);
+    font.setStretch(stretch);
+    const QFontMetricsF fm(font);
+    if (lines.size() * px * kLineStep - (kLineStep - 1.0) * px > rect.height()) return false;
+    for (const QString& line : lines)
+      if (fm.horizontalAdvance(line) > rect.width()) return false;
+    return true;
+  };
   auto largest = [&](int stretch) {
-    int px = maxPx;
-    for (; px > 8; --px) {
-      QFont font = LabelFont(px);
-      font.setStretch(stretch);
-      const QFontMetricsF fm(font);
-      bool fits = lines.size() * px * kLineStep - (kLineStep - 1.0) * px <= rect.height();
-      for (const QString& line : lines) fits = fits && fm.horizontalAdvance(line) <= rect.width();
-      if (fits) break;
-    }
+    QFont font = LabelFont(maxPx);
+    font.setStretch(stretch);
+    const QFontMetricsF fm(font);
+    qreal widest = 1;
+    for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+    const qreal byWidth = maxPx * rect.width() / widest;
+    const qreal byHeight = rect.height() / (lines.size() * kLineStep - (kLineStep - 1.0));
+    int px = std::clamp(int(std::min(byWidth, byHeight)) + 1, 8, maxPx);
+    while (px > 8 && !fits(px, stretch)) --px;
     return px;
   };
   // Narrow the letters a little rather than shrink a long label below 12 px.

@@ -96,10 +96,4 @@ QImage ProgramIconImage(int size) {
   return image;
 }
 
-QIcon ProgramIcon() {
-  QIcon icon;
-  for (int size : {48, 32, 16}) icon.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
-  return icon;
-}
-
 }  // namespace korimax

@@ -2,42 +2,25 @@
 // faces; without this fontconfig would answer them with a Latin face.
 #include "resources/Bitmaps.h"
 
-#include <QFontDatabase>
-
 #include <mutex>
 
 namespace korimax {
-namespace {
 
-QStringList Installed(const QStringList& wanted) {
-  const QStringList families = QFontDatabase::families();
-  QStringList found;
-  for (const QString& f : wanted)
-    if (families.contains(f, Qt::CaseInsensitive)) found.append(f);
-  return found;
-}
-
-}  // namespace
-
+// Qt tries a family's substitutes in order and skips those not installed, so
+// the lists name every candidate and no font database scan (several
+// milliseconds through fontconfig) is needed at start-up.
 void SubstituteJapaneseFonts() {
   static std::once_flag once;
   std::call_once(once, [] {
-    const QStringList fixed =
-        Installed({"IPAGothic", "Noto Sans Mono CJK JP", "Noto Sans CJK JP", "IPAPGothic"});
-    const QStringList proportional =
-        Installed({"IPAPGothic", "Noto Sans CJK JP", "IPAGothic"});
-    if (!fixed.isEmpty()) {
-      QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), fixed);
-      QFont::insertSubstitutions(QStringLiteral("MS Gothic"), fixed);
-    }
-    if (!proportional.isEmpty()) {
-      QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), proportional);
-      QFont::insertSubstitutions(QStringLiteral("MS PGothic"), proportional);
-      QFont::insertSubstitutions(QStringLiteral("MS UI Gothic"), proportional);
-    }
+    const QStringList fixed = {"IPAGothic", "Noto Sans Mono CJK JP", "Noto Sans CJK JP", "IPAPGothic"};
+    const QStringList proportional = {"IPAPGothic", "Noto Sans CJK JP", "IPAGothic"};
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), fixed);
+    QFont::insertSubstitutions(QStringLiteral("MS Gothic"), fixed);
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), proportional);
+    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), proportional);
+    QFont::insertSubstitutions(QStringLiteral("MS UI Gothic"), proportional);
   });
 }
-
 QFont LabelFont(int pixelSize, bool bold) {
   SubstituteJapaneseFonts();
   QFont font;

@@ -132,6 +132,27 @@ class TestResources : public QObject {
              qPrintable(QStringLiteral("%1 vs %2").arg(Edges(two.toImage())).arg(Edges(scaled))));
   }
 
+  void builtInPicturesMatchTheDrawing_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<qreal>("ratio");
+    for (int id : {10, 126, 131, 104, 613, 717, 435, 562, 826})
+      for (qreal ratio : {1.0, 2.0}) QTest::addRow("bitmap %d at %g", id, ratio) << id << ratio;
+  }
+  void builtInPicturesMatchTheDrawing() {
+    // The pictures compiled in for ratios 1 and 2 are the drawing code's own.
+    QFETCH(int, id);
+    QFETCH(qreal, ratio);
+    const QImage built = Bitmap(id, ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(built, BitmapImage(id, ratio));
+  }
+
+  void otherRatiosAreDrawn() {
+    const QPixmap pixmap = Bitmap(600, 1.5);
+    QCOMPARE(pixmap.size(), QSize(153, 47));  // 102 x 31 at 1.5, rounded
+    QCOMPARE(pixmap.devicePixelRatio(), 1.5);
+    QVERIFY(MeanLightness(Bitmap(610, 1.5).toImage()) > MeanLightness(pixmap.toImage()));
+  }
+
   void highlightedIsPaler_data() {
     QTest::addColumn<int>("normal");
     QTest::addColumn<int>("highlighted");
@@ -181,7 +202,9 @@ class TestResources : public QObject {
     QList<QSize> sizes = icon.availableSizes();
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
     QCOMPARE(sizes, (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
-    QVERIFY(MeanLightness(ProgramIconImage(16)) > 0);
+    for (int size : {16, 32, 48})
+      QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+               ProgramIconImage(size));
   }
 };
 
