@@ -1,0 +1,39 @@
+#include "gallery/PictureBox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace korimax {
+
+PictureBox::PictureBox(QWidget* parent, int index) : QWidget(parent), index_(index) {
+  // Moves without a button held reach the window's mouse capture.
+  setMouseTracking(true);
+}
+
+void PictureBox::SetPicture(const QImage& picture) {
+  picture_ = picture;
+  resize(picture_.isNull() ? QSize(0, 0) : picture_.size());
+  update();
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+  if (picture_.isNull()) return;
+  QPainter painter(this);
+  // One image pixel per logical pixel, whatever the screen's scale.
+  painter.drawImage(event->rect(), picture_, event->rect());
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) pressed_ = true;
+  event->accept();
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton) return;
+  const bool wasPressed = pressed_;
+  pressed_ = false;
+  if (wasPressed && rect().contains(event->position().toPoint()) && onClick) onClick(index_);
+}
+
+}  // namespace korimax

@@ -1,0 +1,232 @@
+#include "gallery/frmIDOL_ALL.h"
+
+#include "gallery/GalleryCommon.h"
+#include "resources/Bitmaps.h"
+#include "services/DiscServices.h"
+
+#include <QTextFrame>
+
+namespace korimax {
+
+namespace {
+const QVector<QRect> kPlaces = {{10, 10, 150, 30}, {220, 10, 150, 30}, {530, 10, 100, 30}};
+// The profile text starts below the band of the buttons, which lie above
+// the text box.
+constexpr int kProfileTopMargin = 42;
+
+QStringList Labels() {
+  return {BitmapLabel(frmIDOL_ALL::kNormalBase), BitmapLabel(frmIDOL_ALL::kNormalBase + 1),
+          BitmapLabel(frmIDOL_ALL::kNormalBase + 2)};
+}
+}  // namespace
+
+frmIDOL_ALL::frmIDOL_ALL(Context& context)
+    : Form(context, FormKind::IdolAll), buttons_(*this, kNormalBase, kHighlightBase, kPlaces, Labels()) {
+  setObjectName(QStringLiteral("frmIDOL_ALL"));
+  buttons_.onClick = [this](int index) { imgBUTTON_Click(index); };
+
+  // Bottom to top: thumbnails and photo, the profile text box, the label,
+  // the strip, the buttons.
+  for (int s = 0; s < kSlotsPerPage; ++s) {
+    auto* thumb = new PictureBox(this, s);
+    thumb->setObjectName(QStringLiteral("imgPICT%1").arg(s));
+    thumb->setCursor(Qt::PointingHandCursor);
+    thumb->hide();
+    thumb->onClick = [this](int index) {
+      ClickScope scope(*this);
+      if (!scope) return;
+      imgPICT_Click(index);
+    };
+    imgPICT[s] = thumb;
+  }
+  imgBIG = new PictureBox(this);
+  imgBIG->setObjectName(QStringLiteral("imgBIG"));
+  imgBIG->hide();
+
+  lblINFO = new QTextEdit(this);
+  lblINFO->setObjectName(QStringLiteral("lblINFO"));
+  lblINFO->setAcceptRichText(false);
+  lblINFO->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  lblINFO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QFont infoFont(QStringLiteral("ＭＳ Ｐゴシック"));
+  infoFont.setPointSizeF(11.25);
+  lblINFO->setFont(infoFont);
+  QPalette infoPalette = lblINFO->palette();
+  infoPalette.setColor(QPalette::Base, Qt::white);
+  infoPalette.setColor(QPalette::Text, Qt::black);
+  lblINFO->setPalette(infoPalette);
+  lblINFO->viewport()->setMouseTracking(true);
+  lblINFO->hide();
+
+  lblNUMBER = new QLabel(this);
+  lblNUMBER->setObjectName(QStringLiteral("lblNUMBER"));
+  QFont numberFont(QStringLiteral("ＭＳ Ｐゴシック"));
+  numberFont.setPointSizeF(9);
+  numberFont.setBold(true);
+  lblNUMBER->setFont(numberFont);
+  QPalette numberPalette = lblNUMBER->palette();
+  numberPalette.setColor(QPalette::WindowText, Qt::white);
+  numberPalette.setColor(QPalette::Window, Qt::black);
+  lblNUMBER->setPalette(numberPalette);
+  lblNUMBER->setAutoFillBackground(true);
+  lblNUMBER->setAlignment(Qt::AlignCenter);
+  lblNUMBER->setGeometry(157, 20, 64, 16);
+  lblNUMBER->setMouseTracking(true);
+
+  imgBASE = new PictureBox(this);
+  imgBASE->setObjectName(QStringLiteral("imgBASE"));
+  imgBASE->move(0, 430);
+
+  cmdHIGH = new QPushButton(this);
+  cmdHIGH->setObjectName(QStringLiteral("cmdHIGH"));
+  cmdHIGH->setGeometry(401, 11, 101, 28);
+  cmdHIGH->setIcon(QIcon(ButtonFacePixmap(ButtonFace::HighResolution)));
+  cmdHIGH->setIconSize(ButtonFaceSize(ButtonFace::HighResolution));
+  cmdHIGH->setAccessibleName(ButtonFaceLabel(ButtonFace::HighResolution));
+  cmdHIGH->setMouseTracking(true);
+  connect(cmdHIGH, &QPushButton::clicked, this, [this] { cmdHIGH_Click(); });
+
+  for (int i = 0; i < buttons_.Count(); ++i) imgBUTTON(i)->raise();
+  cmdHIGH->raise();
+}
+
+void frmIDOL_ALL::Form_Load() {
+  IsBusy = false;
+  SetBackColor(Qt::black);
+  lblINFO->hide();
+  if (LoadPhotoSet(host(), state().MenuSelection, set_) == -1) EndAfterReaderFailure(host());
+  TakePlaceOf(forms().Get(FormKind::Idol));
+  SetCaption();
+  SetBackgroundPicture(QStringLiteral("MENU\\orgbg.bmp"));
+  SetFormIcon();
+  imgBASE->SetPicture(LoadPictureOrFail(host(), AppFilePath(host(), QStringLiteral("MENU\\WALLBASE.BMP"))));
+  buttons_.Reset();
+
+  PageCount = PageCountOf(set_.PictureCount);
+  PageNumber = 1;
+  ViewMode = 0;
+  ShowPhotos(PageNumber);
+  ShowPhotoNumber();
+}
+
+void frmIDOL_ALL::ShowPhotos(std::int64_t n) {
+  if (ViewMode == 0)
+    ShowIndexPage(n);
+  else if (n != ProfilePage())
+    ShowPicture(n);
+  else
+    ShowProfile();
+}
+
+void frmIDOL_ALL::ShowIndexPage(std::int64_t page) {
+  // Slots are counted from the page's first photo, so that no page number
+  // reaches outside the twelve of them.
+  for (int s = 0; s < kSlotsPerPage; ++s) {
+    const std::int64_t i = PhotoOfSlot(page, s);
+    const bool inSet = i >= 1 && i <= set_.PictureCount;
+    imgPICT[s]->setVisible(inSet && PlaceThumbnail(i));
+  }
+}
+
+bool frmIDOL_ALL::PlaceThumbnail(std::int64_t i) {
+  const int s = static_cast<int>((i - 1) % kSlotsPerPage);
+  PictureBox* thumb = imgPICT[s];
+  const auto picture = host().pictures.Load(AppFilePath(host(), ThumbnailPath(set_.Prefix, i)));
+  if (!picture || picture->isNull()) {
+    // An empty slot rather than another page's photo under this number.
+    thumb->SetPicture(QImage());
+    return false;
+  }
+  thumb->SetPicture(*picture);
+  thumb->move(ThumbnailPlace(s, thumb->Picture().size()));
+  return true;
+}
+
+void frmIDOL_ALL::ShowPicture(std::int64_t photo) {
+  lblINFO->hide();
+  host().desktop.ClearClipboard();
+  // A photo that cannot be loaded leaves the previous one in place.
+  if (auto picture = host().pictures.Load(AppFilePath(host(), PhotoPath(set_.Prefix, photo)));
+      picture && !picture->isNull())
+    imgBIG->SetPicture(*picture);
+  if (!imgBIG->Picture().isNull()) host().desktop.SetClipboardImage(imgBIG->Picture());
+  imgBIG->move(CentredPicturePlace(imgBIG->Picture().size()));
+  imgBIG->show();
+}
+
+void frmIDOL_ALL::ShowProfile() {
+  imgBIG->hide();
+  // The area above the strip with a margin of one pixel (15 twips).
+  lblINFO->setGeometry(1, 1, (ScaleWidth() - 30) / kTwips, (ScaleHeight() - 30 - 50 * kTwips) / kTwips);
+  const QString path = AppFilePath(host(), ProfilePath(set_.Prefix));
+  if (FileExists(host(), path)) {
+    if (auto text = ReadTextFile(host(), path)) {
+      text->replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      text->replace(QLatin1Char('\r'), QLatin1Char('\n'));
+      lblINFO->setPlainText(*text);
+      QTextFrameFormat format = lblINFO->document()->rootFrame()->frameFormat();
+      format.setTopMargin(kProfileTopMargin);
+      lblINFO->document()->rootFrame()->setFrameFormat(format);
+    }
+  }
+  lblINFO->show();
+}
+
+void frmIDOL_ALL::ShowPhotoNumber() {
+  lblNUMBER->setText(ViewMode == 0 ? PositionText(PageNumber, PageCount)
+                                   : PositionText(PhotoNumber, ProfilePage()));
+}
+
+void frmIDOL_ALL::imgPICT_Click(int index) {
+  if (index < 0 || index >= kSlotsPerPage) return;
+  ViewMode = 1;
+  for (PictureBox* thumb : imgPICT) thumb->hide();
+  RemoveBackgroundPicture();
+  imgBIG->show();
+  PhotoNumber = PhotoOfSlot(PageNumber, index);
+  ShowPhotos(PhotoNumber);
+  ShowPhotoNumber();
+}
+
+void frmIDOL_ALL::imgBUTTON_Click(int index) {
+  switch (index) {
+    case 0:
+    case 1: {
+      const int delta = index == 0 ? -1 : 1;
+      if (ViewMode == 0) {
+        PageNumber = WrapStep(PageNumber, PageCount, delta);
+        ShowPhotos(PageNumber);
+      } else {
+        PhotoNumber = WrapStep(PhotoNumber, ProfilePage(), delta);
+        ShowPhotos(PhotoNumber);
+      }
+      ShowPhotoNumber();
+      break;
+    }
+    case 2:
+      if (ViewMode == 0)
+        ReturnTo(FormKind::Idol, false);
+      else
+        BackToIndex();
+      break;
+    default:
+      break;
+  }
+}
+
+void frmIDOL_ALL::BackToIndex() {
+  ViewMode = 0;
+  for (PictureBox* thumb : imgPICT) thumb->hide();
+  imgBIG->hide();
+  lblINFO->hide();
+  SetBackgroundPicture(QStringLiteral("MENU\\orgBG.bmp"));
+  PageNumber = PageToReturnTo(PhotoNumber, set_.PictureCount);
+  ShowPhotos(PageNumber);
+  ShowPhotoNumber();
+}
+
+void frmIDOL_ALL::cmdHIGH_Click() {
+  OpenGuarded(host(), IsBusy, QStringLiteral("IDOL") + QStringLiteral("\\JPEG"));
+}
+
+}  // namespace korimax

@@ -1,0 +1,71 @@
+// The photo viewer: a set's index pages of up to twelve thumbnails, the
+// picture view with one photo at its own size (also put on the clipboard),
+// and the set's profile page after the last photo.
+#pragma once
+
+#include "gallery/GalleryIndex.h"
+#include "gallery/GalleryLayout.h"
+#include "gallery/PictureBox.h"
+#include "menu/Form.h"
+#include "menu/HoverButtons.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <array>
+#include <cstdint>
+
+namespace korimax {
+
+class frmIDOL_ALL : public Form {
+  Q_OBJECT
+ public:
+  static constexpr int kNormalBase = 550;
+  static constexpr int kHighlightBase = 560;
+
+  explicit frmIDOL_ALL(Context& context);
+
+  ImageButton* imgBUTTON(int i) const { return buttons_.imgBUTTON(i); }
+  HoverButtons& Buttons() { return buttons_; }
+
+  void imgBUTTON_Click(int index);
+  void imgPICT_Click(int index);
+  void cmdHIGH_Click();
+  void ShowPhotos(std::int64_t n);
+  void ShowPhotoNumber();
+
+  const PhotoSet& set() const { return set_; }
+  // 0: index view, 1: picture view.
+  int ViewMode = 0;
+  std::int64_t PageCount = 1;
+  std::int64_t PageNumber = 1;
+  // 1 to PictureCount: a photo; PictureCount + 1: the profile page.
+  std::int64_t PhotoNumber = 0;
+  bool IsBusy = false;
+
+  QLabel* lblNUMBER;
+  QPushButton* cmdHIGH;
+  std::array<PictureBox*, kSlotsPerPage> imgPICT;
+  PictureBox* imgBIG;
+  QTextEdit* lblINFO;
+  PictureBox* imgBASE;
+
+ protected:
+  void Form_Load() override;
+
+ private:
+  // Loads the thumbnail of photo i into its slot and places it; false when
+  // it cannot be loaded.
+  bool PlaceThumbnail(std::int64_t i);
+  void ShowIndexPage(std::int64_t page);
+  void ShowPicture(std::int64_t photo);
+  void ShowProfile();
+  void BackToIndex();
+  std::int64_t ProfilePage() const { return std::int64_t{set_.PictureCount} + 1; }
+
+  HoverButtons buttons_;
+  PhotoSet set_;
+};
+
+}  // namespace korimax

@@ -1,0 +1,153 @@
+#include "gallery/frmWALL1.h"
+
+#include "gallery/GalleryCommon.h"
+#include "gallery/GalleryLayout.h"
+#include "resources/Bitmaps.h"
+#include "services/DiscServices.h"
+
+#include <QFontMetrics>
+
+namespace korimax {
+
+namespace {
+const QVector<QRect> kPlaces = {{10, 10, 150, 30}, {220, 10, 150, 30}, {530, 10, 100, 30}};
+
+QStringList Labels() {
+  return {BitmapLabel(frmWALL1::kNormalBase), BitmapLabel(frmWALL1::kNormalBase + 1),
+          BitmapLabel(frmWALL1::kNormalBase + 2)};
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& family, qreal points,
+                  bool bold, const QColor& color, Qt::Alignment alignment) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  QFont font(family);
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  label->setFont(font);
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, color);
+  p.setColor(QPalette::Window, Qt::black);
+  label->setPalette(p);
+  label->setAutoFillBackground(true);
+  label->setAlignment(alignment);
+  label->setMouseTracking(true);
+  return label;
+}
+}  // namespace
+
+frmWALL1::frmWALL1(Context& context)
+    : Form(context, FormKind::Wall1), buttons_(*this, kNormalBase, kHighlightBase, kPlaces, Labels()) {
+  setObjectName(QStringLiteral("frmWALL1"));
+  buttons_.onClick = [this](int index) { imgBUTTON_Click(index); };
+
+  // Bottom to top: the wallpaper, the labels, the strip, the buttons.
+  imgPICT = new PictureBox(this);
+  imgPICT->setObjectName(QStringLiteral("imgPICT"));
+  imgPICT->hide();
+
+  lblFILE = MakeLabel(this, QStringLiteral("lblFILE"), QStringLiteral("MS UI Gothic"), 14.25, false,
+                      Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+  lblFILE->setGeometry(21, 410, 52, 19);
+  lblINFO = MakeLabel(this, QStringLiteral("lblINFO"), QStringLiteral("MS UI Gothic"), 9.75, false,
+                      Qt::red, Qt::AlignRight | Qt::AlignVCenter);
+  lblINFO->setGeometry(571, 415, 58, 13);
+  lblNUMBER = MakeLabel(this, QStringLiteral("lblNUMBER"), QStringLiteral("ＭＳ Ｐゴシック"), 9, true,
+                        Qt::white, Qt::AlignCenter);
+  lblNUMBER->setGeometry(157, 20, 64, 16);
+
+  imgBASE = new PictureBox(this);
+  imgBASE->setObjectName(QStringLiteral("imgBASE"));
+  imgBASE->move(0, 430);
+
+  cmdBUTTON = new QPushButton(this);
+  cmdBUTTON->setObjectName(QStringLiteral("cmdBUTTON"));
+  cmdBUTTON->setGeometry(401, 11, 101, 28);
+  cmdBUTTON->setIcon(QIcon(ButtonFacePixmap(ButtonFace::HighResolution)));
+  cmdBUTTON->setIconSize(ButtonFaceSize(ButtonFace::HighResolution));
+  cmdBUTTON->setAccessibleName(ButtonFaceLabel(ButtonFace::HighResolution));
+  cmdBUTTON->setMouseTracking(true);
+  connect(cmdBUTTON, &QPushButton::clicked, this, [this] { cmdBUTTON_Click(); });
+
+  for (int i = 0; i < buttons_.Count(); ++i) imgBUTTON(i)->raise();
+  cmdBUTTON->raise();
+}
+
+void frmWALL1::Form_Load() {
+  IsBusy = false;
+  TakePlaceOf(forms().Get(FormKind::Wall));
+  SetCaption();
+  SetFormIcon();
+  SetBackColor(Qt::black);
+  imgBASE->SetPicture(LoadPictureOrFail(host(), AppFilePath(host(), QStringLiteral("MENU\\WALLBASE.BMP"))));
+  // The description keeps its layout place above the strip, where it can be
+  // read; a longer one grows to the left.
+  PlaceInfoLabel();
+  buttons_.Reset();
+
+  lblINFO->clear();
+  lblFILE->clear();
+  if (LoadWallpaperList(host(), state().MenuSelection, list_) == -1) EndAfterReaderFailure(host());
+
+  WallIndex = 1;
+  ShowWallpaper(WallIndex);
+  ShowWallpaperLabels(WallIndex);
+}
+
+void frmWALL1::ShowWallpaper(std::int64_t k) {
+  host().desktop.ClearClipboard();
+  const QString path =
+      AppFilePath(host(), WallpaperPath(state().MenuSelection, list_.Entry(k).FileName));
+  // A picture that cannot be loaded leaves the previous one in place.
+  if (auto picture = host().pictures.Load(path); picture && !picture->isNull())
+    imgPICT->SetPicture(*picture);
+  if (!imgPICT->Picture().isNull()) host().desktop.SetClipboardImage(imgPICT->Picture());
+  imgPICT->move(CentredPicturePlace(imgPICT->Picture().size()));
+  imgPICT->show();
+}
+
+void frmWALL1::ShowWallpaperLabels(std::int64_t k) {
+  lblNUMBER->setText(PositionText(k, list_.PictureCount));
+  lblINFO->setText(list_.Entry(k).Description);
+  lblFILE->setText(list_.Entry(k).FileName);
+  lblFILE->resize(std::max(52, lblFILE->sizeHint().width()), 19);
+  PlaceInfoLabel();
+}
+
+void frmWALL1::PlaceInfoLabel() {
+  // Right-aligned at its layout place; grows to the left as far as the file
+  // name, and is cut short there.
+  const int leftmost = lblFILE->geometry().right() + 9;
+  const int wanted = QFontMetrics(lblINFO->font()).horizontalAdvance(lblINFO->text()) + 2;
+  const int width = std::clamp(wanted, 58, std::max(58, kInfoRight - leftmost));
+  lblINFO->setGeometry(kInfoRight - width, 415, width, 13);
+}
+
+void frmWALL1::imgBUTTON_Click(int index) {
+  switch (index) {
+    case 0:
+    case 1:
+      WallIndex = WrapStep(WallIndex, list_.PictureCount, index == 0 ? -1 : 1);
+      ShowWallpaper(WallIndex);
+      ShowWallpaperLabels(WallIndex);
+      break;
+    case 2:
+      ReturnTo(FormKind::Wall, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void frmWALL1::Form_KeyPress(int& keyAscii) {
+  if (keyAscii != 13) return;
+  ClickScope scope(*this);
+  if (!scope) return;
+  imgBUTTON_Click(1);
+}
+
+void frmWALL1::cmdBUTTON_Click() {
+  OpenGuarded(host(), IsBusy, QStringLiteral("WALL") + QStringLiteral("\\JPEG"));
+}
+
+}  // namespace korimax

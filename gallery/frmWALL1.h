@@ -1,0 +1,59 @@
+// The wallpaper viewer: one wallpaper of a collection at a time, at its own
+// size and centred over the area above the strip, with its number, file name
+// and description; stepped with wrap-around and Enter; every wallpaper shown
+// is put on the clipboard.
+#pragma once
+
+#include "gallery/GalleryIndex.h"
+#include "gallery/PictureBox.h"
+#include "menu/Form.h"
+#include "menu/HoverButtons.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <cstdint>
+
+namespace korimax {
+
+class frmWALL1 : public Form {
+  Q_OBJECT
+ public:
+  static constexpr int kNormalBase = 550;
+  static constexpr int kHighlightBase = 560;
+  // lblINFO's right edge: the layout's left 571 plus its width 58.
+  static constexpr int kInfoRight = 629;
+
+  explicit frmWALL1(Context& context);
+
+  ImageButton* imgBUTTON(int i) const { return buttons_.imgBUTTON(i); }
+  HoverButtons& Buttons() { return buttons_; }
+
+  void imgBUTTON_Click(int index);
+  void cmdBUTTON_Click();
+  void ShowWallpaper(std::int64_t k);
+  void ShowWallpaperLabels(std::int64_t k);
+
+  const WallpaperList& list() const { return list_; }
+  std::int64_t WallIndex = 0;
+  bool IsBusy = false;
+
+  QLabel* lblNUMBER;
+  QPushButton* cmdBUTTON;
+  PictureBox* imgPICT;
+  QLabel* lblFILE;
+  QLabel* lblINFO;
+  PictureBox* imgBASE;
+
+ protected:
+  void Form_Load() override;
+  void Form_KeyPress(int& keyAscii) override;
+
+ private:
+  void PlaceInfoLabel();
+
+  HoverButtons buttons_;
+  WallpaperList list_;
+};
+
+}  // namespace korimax
