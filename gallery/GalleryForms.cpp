@@ -8,6 +8,8 @@
 #include "menu/FormRegistry.h"
 #include "services/DiscServices.h"
 
+#include <cstdlib>
+
 namespace korimax {
 
 void OpenGuarded(Host& host, bool& isBusy, const QString& relative) {
@@ -23,6 +25,7 @@ void OpenGuarded(Host& host, bool& isBusy, const QString& relative) {
 void EndAfterReaderFailure(Host& host) {
   host.desktop.MessageBox(kMsgError, MessageButtons::Ok, MessageIcon::None, QString());
   host.desktop.EndProgram(1);
+  std::abort();  // EndProgram never returns
 }
 
 void RegisterGalleryForms(FormRegistry& registry) {

@@ -8,6 +8,7 @@ namespace korimax {
 PictureBox::PictureBox(QWidget* parent, int index) : QWidget(parent), index_(index) {
   // Moves without a button held reach the window's mouse capture.
   setMouseTracking(true);
+  resize(0, 0);
 }
 
 void PictureBox::SetPicture(const QImage& picture) {
