@@ -3,6 +3,7 @@
 //
 //   korimax-menu [DISC_FOLDER]
 #include "app/DiscLocation.h"
+#include "gallery/GalleryForms.h"
 #include "menu/FormRegistry.h"
 #include "menu/frmMAIN.h"
 #include "platform/Archive.h"
@@ -122,6 +123,7 @@ int Run(Application& app) {
   //   RegisterCatalogForms(registry);
   //   RegisterGalleryForms(registry);
   //   RegisterReadingForms(registry);
+  RegisterGalleryForms(registry);
 
   // The main menu's start-up ends the program when another copy runs.
   registry.Get(FormKind::Main).ShowForm();
