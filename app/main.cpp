@@ -2,6 +2,7 @@
 // and the window registry, and shows the main menu.
 //
 //   korimax-menu [DISC_FOLDER]
+#include "app/Application.h"
 #include "app/DiscLocation.h"
 #include "gallery/GalleryForms.h"
 #include "menu/FormRegistry.h"
@@ -9,7 +10,6 @@
 #include "platform/Archive.h"
 #include "platform/ArchiveLibrary.h"
 #include "platform/DiscFileSystem.h"
-#include "platform/Errors.h"
 #include "platform/FilePictures.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
@@ -24,52 +24,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <clocale>
 #include <cstdio>
-#include <cstring>
-#include <exception>
-#include <langinfo.h>
-#include <unistd.h>
 
 namespace korimax {
 namespace {
-
-// An error that no handler caught: shown in a message box and on one line of
-// stderr, then the program ends with a non-zero status, as the old run-time
-// did. A second error while the first is shown ends the program at once.
-[[noreturn]] void FailWith(const QString& message) {
-  static bool failing = false;
-  std::fprintf(stderr, "korimax-menu: %s\n", message.toLocal8Bit().constData());
-  std::fflush(stderr);
-  if (!failing) {
-    failing = true;
-    ShowMessageBox(nullptr, message, MessageButtons::Ok, MessageIcon::Critical, QString());
-  }
-  std::fflush(stdout);
-  _exit(1);
-}
-
-class Application : public QApplication {
- public:
-  using QApplication::QApplication;
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (const RuntimeError& error) {
-      FailWith(error.message());
-    } catch (const std::exception& error) {
-      FailWith(QString::fromLocal8Bit(error.what()));
-    }
-  }
-};
-
-// The archive names' Shift-JIS decoding in libarchive needs a UTF-8
-// character type; Qt has set the environment's locale by now.
-void EnsureUtf8CharacterType() {
-  const char* codeset = nl_langinfo(CODESET);
-  if (!codeset || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
 
 std::filesystem::path ToPath(const QString& hostPath) {
   return std::filesystem::path(QFile::encodeName(hostPath).toStdString());
@@ -137,11 +95,5 @@ int main(int argc, char** argv) {
   korimax::Application app(argc, argv);
   korimax::EnsureUtf8CharacterType();
   korimax::SubstituteJapaneseFonts();
-  try {
-    return korimax::Run(app);
-  } catch (const korimax::RuntimeError& error) {
-    korimax::FailWith(error.message());
-  } catch (const std::exception& error) {
-    korimax::FailWith(QString::fromLocal8Bit(error.what()));
-  }
+  return korimax::RunReportingErrors([&] { return korimax::Run(app); });
 }

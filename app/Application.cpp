@@ -1,0 +1,34 @@
+#include "app/Application.h"
+
+#include "platform/qt/QtDesktop.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+#include <unistd.h>
+
+namespace korimax {
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  return RunReportingErrors([&] { return QApplication::notify(receiver, event); });
+}
+
+void FailWith(const QString& message) {
+  static bool failing = false;
+  std::fprintf(stderr, "korimax-menu: %s\n", message.toLocal8Bit().constData());
+  std::fflush(stderr);
+  if (!failing) {
+    failing = true;
+    ShowMessageBox(nullptr, message, MessageButtons::Ok, MessageIcon::Critical, QString());
+  }
+  std::fflush(stdout);
+  _exit(1);
+}
+
+void EnsureUtf8CharacterType() {
+  const char* codeset = nl_langinfo(CODESET);
+  if (!codeset || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace korimax
