@@ -181,3 +181,14 @@ e2e_stop() {
   kill "$pid" 2>/dev/null || true
   e2e_wait_exit "$pid" 5 || { kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
 }
+
+# Waits up to timeout seconds for a line of the file that matches the
+# extended regular expression; prints it.
+e2e_wait_line() {
+  local file=$1 regex=$2 timeout=${3:-10} i
+  for i in $(seq $((timeout * 10))); do
+    if grep -E -m1 -- "$regex" "$file" 2>/dev/null; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
