@@ -4,6 +4,7 @@
 //   korimax-menu [DISC_FOLDER]
 #include "app/Application.h"
 #include "app/DiscLocation.h"
+#include "catalog/frmSOFT.h"
 #include "gallery/GalleryForms.h"
 #include "menu/FormRegistry.h"
 #include "menu/frmMAIN.h"
@@ -77,6 +78,7 @@ int Run(Application& app) {
 
   FormRegistry registry(host, state);
   registry.Register(FormKind::Main, [](Context& context) { return new frmMAIN(context); });
+  RegisterCatalogForms(registry);
   // Each subsystem registers its windows here:
   //   RegisterCatalogForms(registry);
   //   RegisterGalleryForms(registry);
