@@ -35,31 +35,37 @@ std::filesystem::path ToPath(const QString& hostPath) {
 }
 
 // The disc folder: the one argument, else beside the executable or among the
-// mounted media, else the reader's choice. Empty when the reader cancels.
-QString DiscFolder(const QStringList& arguments) {
+// mounted media, else the reader's choice. With no folder, the exit status.
+struct DiscChoice {
+  QString folder;
+  int exitCode = 0;
+};
+
+DiscChoice ChooseDisc(const QStringList& arguments) {
   if (arguments.size() > 2) {
     std::fprintf(stderr, "usage: korimax-menu [DISC_FOLDER]\n");
-    std::exit(2);
+    return {QString(), 2};
   }
   if (arguments.size() == 2) {
     const QFileInfo folder(arguments[1]);
     if (!folder.isDir()) {
       std::fprintf(stderr, "korimax-menu: not a folder: %s\n",
                    arguments[1].toLocal8Bit().constData());
-      std::exit(2);
+      return {QString(), 2};
     }
-    return folder.absoluteFilePath();
+    return {folder.absoluteFilePath()};
   }
   const QString found = FindDisc(QCoreApplication::applicationDirPath(), MountRoots());
-  if (!found.isEmpty()) return found;
-  return QFileDialog::getExistingDirectory(nullptr,
-                                           QStringLiteral("CD-ROM のフォルダを選んでください"),
-                                           QDir::homePath());
+  if (!found.isEmpty()) return {found};
+  const QString chosen = QFileDialog::getExistingDirectory(
+      nullptr, QStringLiteral("CD-ROM のフォルダを選んでください"), QDir::homePath());
+  return {chosen, chosen.isEmpty() ? 1 : 0};  // cancelled: status 1
 }
 
 int Run(Application& app) {
-  const QString disc = DiscFolder(app.arguments());
-  if (disc.isEmpty()) return 1;
+  const DiscChoice choice = ChooseDisc(app.arguments());
+  if (choice.folder.isEmpty()) return choice.exitCode;
+  const QString& disc = choice.folder;
 
   DiscFileSystem files(DriveLayout{
       ToPath(disc), QLatin1Char('Q'),

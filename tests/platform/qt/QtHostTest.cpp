@@ -314,6 +314,30 @@ class TestQtHost : public QObject {
     QVERIFY(!desktop.SetClipboardImage(QImage()));
   }
 
+  void clipboard_x11_otherProgramsCanPaste() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(qRgb(10, 120, 230));
+    image.setPixel(3, 2, qRgb(250, 250, 0));
+    QtDesktop desktop;
+    QVERIFY(desktop.SetClipboardImage(image));
+    // xclip asks this process for the selection, so the event loop must run.
+    auto paste = [](const QString& target) {
+      QProcess xclip;
+      xclip.start(QStringLiteral("xclip"),
+                  {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                   target, QStringLiteral("-o")});
+      (void)QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 10000);
+      return xclip.readAllStandardOutput();
+    };
+    const QByteArray targets = paste(QStringLiteral("TARGETS"));
+    QVERIFY2(targets.contains("image/png") && targets.contains("image/bmp"), targets.constData());
+    for (const char* type : {"image/png", "image/bmp"}) {
+      const QImage pasted = QImage::fromData(paste(QLatin1String(type)));
+      QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32), image);
+    }
+  }
+
   void clock_countsMillisecondsTogether() {
     QtClock clock;
     const std::int32_t tick0 = clock.TickCount();
