@@ -15,6 +15,7 @@
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtShell.h"
+#include "reading/ReadingForms.h"
 #include "resources/Bitmaps.h"
 #include "services/ProgramState.h"
 
@@ -90,6 +91,7 @@ int Run(Application& app) {
   //   RegisterGalleryForms(registry);
   //   RegisterReadingForms(registry);
   RegisterGalleryForms(registry);
+  RegisterReadingForms(registry);
 
   // The main menu's start-up ends the program when another copy runs.
   registry.Get(FormKind::Main).ShowForm();

@@ -1,0 +1,16 @@
+#include "reading/ReadingForms.h"
+
+#include "menu/FormRegistry.h"
+#include "reading/frmBOOK.h"
+#include "reading/frmBOOK_MAIN.h"
+#include "reading/frmBOOK_SETUP.h"
+
+namespace korimax {
+
+void RegisterReadingForms(FormRegistry& registry) {
+  registry.Register(FormKind::Book, [](Context& c) -> Form* { return new frmBOOK(c); });
+  registry.Register(FormKind::BookSetup, [](Context& c) -> Form* { return new frmBOOK_SETUP(c); });
+  registry.Register(FormKind::BookMain, [](Context& c) -> Form* { return new frmBOOK_MAIN(c); });
+}
+
+}  // namespace korimax

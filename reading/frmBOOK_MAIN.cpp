@@ -1,0 +1,116 @@
+#include "reading/frmBOOK_MAIN.h"
+
+#include "reading/Controls.h"
+#include "reading/ReadingText.h"
+#include "resources/Bitmaps.h"
+#include "services/DiscServices.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace korimax {
+
+namespace {
+QFont Gothic(double points, bool bold = false) {
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
+
+void WhiteOnBlack(QWidget* widget) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Base, Qt::black);
+  palette.setColor(QPalette::Window, Qt::black);
+  palette.setColor(QPalette::Text, Qt::white);
+  palette.setColor(QPalette::WindowText, Qt::white);
+  widget->setPalette(palette);
+}
+}  // namespace
+
+frmBOOK_MAIN::frmBOOK_MAIN(Context& context)
+    : Form(context, FormKind::BookMain),
+      buttons_(*this, 806, 826, {QRect(494, 437, 100, 30)}, {BitmapLabel(806)}) {
+  buttons_.onClick = [this](int index) { imgBUTTON_Click(index); };
+  lblINFO[0] = new TwipLabel(this, Qt::yellow, Gothic(27.75, true));
+  lblINFO[0]->setObjectName(QStringLiteral("lblINFO_0"));
+  lblINFO[0]->SetCaption(QStringLiteral("著者名"));
+  lblINFO[1] = new TwipLabel(this, Qt::black, Gothic(27.75, true));
+  lblINFO[1]->setObjectName(QStringLiteral("lblINFO_1"));
+
+  lstTITLE = new ListBox(this);
+  lstTITLE->setObjectName(QStringLiteral("lstTITLE"));
+  lstTITLE->setGeometry(343, 41, 285, 372);
+  lstTITLE->setFont(Gothic(12));
+  WhiteOnBlack(lstTITLE);
+  lstTITLE->onDblClick = [this] { lstTITLE_DblClick(); };
+  lstTITLE->onKeyPress = [this](int keyAscii) { lstTITLE_KeyPress(keyAscii); };
+
+  txtINFO = new QPlainTextEdit(this);
+  txtINFO->setObjectName(QStringLiteral("txtINFO"));
+  txtINFO->setGeometry(11, 120, 321, 292);
+  txtINFO->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtINFO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  txtINFO->setFont(Gothic(12));
+  WhiteOnBlack(txtINFO);
+
+  Label1 = new QLabel(QStringLiteral("作品名をダブルクリックして起動します"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(349, 417, 226, 13);
+  Label1->setFont(Gothic(9.75, true));
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // the old label drew from its top
+  Label1->setAutoFillBackground(true);
+
+}
+
+void frmBOOK_MAIN::Form_Load() {
+  SetCaption();
+  isBusy_ = false;
+  TakePlaceOf(forms().Get(FormKind::Book));
+  SetBackgroundPicture(QStringLiteral("MENU\\orgBG.bmp"));
+  SetFormIcon();
+
+  if (LoadBookIndex() < 0) {
+    host().desktop.MessageBox(kMsgError, MessageButtons::Ok, MessageIcon::None, QString());
+    host().desktop.EndProgram(0);
+  }
+
+  lblINFO[0]->SetCaption(index_.AuthorName);
+  lblINFO[0]->Move(106, 44);
+  lblINFO[1]->SetCaption(lblINFO[0]->Caption());
+  lblINFO[1]->Move(108, 46);
+  lblINFO[1]->lower();
+
+  const QString description = AppFilePath(host(), BookDescriptionPath(state().MenuSelection));
+  if (FileExists(host(), description))
+    txtINFO->setPlainText(ReadWholeText(host(), description));
+
+  lstTITLE->clear();
+  lstTITLE->addItems(index_.BookTitles);
+  buttons_.Reset();
+}
+
+int frmBOOK_MAIN::LoadBookIndex() {
+  return korimax::LoadBookIndex(host(), state().MenuSelection, index_);
+}
+
+void frmBOOK_MAIN::lstTITLE_DblClick() {
+  const int n = lstTITLE->ListIndex() + 1;
+  // With no title selected there is nothing to open.
+  if (n < 1 || n > index_.BookFiles.size()) return;
+  const QString path = BookFilePath(state().MenuSelection, index_.BookFiles.at(n - 1));
+  if (isBusy_) return;
+  isBusy_ = true;
+  OpenDocument(host(), path);
+  isBusy_ = false;
+}
+
+void frmBOOK_MAIN::lstTITLE_KeyPress(int keyAscii) {
+  if (keyAscii == 13) lstTITLE_DblClick();
+}
+
+void frmBOOK_MAIN::imgBUTTON_Click(int index) {
+  if (index == 0) ReturnTo(FormKind::Book, /*enableMainTimer=*/false);
+}
+
+}  // namespace korimax

@@ -1,0 +1,35 @@
+// The reader set-up: BOOK\README.txt and the e-book browser's set-up program.
+#pragma once
+
+#include "menu/Form.h"
+#include "menu/HoverButtons.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace korimax {
+
+class frmBOOK_SETUP : public Form {
+  Q_OBJECT
+ public:
+  explicit frmBOOK_SETUP(Context& context);
+
+  HoverButtons& buttons() { return buttons_; }
+  ImageButton* imgBUTTON(int i) const { return buttons_.imgBUTTON(i); }
+  bool IsBusy() const { return isBusy_; }
+
+  void cmdSETUP_Click();
+  void imgBUTTON_Click(int index);
+
+  QPlainTextEdit* txtINFO;
+  QPushButton* cmdSETUP;
+
+ protected:
+  void Form_Load() override;
+
+ private:
+  HoverButtons buttons_;
+  bool isBusy_ = false;
+};
+
+}  // namespace korimax
