@@ -41,8 +41,8 @@ QIcon ProgramIcon();
 // One size of it, drawn for that size (16 is simplified, not scaled down).
 QImage ProgramIconImage(int size);
 
-// Replaces the design's face names (ＭＳ ゴシック, ＭＳ Ｐゴシック, MS UI
-// Gothic) by installed Gothic faces; call once after the application exists.
+// Maps the Windows face names the windows ask for (ＭＳ ゴシック, ＭＳ Ｐゴシック, MS UI
+// Gothic) to installed Gothic faces; call once after the application exists.
 // Repeated calls add nothing.
 void SubstituteJapaneseFonts();
 // The Gothic face the bitmaps' labels are drawn in, at a pixel size.

@@ -8,13 +8,13 @@
 namespace korimax {
 namespace {
 
-struct FaceSpec {
+struct FaceLayout {
   QSize size;
   const char* words;
   int maxPx;
 };
 
-FaceSpec SpecOf(ButtonFace face) {
+FaceLayout LayoutOf(ButtonFace face) {
   switch (face) {
     case ButtonFace::HighResolution:
       return {QSize(101, 28), "高解像度画像", 14};
@@ -26,17 +26,17 @@ FaceSpec SpecOf(ButtonFace face) {
 
 }  // namespace
 
-QSize ButtonFaceSize(ButtonFace face) { return SpecOf(face).size; }
+QSize ButtonFaceSize(ButtonFace face) { return LayoutOf(face).size; }
 
-QString ButtonFaceLabel(ButtonFace face) { return QString::fromUtf8(SpecOf(face).words); }
+QString ButtonFaceLabel(ButtonFace face) { return QString::fromUtf8(LayoutOf(face).words); }
 
 QPixmap ButtonFacePixmap(ButtonFace face, qreal devicePixelRatio) {
-  const FaceSpec spec = SpecOf(face);
-  QImage image = NewCanvas(spec.size, devicePixelRatio);
+  const FaceLayout layout = LayoutOf(face);
+  QImage image = NewCanvas(layout.size, devicePixelRatio);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   // The blue dot, then the words in black beside it.
-  const qreal h = spec.size.height();
+  const qreal h = layout.size.height();
   const qreal dot = 9.0;
   QRadialGradient ball(QPointF(5.5, h / 2 - 1.5), dot);
   ball.setColorAt(0.0, QColor(0xA8, 0xD4, 0xFF));
@@ -44,8 +44,8 @@ QPixmap ButtonFacePixmap(ButtonFace face, qreal devicePixelRatio) {
   p.setPen(QPen(QColor(0x0A, 0x2C, 0x80), 0.8));
   p.setBrush(ball);
   p.drawEllipse(QRectF(2, (h - dot) / 2, dot, dot));
-  DrawLabel(p, QRectF(2 + dot + 3, 0, spec.size.width() - dot - 6, h), {SpecOf(face).words},
-            spec.maxPx, Qt::black, QColor(), Qt::AlignLeft | Qt::AlignVCenter);
+  DrawLabel(p, QRectF(2 + dot + 3, 0, layout.size.width() - dot - 6, h), {LayoutOf(face).words},
+            layout.maxPx, Qt::black, QColor(), Qt::AlignLeft | Qt::AlignVCenter);
   p.end();
   return QPixmap::fromImage(std::move(image));
 }
