@@ -22,7 +22,7 @@ const prerendered::Picture* FindPrerendered(int id, qreal ratio) {
 }
 
 QImage Decode(const prerendered::Picture& picture) {
-  const QByteArray pixels = qUncompress(picture.pixels, qsizetype(picture.size));
+  const QByteArray pixels = qUncompress(reinterpret_cast<const uchar*>(picture.pixels), qsizetype(picture.size));
   QImage image(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
   if (pixels.size() != image.sizeInBytes()) return {};
   std::memcpy(image.bits(), pixels.constData(), size_t(pixels.size()));

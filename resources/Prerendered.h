@@ -12,7 +12,7 @@ struct Picture {
   int scale;  // device pixel ratio, 1 or 2
   int width;   // in device pixels
   int height;
-  const unsigned char* pixels;  // qCompress'ed premultiplied ARGB32 rows
+  const char* pixels;  // qCompress'ed premultiplied ARGB32 rows
   unsigned size;
 };
 

@@ -17,12 +17,19 @@ QByteArray Packed(const QImage& image) {
 
 void Emit(QByteArray& out, QByteArray& table, int index, int id, int scale, const QImage& image) {
   const QByteArray data = Packed(image);
-  out += "const unsigned char k" + QByteArray::number(index) + "[] = {";
+  // A string literal of octal escapes: compiles far faster than a list of
+  // numbers, and three-digit escapes never run into the next byte.
+  out += "const char k" + QByteArray::number(index) + "[] =";
   for (int i = 0; i < data.size(); ++i) {
-    if (i % 24 == 0) out += "\n ";
-    out += QByteArray::number(uchar(data[i])) + ',';
+    if (i % 40 == 0) out += "\n    \"";
+    const uchar c = uchar(data[i]);
+    out += '\\';
+    out += char('0' + (c >> 6));
+    out += char('0' + ((c >> 3) & 7));
+    out += char('0' + (c & 7));
+    if (i % 40 == 39 || i + 1 == data.size()) out += '"';
   }
-  out += "\n};\n";
+  out += ";\n";
   table += "    {" + QByteArray::number(id) + ", " + QByteArray::number(scale) + ", " +
            QByteArray::number(image.width()) + ", " + QByteArray::number(image.height()) + ", k" +
            QByteArray::number(index) + ", " + QByteArray::number(data.size()) + "},\n";
