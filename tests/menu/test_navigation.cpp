@@ -1,0 +1,210 @@
+// The rules every window shares: the opener's rectangle, the back path, the
+// close box, one instance per kind, key preview and safe unloading.
+#include "tests/menu/MenuFixture.h"
+
+#include "platform/Errors.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTest>
+
+using namespace korimax;
+using namespace korimax::test;
+
+class NavigationTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void childTakesTheOpenersRectangle();
+  void backToAMovedPosition_data();
+  void backToAMovedPosition();
+  void closeBoxEndsTheProgram_data();
+  void closeBoxEndsTheProgram();
+  void referringToAnUnloadedWindowLoadsItHidden();
+  void unloadInsideItsOwnHandlerIsSafe();
+  void keyPreviewSeesKeysOfEveryControlFirst();
+};
+
+void NavigationTest::childTakesTheOpenersRectangle() {
+  MenuFixture f;
+  frmMAIN& main = f.ShowMain();
+  main.Move(1500, 2250);  // 100, 150 pixels
+  QTest::mouseClick(main.imgBUTTON(2), Qt::LeftButton);
+
+  TestWindow& child = f.Child(FormKind::SoftShare2);
+  QVERIFY(child.isVisible());
+  QCOMPARE(child.windowTitle(), kCaption);
+  QCOMPARE(child.pos(), QPoint(100, 150));
+  QCOMPARE(child.frameGeometry(), main.frameGeometry());
+  QCOMPARE(child.size(), QSize(637, 477));
+  for (int i = 0; i < 4; ++i) QCOMPARE(child.buttons.ShownPicture[i], -1);
+}
+
+void NavigationTest::backToAMovedPosition_data() {
+  QTest::addColumn<int>("button");
+  QTest::addColumn<bool>("menuUnloaded");
+  QTest::addColumn<int>("kind");
+  QTest::newRow("button 0, menu hidden") << 0 << false << int(FormKind::SoftTrial);
+  QTest::newRow("button 5, menu unloaded") << 5 << true << int(FormKind::Wall);
+  QTest::newRow("button 8, menu unloaded") << 8 << true << int(FormKind::Hanyou);
+}
+
+void NavigationTest::backToAMovedPosition() {
+  QFETCH(int, button);
+  QFETCH(bool, menuUnloaded);
+  QFETCH(int, kind);
+  MenuFixture f;
+  frmMAIN& main = f.ShowMain();
+  const QPoint centred = main.pos();
+  QPointer<frmMAIN> first = &main;
+  MenuFixture::Hover(main.imgBUTTON(button));
+  QTest::mouseClick(main.imgBUTTON(button), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCOMPARE(first.isNull(), menuUnloaded);
+
+  TestWindow& child = f.Child(static_cast<FormKind>(kind));
+  QPointer<TestWindow> childAlive = &child;
+  QVERIFY(QTest::qWaitForWindowExposed(&child));
+  child.move(40, 60);  // the user drags the window
+  MenuFixture::Park(child);
+  QTest::mouseClick(child.buttons.imgBUTTON(0), Qt::LeftButton);
+
+  QVERIFY(f.forms.IsLoaded(FormKind::Main));
+  frmMAIN& back = f.Main();
+  QCOMPARE(&back == first.data(), !menuUnloaded);
+  QVERIFY(back.isVisible());
+  QCOMPARE(back.pos(), QPoint(40, 60));
+  QVERIFY(back.pos() != centred);
+  QVERIFY(back.myTimer().isActive());
+  QVERIFY(!f.forms.IsLoaded(static_cast<FormKind>(kind)));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(childAlive.isNull());
+  // A hidden menu kept its state; an unloaded one starts afresh.
+  QCOMPARE(back.CurrentButton, menuUnloaded ? -1 : button);
+  for (int i = 0; i < frmMAIN::kButtons; ++i) {
+    const int expected = (!menuUnloaded && i == button) ? 10 + i : -1;
+    QCOMPARE(back.ShownPicture()[i], expected);
+  }
+  // The clicked button lights up again at the first hover.
+  MenuFixture::Park(back);
+  MenuFixture::Hover(back.imgBUTTON(button));
+  QCOMPARE(back.ShownPicture()[button], 110 + button);
+  QCOMPARE(f.rec.desktop.endCalls.size(), 0);
+}
+
+void NavigationTest::closeBoxEndsTheProgram_data() {
+  QTest::addColumn<bool>("mainHidden");
+  QTest::newRow("sub-window over the hidden menu") << true;
+  QTest::newRow("sub-window two levels down, menu unloaded") << false;
+}
+
+void NavigationTest::closeBoxEndsTheProgram() {
+  QFETCH(bool, mainHidden);
+  MenuFixture f;
+  frmMAIN& main = f.ShowMain();
+  TestWindow* child = nullptr;
+  if (mainHidden) {
+    QTest::mouseClick(main.imgBUTTON(4), Qt::LeftButton);
+    child = &f.Child(FormKind::Idol);
+  } else {
+    QTest::mouseClick(main.imgBUTTON(5), Qt::LeftButton);
+    TestWindow& wall = f.Child(FormKind::Wall);
+    // The viewer, opened by the wallpaper menu, which unloads itself.
+    TestWindow& viewer = f.Child(FormKind::Wall1);
+    viewer.ShowForm();
+    wall.Unload();
+    child = &viewer;
+  }
+  QVERIFY(child->isVisible());
+  QVERIFY_THROWS_EXCEPTION(ProgramEnded, child->CloseBox());
+  QCOMPARE(f.rec.desktop.endCalls, QList<int>{0});
+}
+
+void NavigationTest::referringToAnUnloadedWindowLoadsItHidden() {
+  MenuFixture f;
+  QVERIFY(!f.forms.IsLoaded(FormKind::Book));
+  TestWindow& a = f.Child(FormKind::Book);  // loads the main menu too
+  QVERIFY(f.forms.IsLoaded(FormKind::Main));
+  QVERIFY(!a.isVisible());
+  QVERIFY(!f.Main().isVisible());
+  QCOMPARE(&f.Child(FormKind::Book), &a);  // one instance per kind
+  f.state.MenuSelection = 5;
+  a.Unload();
+  QVERIFY(!f.forms.IsLoaded(FormKind::Book));
+  TestWindow& b = f.Child(FormKind::Book);
+  QCOMPARE(b.menuSelectionAtLoad, 5);  // a fresh load ran its start-up again
+}
+
+void NavigationTest::unloadInsideItsOwnHandlerIsSafe() {
+  MenuFixture f;
+  f.ShowMain();
+  TestWindow& w = f.Child(FormKind::SoftTrial);
+  w.ShowForm();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QPointer<TestWindow> alive = &w;
+  bool aliveAfterEvents = false;
+  w.onButton = [&](TestWindow& self, int) {
+    self.Unload();
+    self.host().desktop.ProcessEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    aliveAfterEvents = !alive.isNull();
+    self.buttons.ShownPicture[2] = 42;  // touches the window after the unload
+    self.SetCaption();
+  };
+  QTest::mouseClick(w.buttons.imgBUTTON(1), Qt::LeftButton);
+  QVERIFY(aliveAfterEvents);
+  QVERIFY(!f.forms.IsLoaded(FormKind::SoftTrial));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(alive.isNull());  // deleted once the handler had returned
+}
+
+namespace {
+class KeyWindow : public TestWindow {
+ public:
+  KeyWindow(Context& c) : TestWindow(c, FormKind::Wall1) {
+    list = new QListWidget(this);
+    list->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    list->setGeometry(10, 100, 200, 100);
+    edit = new QLineEdit(this);
+    edit->setGeometry(10, 250, 200, 20);
+  }
+  QListWidget* list;
+  QLineEdit* edit;
+  QList<int> keys;
+  bool swallow = false;
+
+ protected:
+  void Form_KeyPress(int& keyAscii) override {
+    keys << keyAscii;
+    if (swallow) keyAscii = 0;
+  }
+};
+}  // namespace
+
+void NavigationTest::keyPreviewSeesKeysOfEveryControlFirst() {
+  MenuFixture f;
+  f.forms.Register(FormKind::Wall1, [](Context& c) { return new KeyWindow(c); });
+  auto& w = static_cast<KeyWindow&>(f.forms.Get(FormKind::Wall1));
+  w.ShowForm();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+  w.edit->setFocus();
+  QTest::keyClick(w.edit, Qt::Key_Return);
+  QTest::keyClicks(w.edit, QStringLiteral("x"));
+  QCOMPARE(w.keys, (QList<int>{13, 'x'}));  // once each, though Enter travels on
+  QCOMPARE(w.edit->text(), QStringLiteral("x"));
+
+  w.list->setFocus();
+  QTest::keyClick(w.list, Qt::Key_Down);  // no character: no key press event
+  QTest::keyClick(w.list, Qt::Key_Enter);
+  QCOMPARE(w.keys, (QList<int>{13, 'x', 13}));
+
+  w.swallow = true;
+  w.edit->setFocus();
+  QTest::keyClicks(w.edit, QStringLiteral("y"));
+  QCOMPARE(w.edit->text(), QStringLiteral("x"));  // swallowed by the window
+  QCOMPARE(w.keys.last(), int('y'));
+}
+
+QTEST_MAIN(NavigationTest)
+#include "test_navigation.moc"
