@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The road of one install: main-menu button 2 opens the FREE list with
+# category 0 pressed and its first entry described; No leaves the desktop
+# untouched; Yes on an LZH entry of kind ROOT, an LZH and a ZIP entry of the
+# empty kind leaves each archive's files byte for byte under
+# Desktop/KORIMX/200310/FREE/<name>/ and opens that folder; back returns to
+# the main menu at the list window's place.
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+[ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
+disc=$(cd "$KORIMAX_DISC" && pwd -P)
+free="$HOME/Desktop/KORIMX/200310/FREE"
+
+e2e_start_program "$KORIMAX_DISC"
+pid=$E2E_PID
+main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
+
+# Button 2 (423, 130, 192 x 42) blinks and gives way to the list window.
+e2e_click "$main" $((423 + 96)) $((130 + 21))
+list=""
+for i in $(seq 100); do
+  list=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null | grep -vx "$main" | head -n1 || true)
+  [ -n "$list" ] && break
+  sleep 0.1
+done
+[ -n "$list" ] || e2e_fail "no list window after button 2"
+xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" | grep -qx "$main" && e2e_fail "the main menu is still shown"
+sleep 0.5
+e2e_screenshot "$E2E_OUT/free-list.png"
+
+# The install button (357, 440, 102 x 31); the question comes up in front.
+install() {
+  e2e_click "$list" $((357 + 51)) $((440 + 15))
+  sleep 1
+  xdotool key --clearmodifiers "$1"
+  sleep 0.5
+}
+
+# Entry 0 of category 0 is clock.lzh (ROOT): first No, then Yes.
+install Escape
+[ -e "$HOME/Desktop/KORIMX" ] && e2e_fail "No made $HOME/Desktop/KORIMX"
+[ -s "$E2E_XDG_OPEN_LOG" ] && e2e_fail "No opened: $(cat "$E2E_XDG_OPEN_LOG")"
+install Return
+
+# The same archives, unpacked by a reference tool.
+expect="$E2E_TMP/expect"
+mkdir -p "$expect/clock" "$expect/mailer" "$expect/viewer"
+(cd "$expect/clock" && LC_ALL=C.UTF-8 bsdtar -xf "$disc/FREE/NET/clock.lzh" --options hdrcharset=CP932)
+(cd "$expect/mailer" && LC_ALL=C.UTF-8 bsdtar -xf "$disc/FREE/NET/mailer.lzh" --options hdrcharset=CP932)
+(cd "$expect/viewer" && LC_ALL=C.UTF-8 bsdtar -xf "$disc/FREE/NET/viewer.zip" --options hdrcharset=CP932)
+[ -f "$expect/clock/説明.txt" ] || e2e_fail "reference unpack gave: $(ls -R "$expect/clock")"
+
+same_tree() {
+  local name=$1 i
+  for i in $(seq 100); do
+    diff -r "$expect/$name" "$free/$name" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  diff -r "$expect/$name" "$free/$name" >&2 || true
+  return 1
+}
+same_tree clock || e2e_fail "clock.lzh not unpacked into $free/clock"
+e2e_wait_line "$E2E_XDG_OPEN_LOG" "^file://$free/clock/?\$" 10 >/dev/null ||
+  e2e_fail "folder not shown: $(cat "$E2E_XDG_OPEN_LOG")"
+
+# Entries 1 and 2: mailer.lzh and viewer.zip of the empty kind, by Enter.
+xdotool windowfocus "$list"
+xdotool key Down
+sleep 0.3
+xdotool key Return
+sleep 1
+xdotool key --clearmodifiers Return
+same_tree mailer || e2e_fail "mailer.lzh not unpacked into $free/mailer"
+e2e_wait_line "$E2E_XDG_OPEN_LOG" "^file://$free/mailer/?\$" 10 >/dev/null ||
+  e2e_fail "mailer folder not shown: $(cat "$E2E_XDG_OPEN_LOG")"
+
+xdotool windowfocus "$list"
+xdotool key Down
+sleep 0.3
+install Return
+same_tree viewer || e2e_fail "viewer.zip not unpacked into $free/viewer"
+e2e_wait_line "$E2E_XDG_OPEN_LOG" "^file://$free/viewer/?\$" 10 >/dev/null ||
+  e2e_fail "viewer folder not shown: $(cat "$E2E_XDG_OPEN_LOG")"
+e2e_screenshot "$E2E_OUT/free-installed.png"
+
+# Back (530, 440): the main menu comes up where the list window was.
+xdotool windowmove "$list" 200 150
+sleep 0.5
+before=$(xwininfo -id "$list" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}')
+e2e_click "$list" $((530 + 51)) $((440 + 15))
+sleep 1
+shown=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" | head -n1)
+[ "$shown" = "$main" ] || e2e_fail "back showed window $shown, not the main menu $main"
+after=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}')
+[ "$before" = "$after" ] || e2e_fail "main menu at $after, the list window was at $before"
+e2e_alive "$pid" || e2e_fail "the program ended"
+e2e_stop "$pid"
+echo "PASS: FREE list, No, three installs byte for byte, folders shown, back"
