@@ -1,0 +1,115 @@
+// Start-up to the first painted main menu, against a bare window that shows
+// one 637 x 477 picture read from the same file, in the same run. Runs on the
+// offscreen platform unless another is chosen.
+//
+//   bench_startup [rounds]
+#include "menu/FormRegistry.h"
+#include "menu/frmMAIN.h"
+#include "services/ProgramState.h"
+#include "tests/support/RecordingHost.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace korimax;
+
+namespace {
+
+// Sets the flag once the watched window has been painted.
+class PaintWatch : public QObject {
+ public:
+  bool painted = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted = true;
+    return false;
+  }
+};
+
+void WaitForPaint(QWidget& window) {
+  PaintWatch watch;
+  window.installEventFilter(&watch);
+  while (!watch.painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // The paint that raised the flag completes in the same round.
+  QCoreApplication::processEvents();
+  window.removeEventFilter(&watch);
+}
+
+class BareWindow : public QWidget {
+ public:
+  explicit BareWindow(const QString& file) : picture_(file) { setFixedSize(637, 477); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), picture_);
+  }
+
+ private:
+  QImage picture_;
+};
+
+qint64 TimeBare(const QString& file) {
+  QElapsedTimer clock;
+  clock.start();
+  auto* window = new BareWindow(file);
+  window->show();
+  WaitForPaint(*window);
+  const qint64 ns = clock.nsecsElapsed();
+  delete window;
+  return ns;
+}
+
+qint64 TimeMenu(test::RecordingHost& disc) {
+  ProgramState state;
+  QElapsedTimer clock;
+  clock.start();
+  auto* forms = new FormRegistry(disc.host(), state);
+  forms->Register(FormKind::Main, [](Context& c) { return new frmMAIN(c); });
+  Form& main = forms->Get(FormKind::Main);
+  main.ShowForm();
+  WaitForPaint(main);
+  const qint64 ns = clock.nsecsElapsed();
+  delete forms;
+  return ns;
+}
+
+double Median(std::vector<qint64> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+
+  test::RecordingHost disc;
+  const auto top = disc.WriteDiscPicture(QStringLiteral("MENU\\TOP.bmp"), {637, 477}, Qt::darkBlue);
+  const QString file = QString::fromStdString(top.string());
+
+  // Warm-up: plugins, fonts and the first window of the process.
+  TimeBare(file);
+  TimeMenu(disc);
+
+  std::vector<qint64> bare, menu;
+  for (int i = 0; i < rounds; ++i) {  // interleaved, so that drift hits both alike
+    bare.push_back(TimeBare(file));
+    menu.push_back(TimeMenu(disc));
+  }
+  const double b = Median(bare) / 1e6;
+  const double m = Median(menu) / 1e6;
+  std::printf("rounds %d\nbare window   median %8.3f ms\nfrmMAIN       median %8.3f ms\nratio         %8.2f  (goal <= 1.30)\n",
+              rounds, b, m, m / b);
+  return 0;
+}
