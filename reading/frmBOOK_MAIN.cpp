@@ -72,7 +72,7 @@ void frmBOOK_MAIN::Form_Load() {
 
   if (LoadBookIndex() < 0) {
     host().desktop.MessageBox(kMsgError, MessageButtons::Ok, MessageIcon::None, QString());
-    host().desktop.EndProgram(0);
+    host().desktop.EndProgram(1);
   }
 
   lblINFO[0]->SetCaption(index_.AuthorName);

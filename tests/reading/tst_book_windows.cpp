@@ -114,6 +114,7 @@ void BookWindowsTest::backToTheMainMenu() {
   Fixture f;
   auto& main = static_cast<StubMain&>(f.registry.Get(FormKind::Main));
   frmBOOK& book = f.OpenBook();
+  QPointer<frmBOOK> gone(&book);
   book.Move(600, 900);
   QTest::mouseClick(book.imgBUTTON(frmBOOK::kBack), Qt::LeftButton, {}, QPoint(20, 10));
   QVERIFY(!f.registry.IsLoaded(FormKind::Book));
@@ -123,8 +124,8 @@ void BookWindowsTest::backToTheMainMenu() {
   QCOMPARE(main.Top(), 900);
   // Nothing of the unloaded window ticks on once another program is in front.
   f.recording.desktop.foregroundTitle = QStringLiteral("xterm");
-  QTest::qWait(700);
-  QVERIFY(!f.registry.IsLoaded(FormKind::Book));
+  QTRY_VERIFY(gone.isNull());
+  QTest::qWait(1100);  // two ticks of a 500 ms timer
 }
 
 void BookWindowsTest::writerButtonsChooseTheWriter_data() {
@@ -379,7 +380,7 @@ void BookWindowsTest::unreadableIndexEndsTheProgram() {
   if (!index.isEmpty()) f.WriteWriter(4, index);
   frmBOOK& book = f.OpenBook();
   QVERIFY_THROWS_EXCEPTION(ProgramEnded, book.imgBUTTON_Click(4));
-  QCOMPARE(f.recording.desktop.endCalls.size(), 1);
+  QCOMPARE(f.recording.desktop.endCalls, QList<int>{1});
   QCOMPARE(f.recording.desktop.messages.size(), 2);
   QTEST(f.recording.desktop.messages[0].text, "firstMessage");
   QCOMPARE(f.recording.desktop.messages[1].text, QStringLiteral("エラーが発生しました"));
