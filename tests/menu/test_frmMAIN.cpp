@@ -3,6 +3,7 @@
 #include "tests/menu/MenuFixture.h"
 
 #include "platform/Errors.h"
+#include "resources/Bitmaps.h"
 #include "services/ProgramState.h"
 
 #include <QAccessible>
@@ -52,6 +53,7 @@ class MainMenuTest : public QObject {
   void oneClickAtATime_data();
   void oneClickAtATime();
   void accessibilityPressClicks();
+  void buttonsPaintAtTheScreensPixelRatio();
 };
 
 void MainMenuTest::startUpCentresAndLoads_data() {
@@ -397,6 +399,30 @@ void MainMenuTest::accessibilityPressClicks() {
   a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   QTRY_COMPARE(f.rec.shell.opens.size(), 1);
   QCOMPARE(f.rec.shell.opens[0].target, QStringLiteral("Q:\\Readme.txt"));
+}
+
+void MainMenuTest::buttonsPaintAtTheScreensPixelRatio() {
+  MenuFixture f;
+  frmMAIN& main = f.ShowMain();
+  const qreal dpr = main.devicePixelRatioF();
+  for (int i : {0, 15, 21}) {
+    ImageButton* button = main.imgBUTTON(i);
+    const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = Bitmap(10 + i, dpr).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown.size(), (button->size() * dpr));
+    // The picture drawn for this pixel ratio, not a scaled one: every opaque
+    // pixel of it is on screen as drawn.
+    int opaque = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        const QRgb d = drawn.pixel(x, y);
+        if (qAlpha(d) != 255) continue;
+        ++opaque;
+        QVERIFY2(shown.pixel(x, y) == d, qPrintable(QStringLiteral("button %1 at %2,%3").arg(i).arg(x).arg(y)));
+      }
+    }
+    QVERIFY(opaque > drawn.width() * drawn.height() / 2);
+  }
 }
 
 QTEST_MAIN(MainMenuTest)

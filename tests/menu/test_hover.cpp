@@ -4,6 +4,7 @@
 
 #include "services/ProgramState.h"
 
+#include <QLabel>
 #include <QTest>
 
 using namespace korimax;
@@ -17,6 +18,7 @@ class HoverTest : public QObject {
   void litButtonReloadsOnlyOnChange();
   void atMostOneLitAcrossSeveral();
   void neighbourTakesOverOnSecondMove();
+  void moveOverAnotherControlReachesTheHolder();
   void leavingTheProgramsWindowsTurnsItBack_data();
   void leavingTheProgramsWindowsTurnsItBack();
   void timerResetsOneButtonPerTick_data();
@@ -111,6 +113,25 @@ void HoverTest::neighbourTakesOverOnSecondMove() {
   QTest::mouseMove(&w, QPoint(405, 120));
   QCOMPARE(w.buttons.ShownPicture[2], 612);
   QCOMPARE(f.capture().Holder(), w.buttons.imgBUTTON(2));
+}
+
+void HoverTest::moveOverAnotherControlReachesTheHolder() {
+  MenuFixture f;
+  f.ShowMain();
+  TestWindow& w = f.Child(FormKind::Hanyou);
+  auto* label = new QLabel(QStringLiteral("説明"), &w);  // no mouse tracking of its own
+  label->setGeometry(200, 160, 300, 60);
+  label->show();
+  w.ShowForm();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  MenuFixture::Park(w);
+  ImageButton* button = w.buttons.imgBUTTON(1);
+  MenuFixture::Hover(button);
+  QCOMPARE(w.buttons.ShownPicture[1], 611);
+
+  QTest::mouseMove(&w, QPoint(300, 180));  // onto the label
+  QCOMPARE(w.buttons.ShownPicture[1], 601);
+  QCOMPARE(f.capture().Holder(), nullptr);
 }
 
 void HoverTest::leavingTheProgramsWindowsTurnsItBack_data() {

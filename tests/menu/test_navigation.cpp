@@ -22,7 +22,7 @@ class NavigationTest : public QObject {
   void closeBoxEndsTheProgram();
   void referringToAnUnloadedWindowLoadsItHidden();
   void unloadInsideItsOwnHandlerIsSafe();
-  void keyPreviewSeesKeysOfEveryControlFirst();
+  void keyPreviewSeesKeysOfEveryControlFirst();  // and the activation event
 };
 
 void NavigationTest::childTakesTheOpenersRectangle() {
@@ -172,8 +172,10 @@ class KeyWindow : public TestWindow {
   QLineEdit* edit;
   QList<int> keys;
   bool swallow = false;
+  int activations = 0;
 
  protected:
+  void Form_Activate() override { ++activations; }
   void Form_KeyPress(int& keyAscii) override {
     keys << keyAscii;
     if (swallow) keyAscii = 0;
@@ -186,7 +188,8 @@ void NavigationTest::keyPreviewSeesKeysOfEveryControlFirst() {
   f.forms.Register(FormKind::Wall1, [](Context& c) { return new KeyWindow(c); });
   auto& w = static_cast<KeyWindow&>(f.forms.Get(FormKind::Wall1));
   w.ShowForm();
-  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  QCOMPARE(w.activations, 1);
 
   w.edit->setFocus();
   QTest::keyClick(w.edit, Qt::Key_Return);
