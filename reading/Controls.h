@@ -1,9 +1,10 @@
-// Controls of the title list that Qt's own widgets do not give as the old
-// toolkit did: a label placed in twips, and a list box whose double-click and
-// key press reach the window wherever they land in the list.
+// Controls of the reading room's windows that Qt's own widgets do not give as
+// the old toolkit did: a label placed in twips, and a list box whose
+// double-click and key press reach the window wherever they land in the list.
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QListWidget>
 #include <QString>
 #include <QWidget>
@@ -11,6 +12,9 @@
 #include <functional>
 
 namespace korimax {
+
+// The design's face, ＭＳ Ｐゴシック, at a point size (substituted at start-up).
+QFont PGothic(double points, bool bold = false);
 
 // A transparent one-line label whose position is kept in twips and drawn at
 // that position as finely as the screen allows.

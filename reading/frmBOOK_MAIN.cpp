@@ -11,13 +11,6 @@
 namespace korimax {
 
 namespace {
-QFont Gothic(double points, bool bold = false) {
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  return font;
-}
-
 void WhiteOnBlack(QWidget* widget) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Base, Qt::black);
@@ -32,16 +25,17 @@ frmBOOK_MAIN::frmBOOK_MAIN(Context& context)
     : Form(context, FormKind::BookMain),
       buttons_(*this, 806, 826, {QRect(494, 437, 100, 30)}, {BitmapLabel(806)}) {
   buttons_.onClick = [this](int index) { imgBUTTON_Click(index); };
-  lblINFO[0] = new TwipLabel(this, Qt::yellow, Gothic(27.75, true));
+
+  lblINFO[0] = new TwipLabel(this, Qt::yellow, PGothic(27.75, true));
   lblINFO[0]->setObjectName(QStringLiteral("lblINFO_0"));
   lblINFO[0]->SetCaption(QStringLiteral("著者名"));
-  lblINFO[1] = new TwipLabel(this, Qt::black, Gothic(27.75, true));
+  lblINFO[1] = new TwipLabel(this, Qt::black, PGothic(27.75, true));
   lblINFO[1]->setObjectName(QStringLiteral("lblINFO_1"));
 
   lstTITLE = new ListBox(this);
   lstTITLE->setObjectName(QStringLiteral("lstTITLE"));
   lstTITLE->setGeometry(343, 41, 285, 372);
-  lstTITLE->setFont(Gothic(12));
+  lstTITLE->setFont(PGothic(12));
   WhiteOnBlack(lstTITLE);
   lstTITLE->onDblClick = [this] { lstTITLE_DblClick(); };
   lstTITLE->onKeyPress = [this](int keyAscii) { lstTITLE_KeyPress(keyAscii); };
@@ -51,16 +45,15 @@ frmBOOK_MAIN::frmBOOK_MAIN(Context& context)
   txtINFO->setGeometry(11, 120, 321, 292);
   txtINFO->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtINFO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  txtINFO->setFont(Gothic(12));
+  txtINFO->setFont(PGothic(12));
   WhiteOnBlack(txtINFO);
 
   Label1 = new QLabel(QStringLiteral("作品名をダブルクリックして起動します"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(349, 417, 226, 13);
-  Label1->setFont(Gothic(9.75, true));
+  Label1->setFont(PGothic(9.75, true));
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // the old label drew from its top
   Label1->setAutoFillBackground(true);
-
 }
 
 void frmBOOK_MAIN::Form_Load() {

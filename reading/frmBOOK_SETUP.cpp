@@ -1,5 +1,6 @@
 #include "reading/frmBOOK_SETUP.h"
 
+#include "reading/Controls.h"
 #include "reading/ReadingText.h"
 #include "resources/Bitmaps.h"
 #include "services/DiscServices.h"
@@ -13,23 +14,23 @@ frmBOOK_SETUP::frmBOOK_SETUP(Context& context)
     : Form(context, FormKind::BookSetup),
       buttons_(*this, 806, 826, {QRect(494, 437, 100, 30)}, {BitmapLabel(806)}) {
   buttons_.onClick = [this](int index) { imgBUTTON_Click(index); };
+
   txtINFO = new QPlainTextEdit(this);
   txtINFO->setObjectName(QStringLiteral("txtINFO"));
   txtINFO->setGeometry(25, 24, 585, 395);
   txtINFO->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   txtINFO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPointSizeF(12);
-  txtINFO->setFont(font);
+  txtINFO->setFont(PGothic(12));
 
   cmdSETUP = new QPushButton(this);
   cmdSETUP->setObjectName(QStringLiteral("cmdSETUP"));
   cmdSETUP->setGeometry(203, 437, 254, 30);
-  cmdSETUP->setIcon(QIcon(ButtonFacePixmap(ButtonFace::Setup, devicePixelRatioF())));
+  QIcon face;
+  for (qreal ratio : {1.0, 2.0}) face.addPixmap(ButtonFacePixmap(ButtonFace::Setup, ratio));
+  cmdSETUP->setIcon(face);
   cmdSETUP->setIconSize(ButtonFaceSize(ButtonFace::Setup));
   cmdSETUP->setAccessibleName(ButtonFaceLabel(ButtonFace::Setup));
   connect(cmdSETUP, &QPushButton::clicked, this, [this] { cmdSETUP_Click(); });
-
 }
 
 void frmBOOK_SETUP::Form_Load() {

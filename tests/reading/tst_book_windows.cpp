@@ -88,6 +88,7 @@ class BookWindowsTest : public QObject {
   void openingATitle_data();
   void openingATitle();
   void openingWithNoTitleSelectedDoesNothing();
+  void aFileNameStaysOnTheDisc();
   void openingIsGuardedWhileOpening();
   void selectingATitleChangesNothingElse();
   void titleListBackRereadsTheIndex();
@@ -311,6 +312,18 @@ void BookWindowsTest::openingWithNoTitleSelectedDoesNothing() {
   QVERIFY(f.recording.desktop.messages.isEmpty());
   QVERIFY(f.recording.desktop.endCalls.isEmpty());
   QVERIFY(list.isVisible());
+}
+
+void BookWindowsTest::aFileNameStaysOnTheDisc() {
+  Fixture f;
+  f.WriteWriter(1, QStringLiteral("W\r\n1\r\nOut~..\\..\\..\\..\\home\\Desktop\\x.ebk\r\n"));
+  frmBOOK_MAIN& list = f.OpenWriter(1);
+  list.lstTITLE->setCurrentRow(0);
+  list.lstTITLE_DblClick();
+  QCOMPARE(f.recording.shell.opens.size(), 1);
+  const QString host = f.recording.files.HostPath(f.recording.shell.opens[0].target);
+  const QString disc = QString::fromStdString(f.recording.discFolder().string());
+  QVERIFY2(host.startsWith(disc + QLatin1Char('/')), qPrintable(host));
 }
 
 void BookWindowsTest::openingIsGuardedWhileOpening() {
