@@ -13,6 +13,8 @@ PictureBox::PictureBox(QWidget* parent, int index) : QWidget(parent), index_(ind
 
 void PictureBox::SetPicture(const QImage& picture) {
   picture_ = picture;
+  // An opaque picture covers its rectangle: the window need not paint under it.
+  setAttribute(Qt::WA_OpaquePaintEvent, !picture_.isNull() && !picture_.hasAlphaChannel());
   resize(picture_.isNull() ? QSize(0, 0) : picture_.size());
   update();
 }

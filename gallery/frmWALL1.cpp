@@ -87,7 +87,8 @@ void frmWALL1::Form_Load() {
 
   lblINFO->clear();
   lblFILE->clear();
-  if (LoadWallpaperList(host(), state().MenuSelection, list_) == -1) EndAfterReaderFailure(host());
+  collection_ = state().MenuSelection;
+  if (LoadWallpaperList(host(), collection_, list_) == -1) EndAfterReaderFailure(host());
 
   WallIndex = 1;
   ShowWallpaper(WallIndex);
@@ -97,7 +98,7 @@ void frmWALL1::Form_Load() {
 void frmWALL1::ShowWallpaper(std::int64_t k) {
   host().desktop.ClearClipboard();
   const QString path =
-      AppFilePath(host(), WallpaperPath(state().MenuSelection, list_.Entry(k).FileName));
+      AppFilePath(host(), WallpaperPath(collection_, list_.Entry(k).FileName));
   // A picture that cannot be loaded leaves the previous one in place.
   if (auto picture = host().pictures.Load(path); picture && !picture->isNull())
     imgPICT->SetPicture(*picture);

@@ -53,6 +53,8 @@ class frmWALL1 : public Form {
   void PlaceInfoLabel();
 
   HoverButtons buttons_;
+  // The collection read at load (MenuSelection then).
+  int collection_ = 0;
   WallpaperList list_;
 };
 

@@ -1,0 +1,187 @@
+// Benchmark (not a test): what the viewers cost against decoding the same
+// JPEG files with libjpeg-turbo alone, in the same run.
+//   1. One step of the wallpaper viewer onto a 1024 x 768 JPEG wallpaper,
+//      until the window has painted: the load, the clipboard, the placing
+//      and the paint.
+//   2. One index page of twelve 160 x 120 thumbnails, until painted.
+// The pictures are those of the sample disc. Offscreen; prints milliseconds
+// per operation (median of the rounds) and the ratios.
+//
+//   bench_GalleryViewers [rounds]
+#include "gallery/GalleryForms.h"
+#include "gallery/GalleryIndex.h"
+#include "gallery/frmIDOL_ALL.h"
+#include "gallery/frmWALL1.h"
+#include "menu/FormRegistry.h"
+#include "menu/frmMAIN.h"
+#include "services/DiscServices.h"
+#include "services/ProgramState.h"
+#include "tests/support/RecordingHost.h"
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace fs = std::filesystem;
+using namespace korimax;
+
+namespace {
+
+const fs::path kSampleDisc = KORIMAX_SAMPLE_DISC;
+
+// Reads the file and decodes it to 32-bit pixels, as the picture loader
+// gives them; returns a checksum so that nothing is optimised away.
+unsigned DecodeWithLibjpeg(const fs::path& path) {
+  QFile file(QString::fromStdString(path.string()));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", path.c_str());
+  const QByteArray bytes = file.readAll();
+  jpeg_decompress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+               static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_BGRX;
+  jpeg_start_decompress(&info);
+  const std::size_t stride = std::size_t(info.output_width) * 4;
+  const std::size_t size = stride * info.output_height;
+  std::unique_ptr<unsigned char[]> pixels(new unsigned char[size]);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels.get() + info.output_scanline * stride;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return pixels[size / 2];
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+template <typename F>
+double TimeMs(F&& f) {
+  QElapsedTimer timer;
+  timer.start();
+  f();
+  return timer.nsecsElapsed() / 1e6;
+}
+
+void Copy(test::RecordingHost& rec, const QString& relative) {
+  QString rel = relative;
+  rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const fs::path from = kSampleDisc / rel.toStdString();
+  const fs::path to = rec.discFolder() / rel.toStdString();
+  fs::create_directories(to.parent_path());
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int rounds = argc > 1 ? std::max(5, atoi(argv[1])) : 200;
+  if (!fs::exists(kSampleDisc / "WALL")) qFatal("no sample disc at %s", kSampleDisc.c_str());
+
+  test::RecordingHost rec;
+  for (const char* menu : {"MENU\\TOP.bmp", "MENU\\wallmenu.bmp", "MENU\\IDOLmenu.bmp", "MENU\\WALLBASE.BMP",
+                           "MENU\\orgBG.bmp"})
+    Copy(rec, QString::fromLatin1(menu));
+  // A collection of the one 1024 x 768 wallpaper, so every step loads it.
+  const QString wallpaper = QStringLiteral("WALL\\WALL2\\yakei_1024.jpg");
+  Copy(rec, wallpaper);
+  rec.WriteDiscText(WallpaperIndexPath(2), QStringLiteral("1\r\nyakei_1024.jpg:港の夜景"));
+  // A set of twelve photos: one index page.
+  rec.WriteDiscText(kPhotoIndexPath, QStringLiteral("S02_,12,2\r\n"));
+  std::vector<fs::path> thumbnails;
+  for (int i = 1; i <= 12; ++i) {
+    Copy(rec, ThumbnailPath(QStringLiteral("S02_"), i));
+    thumbnails.push_back(kSampleDisc / ThumbnailPath(QStringLiteral("S02_"), i).replace('\\', '/').toStdString());
+  }
+  const fs::path wallpaperFile = kSampleDisc / "WALL/WALL2/yakei_1024.jpg";
+
+  ProgramState state;
+  FormRegistry forms(rec.host(), state);
+  forms.Register(FormKind::Main, [](Context& c) -> Form* { return new frmMAIN(c); });
+  RegisterGalleryForms(forms);
+
+  state.MenuSelection = 2;
+  auto& wall = static_cast<frmWALL1&>(forms.Get(FormKind::Wall1));
+  wall.ShowForm();
+  state.MenuSelection = 1;
+  auto& idol = static_cast<frmIDOL_ALL&>(forms.Get(FormKind::IdolAll));
+  idol.ShowForm();
+  app.processEvents();
+  if (wall.imgPICT->Picture().size() != QSize(1024, 768)) qFatal("the wallpaper did not load");
+
+  unsigned sink = 0;
+  std::vector<double> wallMs, wallJpegMs, pageMs, pageJpegMs, loadMs, paintMs, wallLoadMs, wallPaintMs;
+  // Warm-up, then rounds that interleave the four measurements.
+  for (int round = -5; round < rounds; ++round) {
+    const double w = TimeMs([&] {
+      wall.imgBUTTON_Click(1);
+      wall.repaint();
+    });
+    const double wj = TimeMs([&] { sink += DecodeWithLibjpeg(wallpaperFile); });
+    const double p = TimeMs([&] {
+      idol.imgBUTTON_Click(1);
+      idol.repaint();
+    });
+    const double pj = TimeMs([&] {
+      for (const fs::path& t : thumbnails) sink += DecodeWithLibjpeg(t);
+    });
+    const double l = TimeMs([&] {
+      for (int i = 1; i <= 12; ++i)
+        sink += rec.pictures.Load(AppFilePath(rec.host(), ThumbnailPath(QStringLiteral("S02_"), i)))->width();
+    });
+    const double pp = TimeMs([&] { idol.repaint(); });
+    const double wl = TimeMs([&] { sink += rec.pictures.Load(AppFilePath(rec.host(), wallpaper))->width(); });
+    const double wp = TimeMs([&] { wall.repaint(); });
+    rec.desktop.clipboardImages.clear();
+    if (round < 0) continue;
+    loadMs.push_back(l);
+    paintMs.push_back(pp);
+    wallLoadMs.push_back(wl);
+    wallPaintMs.push_back(wp);
+    wallMs.push_back(w);
+    wallJpegMs.push_back(wj);
+    pageMs.push_back(p);
+    pageJpegMs.push_back(pj);
+  }
+  // What the window painted into its backing store is the wallpaper.
+  {
+    auto* store = dynamic_cast<QImage*>(wall.backingStore()->paintDevice());
+    const QPoint at(320, 200);
+    const QPoint in = at - wall.imgPICT->pos();
+    if (!store || store->pixel(at) != wall.imgPICT->Picture().pixel(in))
+      qFatal("the window did not paint the wallpaper");
+  }
+  int shown = 0;
+  for (PictureBox* thumb : idol.imgPICT) shown += thumb->isVisible() ? 1 : 0;
+  if (shown != 12) qFatal("the index page shows %d thumbnails", shown);
+
+  const double w = Median(wallMs), wj = Median(wallJpegMs), p = Median(pageMs), pj = Median(pageJpegMs);
+  std::printf("rounds: %d (median per operation)\n", rounds);
+  std::printf("wallpaper step 1024x768, painted:   %.3f ms; libjpeg-turbo decode alone %.3f ms; ratio %.2f (goal <= 1.2)\n",
+              w, wj, w / wj);
+  std::printf("  of which: the load through the host %.3f ms, a repaint of the window %.3f ms\n",
+              Median(wallLoadMs), Median(wallPaintMs));
+  std::printf("index page of 12 thumbnails, painted: %.3f ms; libjpeg-turbo decode alone %.3f ms; ratio %.2f (goal <= 2)\n",
+              p, pj, p / pj);
+  std::printf("  of which: the twelve loads through the host %.3f ms, a repaint of the page %.3f ms\n",
+              Median(loadMs), Median(paintMs));
+  std::printf("(checksum %u)\n", sink);
+  return 0;
+}

@@ -1,0 +1,155 @@
+// Disc pictures as the viewers load them: JPEG files decode to the same
+// pixels as Qt's own reader gives, other kinds and damaged files still go
+// to Qt's readers, and the name's extension does not decide the kind.
+#include "tests/support/RecordingHost.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtTest>
+
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+using namespace korimax;
+using namespace korimax::test;
+
+namespace {
+
+QImage Artwork(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  QPainter p(&image);
+  QLinearGradient g(0, 0, size.width(), size.height());
+  g.setColorAt(0, QColor(200, 30, 60));
+  g.setColorAt(1, QColor(20, 160, 240));
+  p.fillRect(image.rect(), g);
+  p.setBrush(Qt::yellow);
+  p.drawEllipse(image.rect().adjusted(10, 10, -10, -10));
+  return image;
+}
+
+QByteArray Encode(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  if (!writer.write(image)) qFatal("cannot encode");
+  return bytes;
+}
+
+QImage QtDecode(const QByteArray& bytes) {
+  QByteArray copy = bytes;
+  QBuffer buffer(&copy);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+// A CMYK JPEG, which Qt's writer cannot make: libjpeg compresses it.
+QByteArray CmykJpeg(QSize size) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long outSize = 0;
+  jpeg_mem_dest(&info, &out, &outSize);
+  info.image_width = JDIMENSION(size.width());
+  info.image_height = JDIMENSION(size.height());
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(std::size_t(size.width()) * 4);
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < size.width(); ++x) {
+      row[x * 4 + 0] = 255;  // Adobe's inverted CMYK: no cyan
+      row[x * 4 + 1] = static_cast<unsigned char>(255 - x % 256);
+      row[x * 4 + 2] = 0;    // full yellow
+      row[x * 4 + 3] = 255;  // no black
+    }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&info, &r, 1);
+  }
+  jpeg_finish_compress(&info);
+  QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
+  jpeg_destroy_compress(&info);
+  std::free(out);
+  return bytes;
+}
+
+}  // namespace
+
+class PictureLoadingTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void sameAsQtsReader_data();
+  void sameAsQtsReader();
+  void damagedFiles_data();
+  void damagedFiles();
+};
+
+void PictureLoadingTest::sameAsQtsReader_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes");
+  const QImage art = Artwork({161, 121});
+  QTest::newRow("JPEG, odd size") << "A.JPG" << Encode(art, "jpeg");
+  QTest::newRow("JPEG, wallpaper size") << "B.jpg" << Encode(Artwork({1024, 768}), "jpeg");
+  QTest::newRow("grey JPEG") << "C.JPG" << Encode(art.convertToFormat(QImage::Format_Grayscale8), "jpeg");
+  QTest::newRow("CMYK JPEG") << "D.JPG" << CmykJpeg({64, 48});
+  QTest::newRow("BMP") << "E.bmp" << Encode(art, "bmp");
+  QTest::newRow("BMP named .JPG") << "F.JPG" << Encode(art, "bmp");
+  QTest::newRow("JPEG named .bmp") << "G.bmp" << Encode(art, "jpeg");
+}
+
+void PictureLoadingTest::sameAsQtsReader() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  RecordingHost rec;
+  rec.WriteDiscFile("PICS\\" + name, bytes);
+  const auto loaded = rec.pictures.Load("Q:\\pics\\" + name.toLower());
+  QVERIFY(loaded);
+  const QImage expected = QtDecode(bytes);
+  QVERIFY(!expected.isNull());
+  QCOMPARE(loaded->size(), expected.size());
+  QCOMPARE(loaded->convertToFormat(QImage::Format_RGB32), expected);
+}
+
+void PictureLoadingTest::damagedFiles_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  const QByteArray jpeg = Encode(Artwork({200, 150}), "jpeg");
+  QTest::newRow("JPEG cut short") << jpeg.left(jpeg.size() / 2);
+  QTest::newRow("JPEG cut in its header") << jpeg.left(40);
+  QTest::newRow("JPEG with garbage after the markers") << jpeg.left(4) + QByteArray(3000, '\x5a');
+  QByteArray flipped = jpeg;
+  for (qsizetype i = flipped.size() / 3; i < flipped.size() - 2; i += 97) flipped[i] = char(flipped[i] ^ 0x55);
+  QTest::newRow("JPEG with damaged data") << flipped;
+  QByteArray huge = jpeg;
+  // The frame header's height and width, 65500 x 65500: past the allocation limit.
+  const qsizetype sof = huge.indexOf(QByteArray("\xff\xc0", 2));
+  QVERIFY(sof > 0);
+  huge[sof + 5] = '\xff'; huge[sof + 6] = '\xdc'; huge[sof + 7] = '\xff'; huge[sof + 8] = '\xdc';
+  QTest::newRow("JPEG announcing 65500 x 65500") << huge;
+  QTest::newRow("empty file") << QByteArray();
+  QTest::newRow("text") << QByteArray("not a picture at all");
+}
+
+void PictureLoadingTest::damagedFiles() {
+  QFETCH(QByteArray, bytes);
+  RecordingHost rec;
+  rec.WriteDiscFile("X.JPG", bytes);
+  const auto loaded = rec.pictures.Load("Q:\\X.JPG");
+  const QImage expected = QtDecode(bytes);
+  // Whatever Qt's reader makes of it, the loader gives too.
+  QCOMPARE(loaded.has_value(), !expected.isNull());
+  if (loaded) {
+    QCOMPARE(loaded->size(), expected.size());
+  }
+}
+
+QTEST_MAIN(PictureLoadingTest)
+#include "tst_PictureLoading.moc"
