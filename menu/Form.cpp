@@ -74,8 +74,6 @@ int Form::Height() const { return frameGeometry().height() * kTwipsPerPixel; }
 void Form::Move(int left, int top) { move(TwipsToPixels(left), TwipsToPixels(top)); }
 
 void Form::Move(int left, int top, int width, int height) {
-  // Every window has the same fixed client area, so the opener's size is
-  // this window's size already; only the place changes.
   (void)width;
   (void)height;
   Move(left, top);

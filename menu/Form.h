@@ -44,6 +44,7 @@ class Form : public QWidget {
   int ScaleWidth() const { return kClientWidthPx * kTwipsPerPixel; }
   int ScaleHeight() const { return kClientHeightPx * kTwipsPerPixel; }
   void Move(int left, int top);
+  // Every window has the same fixed client area, so only the place changes.
   void Move(int left, int top, int width, int height);
 
   // The shared start-up pieces.
