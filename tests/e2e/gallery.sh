@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# The picture galleries on the sample disc, through the real program:
+# - the wallpaper menu, collection 2 (a 1024 x 768 JPEG first), NEXT >> and
+#   Enter stepping; after each step another process reads the clipboard as
+#   image/png and gets the wallpaper on screen pixel for pixel;
+# - the photo-set menu, the 30-photo set with three index pages, << BACK to
+#   page 3, a thumbnail click (photo 30 on the screen and the clipboard), the
+#   profile page after the last photo, and 戻る back to page 3;
+# - back to the main menu and its exit button.
+# Screenshots of every stage go to $E2E_OUT.
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+[ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
+disc=$(cd "$KORIMAX_DISC" && pwd -P)
+work="$E2E_TMP/gallery"
+mkdir -p "$work"
+
+# The one visible window of the program, after a change of window.
+current_window() {
+  local i ids
+  for i in $(seq 100); do
+    ids=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null || true)
+    if [ "$(echo "$ids" | grep -c .)" -eq 1 ]; then
+      echo "$ids"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The window's client area as a PNG.
+shoot_window() {
+  import -window "$1" "$2"
+}
+
+# Number of pixels that differ between two pictures (or two regions).
+differing_pixels() {
+  compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+
+# Reads the clipboard as image/png in another process, waiting for the
+# program to offer the expected size.
+clipboard_png() {
+  local out=$1 size=$2 i
+  for i in $(seq 50); do
+    if xclip -selection clipboard -t image/png -o >"$out" 2>/dev/null &&
+       [ "$(identify -format '%wx%h' "$out" 2>/dev/null)" = "$size" ]; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Checks that the clipboard holds the disc picture, and that the window shows
+# it where no control lies: the client area from (10, 45) to (630, 405)
+# against the same part of the picture, placed at its centred position.
+check_wallpaper() {
+  local wid=$1 picture=$2 name=$3
+  local size w h left top
+  size=$(identify -format '%wx%h' "$picture")
+  w=${size%x*}
+  h=${size#*x}
+  clipboard_png "$work/$name.clip.png" "$size" || e2e_fail "$name: clipboard does not hold a $size picture"
+  [ "$(differing_pixels "$work/$name.clip.png" "$picture")" = "0" ] ||
+    e2e_fail "$name: the clipboard differs from $(basename "$picture")"
+  # Centred over the area above the strip: in twips, then whole pixels.
+  left=$(( (9555 / 2 - w * 15 / 2) ))
+  top=$(( (6405 / 2 - h * 15 / 2) ))
+  left=$(awk -v t=$left 'BEGIN { printf "%d", (t >= 0 ? t / 15 + 0.5 : t / 15 - 0.5) }')
+  top=$(awk -v t=$top 'BEGIN { printf "%d", (t >= 0 ? t / 15 + 0.5 : t / 15 - 0.5) }')
+  sleep 0.5
+  shoot_window "$wid" "$E2E_OUT/$name.png"
+  # The part of the window the picture covers within the checked area.
+  local x0=$(( left > 10 ? left : 10 )) y0=$(( top > 45 ? top : 45 ))
+  local x1=$(( left + w < 630 ? left + w : 630 )) y1=$(( top + h < 405 ? top + h : 405 ))
+  local cw=$(( x1 - x0 )) ch=$(( y1 - y0 ))
+  convert "$E2E_OUT/$name.png" -crop "${cw}x${ch}+${x0}+${y0}" +repage "$work/$name.screen.png"
+  convert "$work/$name.clip.png" -crop "${cw}x${ch}+$((x0 - left))+$((y0 - top))" +repage "$work/$name.part.png"
+  [ "$(differing_pixels "$work/$name.screen.png" "$work/$name.part.png")" = "0" ] ||
+    e2e_fail "$name: the window does not show the clipboard's picture at ($left, $top)"
+  e2e_log "$name: $size on the clipboard and on screen at ($left, $top)"
+}
+
+e2e_start_program "$KORIMAX_DISC"
+pid=$E2E_PID
+main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
+sleep 1
+
+# ---- wallpapers ----
+e2e_click "$main" $((423 + 96)) $((175 + 21))          # main menu button 5
+sleep 1
+menu=$(current_window) || e2e_fail "no single window after button 5"
+[ "$menu" != "$main" ] || e2e_fail "the main menu is still in front"
+shoot_window "$menu" "$E2E_OUT/wall_menu.png"
+
+e2e_click "$menu" $((50 + 270)) $((110 + 60 + 22))     # collection 2
+sleep 1
+viewer=$(current_window) || e2e_fail "no single window after collection 2"
+check_wallpaper "$viewer" "$disc/WALL/WALL2/yakei_1024.jpg" wall2_1
+e2e_click "$viewer" $((220 + 75)) $((10 + 15))         # NEXT >>
+check_wallpaper "$viewer" "$disc/WALL/WALL2/hoshizora_800.jpg" wall2_2
+xdotool key --window "$viewer" Return                  # Enter steps forward
+check_wallpaper "$viewer" "$disc/WALL/WALL2/mangetsu_640.bmp" wall2_3
+xdotool key --window "$viewer" Return                  # and wraps to the first
+check_wallpaper "$viewer" "$disc/WALL/WALL2/yakei_1024.jpg" wall2_4
+
+e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る: a fresh wallpaper menu
+sleep 1
+menu=$(current_window) || e2e_fail "no wallpaper menu after 戻る"
+e2e_click "$menu" $((494 + 50)) $((437 + 15))          # back to the main menu
+sleep 1
+main=$(current_window) || e2e_fail "no main menu after the wallpaper menu"
+
+# ---- photo sets ----
+e2e_click "$main" $((223 + 96)) $((175 + 21))          # main menu button 4
+sleep 1
+menu=$(current_window) || e2e_fail "no single window after button 4"
+shoot_window "$menu" "$E2E_OUT/idol_menu.png"
+e2e_click "$menu" $((50 + 130)) $((70 + 22))           # set 1: 30 photos
+sleep 1
+viewer=$(current_window) || e2e_fail "no photo viewer"
+sleep 0.5
+shoot_window "$viewer" "$E2E_OUT/idol_page1.png"
+
+# The thumbnail in slot s of the shown page is INDEX\S01_{nn}.JPG at its
+# grid place. The 160 x 120 thumbnails overlap on the grid (its centres lie
+# 130 and 108 pixels apart) and a later slot lies on top, so the part of a
+# thumbnail left uncovered is compared.
+check_slot() {
+  local shot=$1 slot=$2 photo=$3 xs=(44 174 303 433 593) ys=(45 153 262 382)
+  local c=$((slot % 4)) r=$((slot / 4))
+  local w=$(( ${xs[$((c + 1))]} - ${xs[$c]} )) h=$(( ${ys[$((r + 1))]} - ${ys[$r]} ))
+  [ "$w" -le 160 ] || w=160
+  [ "$h" -le 120 ] || h=120
+  convert "$shot" -crop "${w}x${h}+${xs[$c]}+${ys[$r]}" +repage "$work/slot.png"
+  convert "$disc/IDOL/INDEX/S01_$(printf %02d "$photo").JPG" -crop "${w}x${h}+0+0" +repage "$work/thumb.png"
+  [ "$(differing_pixels "$work/slot.png" "$work/thumb.png")" = "0" ] ||
+    e2e_fail "slot $slot of $(basename "$shot") is not photo $photo"
+}
+check_slot "$E2E_OUT/idol_page1.png" 0 1
+check_slot "$E2E_OUT/idol_page1.png" 11 12
+
+e2e_click "$viewer" $((10 + 75)) $((10 + 15))          # << BACK: page 3 of 3
+sleep 0.5
+shoot_window "$viewer" "$E2E_OUT/idol_page3.png"
+check_slot "$E2E_OUT/idol_page3.png" 0 25
+check_slot "$E2E_OUT/idol_page3.png" 5 30
+
+e2e_click "$viewer" 254 213                            # slot 5: photo 30
+sleep 0.5
+clipboard_png "$work/photo30.png" 480x360 || e2e_fail "photo 30 is not on the clipboard"
+[ "$(differing_pixels "$work/photo30.png" "$disc/IDOL/S01_30.JPG")" = "0" ] ||
+  e2e_fail "the clipboard differs from S01_30.JPG"
+shoot_window "$viewer" "$E2E_OUT/idol_photo30.png"
+# Centred at (78, 33); compared below the band of the buttons (y 41 on).
+convert "$E2E_OUT/idol_photo30.png" -crop 480x352+78+41 +repage "$work/photo30.screen.png"
+convert "$work/photo30.png" -crop 480x352+0+8 +repage "$work/photo30.part.png"
+[ "$(differing_pixels "$work/photo30.screen.png" "$work/photo30.part.png")" = "0" ] ||
+  e2e_fail "the window does not show photo 30 centred"
+
+e2e_click "$viewer" $((220 + 75)) $((10 + 15))         # NEXT >>: the profile page
+sleep 0.5
+shoot_window "$viewer" "$E2E_OUT/idol_profile.png"
+# The profile page is a white text box; the clipboard keeps photo 30.
+white=$(convert "$E2E_OUT/idol_profile.png" -crop 300x200+150+200 +repage -format '%[fx:mean]' info:)
+awk -v m="$white" 'BEGIN { exit !(m > 0.9) }' || e2e_fail "no profile text box (mean $white)"
+clipboard_png "$work/after_profile.png" 480x360 || e2e_fail "the profile page changed the clipboard"
+
+e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る: back to page 3
+sleep 0.5
+shoot_window "$viewer" "$E2E_OUT/idol_back.png"
+check_slot "$E2E_OUT/idol_back.png" 0 25
+
+e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る: the photo-set menu
+sleep 1
+menu=$(current_window) || e2e_fail "no photo-set menu after 戻る"
+e2e_click "$menu" $((494 + 50)) $((437 + 15))          # back to the main menu
+sleep 1
+main=$(current_window) || e2e_fail "no main menu at the end"
+e2e_click "$main" $((548 + 40)) $((434 + 18))          # exit
+e2e_wait_exit "$pid" 15 || e2e_fail "the program did not end on its exit button"
+[ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS"
+echo "PASS: wallpaper viewer with the clipboard, photo viewer pages, profile and back"
