@@ -70,7 +70,8 @@ class Form : public QWidget {
   virtual QTimer* HoverTimer();
 
   // While the window handles a click of its controls it does not act on
-  // another one; paint and mouse moves still run. Handlers hold a scope:
+  // another one; paint and mouse moves still run. Image button clicks run
+  // inside one (HoverButtons); other controls' handlers hold a scope:
   //   ClickScope scope(*this); if (!scope) return;
   class ClickScope {
    public:

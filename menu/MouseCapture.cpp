@@ -45,12 +45,13 @@ bool MouseCapture::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Leave:
       if (widget->isWindow()) {
         DeliverMoveOutside();
-      } else if (widget == holder_) {
+      } else if (widget == holder_ && holder_->isVisible()) {
         // Leaving the button towards another control of ours brings a move
-        // right away; leaving towards another program's window does not.
+        // right away; leaving towards another program's window does not. A
+        // button that is hidden (the blink) has not been left.
         const unsigned seen = moves_;
         QTimer::singleShot(0, this, [this, seen] {
-          if (moves_ == seen) DeliverMoveOutside();
+          if (moves_ == seen && holder_ && holder_->isVisible()) DeliverMoveOutside();
         });
       }
       return false;
