@@ -99,6 +99,13 @@ e2e_click "$menu" $((50 + 270)) $((110 + 60 + 22))     # collection 2
 sleep 1
 viewer=$(current_window) || e2e_fail "no single window after collection 2"
 check_wallpaper "$viewer" "$disc/WALL/WALL2/yakei_1024.jpg" wall2_1
+targets=$(xclip -selection clipboard -t TARGETS -o)
+for t in image/png image/bmp; do
+  grep -qx "$t" <<<"$targets" || e2e_fail "the clipboard offers no $t: $targets"
+done
+xclip -selection clipboard -t image/bmp -o >"$work/wall2_1.bmp"
+[ "$(differing_pixels "$work/wall2_1.bmp" "$work/wall2_1.clip.png")" = "0" ] ||
+  e2e_fail "the clipboard's image/bmp differs from its image/png"
 e2e_click "$viewer" $((220 + 75)) $((10 + 15))         # NEXT >>
 check_wallpaper "$viewer" "$disc/WALL/WALL2/hoshizora_800.jpg" wall2_2
 xdotool key --window "$viewer" Return                  # Enter steps forward
