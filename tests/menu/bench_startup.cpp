@@ -68,13 +68,14 @@ qint64 TimeBare(const QString& file) {
   return ns;
 }
 
-qint64 TimeMenu(test::RecordingHost& disc) {
+qint64 TimeMenu(test::RecordingHost& disc, qint64* loaded = nullptr) {
   ProgramState state;
   QElapsedTimer clock;
   clock.start();
   auto* forms = new FormRegistry(disc.host(), state);
   forms->Register(FormKind::Main, [](Context& c) { return new frmMAIN(c); });
   Form& main = forms->Get(FormKind::Main);
+  if (loaded) *loaded = clock.nsecsElapsed();
   main.ShowForm();
   WaitForPaint(main);
   const qint64 ns = clock.nsecsElapsed();
@@ -102,14 +103,17 @@ int main(int argc, char** argv) {
   TimeBare(file);
   TimeMenu(disc);
 
-  std::vector<qint64> bare, menu;
+  std::vector<qint64> bare, menu, load;
   for (int i = 0; i < rounds; ++i) {  // interleaved, so that drift hits both alike
     bare.push_back(TimeBare(file));
-    menu.push_back(TimeMenu(disc));
+    qint64 loaded = 0;
+    menu.push_back(TimeMenu(disc, &loaded));
+    load.push_back(loaded);
   }
   const double b = Median(bare) / 1e6;
   const double m = Median(menu) / 1e6;
-  std::printf("rounds %d\nbare window   median %8.3f ms\nfrmMAIN       median %8.3f ms\nratio         %8.2f  (goal <= 1.30)\n",
-              rounds, b, m, m / b);
+  std::printf("rounds %d\nbare window   median %8.3f ms\nfrmMAIN       median %8.3f ms"
+              "  (of which loading %.3f ms)\nratio         %8.2f  (goal <= 1.30)\n",
+              rounds, b, m, Median(load) / 1e6, m / b);
   return 0;
 }
