@@ -1,5 +1,6 @@
 #include "platform/FilePictures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -86,13 +87,14 @@ std::optional<QImage> FilePictures::Load(const QString& path) const {
   if (hostPath.isEmpty()) return std::nullopt;
   QFile file(hostPath);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  if (LooksLikeJpeg(file.peek(3))) {
-    if (auto image = DecodeJpeg(file.readAll())) return image;
-    file.reset();
+  const QByteArray bytes = file.readAll();
+  if (LooksLikeJpeg(bytes)) {
+    if (auto image = DecodeJpeg(bytes)) return image;
   }
-  // Everything else straight from the file: reading it into memory first
-  // costs a third of the time of a background picture.
-  QImageReader reader(&file);
+  QByteArray data = bytes;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   QImage image = reader.read();
   if (image.isNull()) return std::nullopt;
