@@ -112,19 +112,43 @@ QByteArray Encode(const QImage& image, const char* format) {
   return writer.write(image) ? bytes : QByteArray();
 }
 
+// A picture on the clipboard, offered as image/png and image/bmp besides
+// Qt's own image type. Each is encoded when a program first asks for it: a
+// viewer puts every picture it shows there, and encoding a wallpaper costs
+// far more than showing it.
+class ClipboardPicture : public QMimeData {
+ public:
+  explicit ClipboardPicture(const QImage& image) : image_(image) { setImageData(image); }
+
+  QStringList formats() const override {
+    return QMimeData::formats() << QStringLiteral("image/png") << QStringLiteral("image/bmp");
+  }
+  bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+ protected:
+  QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+    if (mimeType == QLatin1String("image/png")) return Encoded(png_, "PNG");
+    if (mimeType == QLatin1String("image/bmp")) return Encoded(bmp_, "BMP");
+    return QMimeData::retrieveData(mimeType, type);
+  }
+
+ private:
+  QByteArray Encoded(QByteArray& cache, const char* format) const {
+    if (cache.isEmpty()) cache = Encode(image_, format);
+    return cache;
+  }
+
+  QImage image_;
+  mutable QByteArray png_;
+  mutable QByteArray bmp_;
+};
+
 }  // namespace
 
 bool QtDesktop::SetClipboardImage(const QImage& image) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard || image.isNull()) return false;
-  const QByteArray png = Encode(image, "PNG");
-  const QByteArray bmp = Encode(image, "BMP");
-  if (png.isEmpty() || bmp.isEmpty()) return false;
-  auto* data = new QMimeData;
-  data->setImageData(image);
-  data->setData(QStringLiteral("image/png"), png);
-  data->setData(QStringLiteral("image/bmp"), bmp);
-  clipboard->setMimeData(data);
+  clipboard->setMimeData(new ClipboardPicture(image));
   return true;
 }
 

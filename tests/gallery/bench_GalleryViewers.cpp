@@ -4,8 +4,9 @@
 //      until the window has painted: the load, the clipboard, the placing
 //      and the paint.
 //   2. One index page of twelve 160 x 120 thumbnails, until painted.
-// The pictures are those of the sample disc. Offscreen; prints milliseconds
-// per operation (median of the rounds) and the ratios.
+// The pictures are those of the sample disc; the clipboard is the real
+// host's. Offscreen; prints milliseconds per operation (median of the
+// rounds) and the ratios.
 //
 //   bench_GalleryViewers [rounds]
 #include "gallery/GalleryForms.h"
@@ -14,6 +15,7 @@
 #include "gallery/frmWALL1.h"
 #include "menu/FormRegistry.h"
 #include "menu/frmMAIN.h"
+#include "platform/qt/QtDesktop.h"
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
 #include "tests/support/RecordingHost.h"
@@ -112,8 +114,10 @@ int main(int argc, char** argv) {
   }
   const fs::path wallpaperFile = kSampleDisc / "WALL/WALL2/yakei_1024.jpg";
 
+  QtDesktop desktop;
+  Host host{rec.files, rec.shell, desktop, rec.clock, rec.pictures, rec.unlha};
   ProgramState state;
-  FormRegistry forms(rec.host(), state);
+  FormRegistry forms(host, state);
   forms.Register(FormKind::Main, [](Context& c) -> Form* { return new frmMAIN(c); });
   RegisterGalleryForms(forms);
 
@@ -127,7 +131,7 @@ int main(int argc, char** argv) {
   if (wall.imgPICT->Picture().size() != QSize(1024, 768)) qFatal("the wallpaper did not load");
 
   unsigned sink = 0;
-  std::vector<double> wallMs, wallJpegMs, pageMs, pageJpegMs, loadMs, paintMs, wallLoadMs, wallPaintMs;
+  std::vector<double> wallMs, wallJpegMs, pageMs, pageJpegMs, loadMs, pageClickMs, paintMs, wallLoadMs, wallPaintMs, wallClickMs;
   // Warm-up, then rounds that interleave the four measurements.
   for (int round = -5; round < rounds; ++round) {
     const double w = TimeMs([&] {
@@ -146,15 +150,18 @@ int main(int argc, char** argv) {
       for (int i = 1; i <= 12; ++i)
         sink += rec.pictures.Load(AppFilePath(rec.host(), ThumbnailPath(QStringLiteral("S02_"), i)))->width();
     });
+    const double pc = TimeMs([&] { idol.imgBUTTON_Click(1); });
     const double pp = TimeMs([&] { idol.repaint(); });
     const double wl = TimeMs([&] { sink += rec.pictures.Load(AppFilePath(rec.host(), wallpaper))->width(); });
+    const double wc = TimeMs([&] { wall.imgBUTTON_Click(1); });
     const double wp = TimeMs([&] { wall.repaint(); });
-    rec.desktop.clipboardImages.clear();
     if (round < 0) continue;
     loadMs.push_back(l);
     paintMs.push_back(pp);
+    pageClickMs.push_back(pc);
     wallLoadMs.push_back(wl);
     wallPaintMs.push_back(wp);
+    wallClickMs.push_back(wc);
     wallMs.push_back(w);
     wallJpegMs.push_back(wj);
     pageMs.push_back(p);
@@ -176,12 +183,12 @@ int main(int argc, char** argv) {
   std::printf("rounds: %d (median per operation)\n", rounds);
   std::printf("wallpaper step 1024x768, painted:   %.3f ms; libjpeg-turbo decode alone %.3f ms; ratio %.2f (goal <= 1.2)\n",
               w, wj, w / wj);
-  std::printf("  of which: the load through the host %.3f ms, a repaint of the window %.3f ms\n",
-              Median(wallLoadMs), Median(wallPaintMs));
+  std::printf("  of which: the load through the host %.3f ms; the step without its paint %.3f ms, its paint %.3f ms\n",
+              Median(wallLoadMs), Median(wallClickMs), Median(wallPaintMs));
   std::printf("index page of 12 thumbnails, painted: %.3f ms; libjpeg-turbo decode alone %.3f ms; ratio %.2f (goal <= 2)\n",
               p, pj, p / pj);
-  std::printf("  of which: the twelve loads through the host %.3f ms, a repaint of the page %.3f ms\n",
-              Median(loadMs), Median(paintMs));
+  std::printf("  of which: the twelve loads through the host %.3f ms; the page without its paint %.3f ms, its paint %.3f ms\n",
+              Median(loadMs), Median(pageClickMs), Median(paintMs));
   std::printf("(checksum %u)\n", sink);
   return 0;
 }
