@@ -39,6 +39,17 @@ differing_pixels() {
   compare -metric AE "$1" "$2" null: 2>&1 || true
 }
 
+# Runs a check until it succeeds, for up to five seconds: the window may
+# not have painted yet.
+eventually() {
+  local i
+  for i in $(seq 20); do
+    "$@" && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
 # Reads the clipboard as image/png in another process, waiting for the
 # program to offer the expected size.
 clipboard_png() {
@@ -51,6 +62,19 @@ clipboard_png() {
     sleep 0.1
   done
   return 1
+}
+
+# True when the window shows the clipboard's picture (placed at left, top)
+# within the client area from (10, 45) to (630, 405), where no control lies.
+screen_shows() {
+  local wid=$1 name=$2 left=$3 top=$4 w=$5 h=$6
+  shoot_window "$wid" "$E2E_OUT/$name.png"
+  local x0=$(( left > 10 ? left : 10 )) y0=$(( top > 45 ? top : 45 ))
+  local x1=$(( left + w < 630 ? left + w : 630 )) y1=$(( top + h < 405 ? top + h : 405 ))
+  local cw=$(( x1 - x0 )) ch=$(( y1 - y0 ))
+  convert "$E2E_OUT/$name.png" -crop "${cw}x${ch}+${x0}+${y0}" +repage "$work/$name.screen.png"
+  convert "$work/$name.clip.png" -crop "${cw}x${ch}+$((x0 - left))+$((y0 - top))" +repage "$work/$name.part.png"
+  [ "$(differing_pixels "$work/$name.screen.png" "$work/$name.part.png")" = "0" ]
 }
 
 # Checks that the clipboard holds the disc picture, and that the window shows
@@ -70,15 +94,7 @@ check_wallpaper() {
   top=$(( (6405 / 2 - h * 15 / 2) ))
   left=$(awk -v t=$left 'BEGIN { printf "%d", (t >= 0 ? t / 15 + 0.5 : t / 15 - 0.5) }')
   top=$(awk -v t=$top 'BEGIN { printf "%d", (t >= 0 ? t / 15 + 0.5 : t / 15 - 0.5) }')
-  sleep 0.5
-  shoot_window "$wid" "$E2E_OUT/$name.png"
-  # The part of the window the picture covers within the checked area.
-  local x0=$(( left > 10 ? left : 10 )) y0=$(( top > 45 ? top : 45 ))
-  local x1=$(( left + w < 630 ? left + w : 630 )) y1=$(( top + h < 405 ? top + h : 405 ))
-  local cw=$(( x1 - x0 )) ch=$(( y1 - y0 ))
-  convert "$E2E_OUT/$name.png" -crop "${cw}x${ch}+${x0}+${y0}" +repage "$work/$name.screen.png"
-  convert "$work/$name.clip.png" -crop "${cw}x${ch}+$((x0 - left))+$((y0 - top))" +repage "$work/$name.part.png"
-  [ "$(differing_pixels "$work/$name.screen.png" "$work/$name.part.png")" = "0" ] ||
+  eventually screen_shows "$wid" "$name" "$left" "$top" "$w" "$h" ||
     e2e_fail "$name: the window does not show the clipboard's picture at ($left, $top)"
   e2e_log "$name: $size on the clipboard and on screen at ($left, $top)"
 }
@@ -128,57 +144,58 @@ shoot_window "$menu" "$E2E_OUT/idol_menu.png"
 e2e_click "$menu" $((50 + 130)) $((70 + 22))           # set 1: 30 photos
 sleep 1
 viewer=$(current_window) || e2e_fail "no photo viewer"
-sleep 0.5
-shoot_window "$viewer" "$E2E_OUT/idol_page1.png"
 
 # The thumbnail in slot s of the shown page is INDEX\S01_{nn}.JPG at its
 # grid place. The 160 x 120 thumbnails overlap on the grid (its centres lie
 # 130 and 108 pixels apart) and a later slot lies on top, so the part of a
 # thumbnail left uncovered is compared.
-check_slot() {
-  local shot=$1 slot=$2 photo=$3 xs=(44 174 303 433 593) ys=(45 153 262 382)
+slot_shows() {
+  local wid=$1 shot=$2 slot=$3 photo=$4 xs=(44 174 303 433 593) ys=(45 153 262 382)
   local c=$((slot % 4)) r=$((slot / 4))
   local w=$(( ${xs[$((c + 1))]} - ${xs[$c]} )) h=$(( ${ys[$((r + 1))]} - ${ys[$r]} ))
   [ "$w" -le 160 ] || w=160
   [ "$h" -le 120 ] || h=120
-  convert "$shot" -crop "${w}x${h}+${xs[$c]}+${ys[$r]}" +repage "$work/slot.png"
+  shoot_window "$wid" "$E2E_OUT/$shot"
+  convert "$E2E_OUT/$shot" -crop "${w}x${h}+${xs[$c]}+${ys[$r]}" +repage "$work/slot.png"
   convert "$disc/IDOL/INDEX/S01_$(printf %02d "$photo").JPG" -crop "${w}x${h}+0+0" +repage "$work/thumb.png"
-  [ "$(differing_pixels "$work/slot.png" "$work/thumb.png")" = "0" ] ||
-    e2e_fail "slot $slot of $(basename "$shot") is not photo $photo"
+  [ "$(differing_pixels "$work/slot.png" "$work/thumb.png")" = "0" ]
 }
-check_slot "$E2E_OUT/idol_page1.png" 0 1
-check_slot "$E2E_OUT/idol_page1.png" 11 12
+check_slot() {
+  eventually slot_shows "$viewer" "$@" || e2e_fail "slot $2 of $1 is not photo $3"
+}
+check_slot idol_page1.png 0 1
+check_slot idol_page1.png 11 12
 
 e2e_click "$viewer" $((10 + 75)) $((10 + 15))          # << BACK: page 3 of 3
-sleep 0.5
-shoot_window "$viewer" "$E2E_OUT/idol_page3.png"
-check_slot "$E2E_OUT/idol_page3.png" 0 25
-check_slot "$E2E_OUT/idol_page3.png" 5 30
+check_slot idol_page3.png 0 25
+check_slot idol_page3.png 5 30
 
 e2e_click "$viewer" 254 213                            # slot 5: photo 30
-sleep 0.5
 clipboard_png "$work/photo30.png" 480x360 || e2e_fail "photo 30 is not on the clipboard"
 [ "$(differing_pixels "$work/photo30.png" "$disc/IDOL/S01_30.JPG")" = "0" ] ||
   e2e_fail "the clipboard differs from S01_30.JPG"
-shoot_window "$viewer" "$E2E_OUT/idol_photo30.png"
 # Centred at (78, 33); compared below the band of the buttons (y 41 on).
-convert "$E2E_OUT/idol_photo30.png" -crop 480x352+78+41 +repage "$work/photo30.screen.png"
-convert "$work/photo30.png" -crop 480x352+0+8 +repage "$work/photo30.part.png"
-[ "$(differing_pixels "$work/photo30.screen.png" "$work/photo30.part.png")" = "0" ] ||
-  e2e_fail "the window does not show photo 30 centred"
+photo_shows() {
+  shoot_window "$viewer" "$E2E_OUT/idol_photo30.png"
+  convert "$E2E_OUT/idol_photo30.png" -crop 480x352+78+41 +repage "$work/photo30.screen.png"
+  convert "$work/photo30.png" -crop 480x352+0+8 +repage "$work/photo30.part.png"
+  [ "$(differing_pixels "$work/photo30.screen.png" "$work/photo30.part.png")" = "0" ]
+}
+eventually photo_shows || e2e_fail "the window does not show photo 30 centred"
 
 e2e_click "$viewer" $((220 + 75)) $((10 + 15))         # NEXT >>: the profile page
-sleep 0.5
-shoot_window "$viewer" "$E2E_OUT/idol_profile.png"
 # The profile page is a white text box; the clipboard keeps photo 30.
-white=$(convert "$E2E_OUT/idol_profile.png" -crop 300x200+150+200 +repage -format '%[fx:mean]' info:)
-awk -v m="$white" 'BEGIN { exit !(m > 0.9) }' || e2e_fail "no profile text box (mean $white)"
+profile_shown() {
+  shoot_window "$viewer" "$E2E_OUT/idol_profile.png"
+  local white
+  white=$(convert "$E2E_OUT/idol_profile.png" -crop 300x200+150+200 +repage -format '%[fx:mean]' info:)
+  awk -v m="$white" 'BEGIN { exit !(m > 0.9) }'
+}
+eventually profile_shown || e2e_fail "no profile text box"
 clipboard_png "$work/after_profile.png" 480x360 || e2e_fail "the profile page changed the clipboard"
 
 e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る: back to page 3
-sleep 0.5
-shoot_window "$viewer" "$E2E_OUT/idol_back.png"
-check_slot "$E2E_OUT/idol_back.png" 0 25
+check_slot idol_back.png 0 25
 
 e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る: the photo-set menu
 sleep 1
