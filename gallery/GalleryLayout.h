@@ -32,7 +32,7 @@ struct ViewerArea {
 QPoint CentredPicturePlace(QSize picturePx, const ViewerArea& area = {});
 
 // Centre of thumbnail slot 0 to 11 in twips: columns left to right, rows top
-// to bottom, with the design's small column and row adjustments.
+// to bottom, each column and row moved a little outwards (3 and 2 pixels).
 QPoint ThumbnailCentreTwips(int slot, const ViewerArea& area = {});
 // Top-left corner in pixels of a thumbnail of the given size in a slot.
 QPoint ThumbnailPlace(int slot, QSize thumbnailPx, const ViewerArea& area = {});
