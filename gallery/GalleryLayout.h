@@ -32,7 +32,8 @@ struct ViewerArea {
 QPoint CentredPicturePlace(QSize picturePx, const ViewerArea& area = {});
 
 // Centre of thumbnail slot 0 to 11 in twips: columns left to right, rows top
-// to bottom, each column and row moved a little outwards (3 and 2 pixels).
+// to bottom, spread a little outwards: the columns by 3 and 1 pixels, the
+// top and bottom rows by 2.
 QPoint ThumbnailCentreTwips(int slot, const ViewerArea& area = {});
 // Top-left corner in pixels of a thumbnail of the given size in a slot.
 QPoint ThumbnailPlace(int slot, QSize thumbnailPx, const ViewerArea& area = {});
