@@ -1,6 +1,5 @@
 #include "platform/FilePictures.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -77,7 +76,7 @@ std::optional<QImage> DecodeJpeg(const QByteArray& bytes) {
 }
 
 bool LooksLikeJpeg(const QByteArray& bytes) {
-  return bytes.size() > 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
+  return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
 }
 
 }  // namespace
@@ -87,14 +86,14 @@ std::optional<QImage> FilePictures::Load(const QString& path) const {
   if (hostPath.isEmpty()) return std::nullopt;
   QFile file(hostPath);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
-  if (LooksLikeJpeg(bytes)) {
+  // Only JPEG files are read into memory; the large BMP backgrounds go to
+  // Qt's reader straight from the file, without a second copy of their bytes.
+  if (LooksLikeJpeg(file.peek(3))) {
+    const QByteArray bytes = file.readAll();
     if (auto image = DecodeJpeg(bytes)) return image;
+    file.seek(0);
   }
-  QByteArray data = bytes;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
+  QImageReader reader(&file);
   reader.setDecideFormatFromContent(true);
   QImage image = reader.read();
   if (image.isNull()) return std::nullopt;
