@@ -17,14 +17,6 @@ namespace {
 // Lines and texts are counted in 16 bits by the reader.
 constexpr qsizetype kLongestLine = 32767;
 
-QString TrimBlanks(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text.at(begin) == QLatin1Char(' ')) ++begin;
-  while (end > begin && text.at(end - 1) == QLatin1Char(' ')) --end;
-  return text.mid(begin, end - begin);
-}
-
 // The number of a text as a whole number in [low, high], or nullopt when it
 // lies outside (the conversion overflows).
 std::optional<long long> WholeNumber(const QString& text, long long low, long long high) {

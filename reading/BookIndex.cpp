@@ -9,16 +9,6 @@
 namespace korimax {
 
 namespace {
-const QChar kBlank = QLatin1Char(' ');
-
-// Removes blanks (U+0020) at both ends and nothing else.
-QString TrimBlanks(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text.at(begin) == kBlank) ++begin;
-  while (end > begin && text.at(end - 1) == kBlank) --end;
-  return text.mid(begin, end - begin);
-}
 
 // Plain decimal digits with optional blanks around them, within 32 bits.
 std::optional<int> ParseCount(const QString& line) {

@@ -57,6 +57,14 @@ QString DesktopFolder(const Host& host) {
   return WithTrailingBackslash(FromBuffer(host.files.DesktopDirectory(), 260));
 }
 
+QString TrimBlanks(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text.at(begin) == QLatin1Char(' ')) ++begin;
+  while (end > begin && text.at(end - 1) == QLatin1Char(' ')) --end;
+  return text.mid(begin, end - begin);
+}
+
 QString QuoteIfSpaced(const QString& text) {
   if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char(',')))
     return QLatin1Char('"') + text + QLatin1Char('"');

@@ -25,6 +25,9 @@ QString ParentFolder(const QString& path);
 QString WindowsFolder(const Host& host);
 // The user's desktop folder, ending in "\".
 QString DesktopFolder(const Host& host);
+// Removes blanks (U+0020) at both ends and nothing else, as the disc's text
+// rules trim: tabs and other white space stay.
+QString TrimBlanks(const QString& text);
 // The text in double quotes when it holds a blank or a comma.
 QString QuoteIfSpaced(const QString& text);
 QString QuoteIfSpaced(long long number);

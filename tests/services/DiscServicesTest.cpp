@@ -63,6 +63,8 @@ class DiscServicesTest : public QObject {
   void windowsAndDesktopFolder();
   void folderLongerThanTheBuffer();
   void foldersOfTheDiscHost();
+  void trimBlanks_data();
+  void trimBlanks();
   void quoteIfSpaced_data();
   void quoteIfSpaced();
   void splitFields_data();
@@ -192,6 +194,24 @@ void DiscServicesTest::foldersOfTheDiscHost() {
   QCOMPARE(WindowsFolder(r.host()), u"Z:\\WINDOWS\\"_qs);
   QCOMPARE(AppFilePath(r.host(), u"MENU\\TOP.bmp"_qs), u"Q:\\MENU\\TOP.bmp"_qs);
   QVERIFY(!fs::exists(r.desktopFolder()));  // asking makes nothing
+}
+
+void DiscServicesTest::trimBlanks_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("trimmed");
+
+  QTest::newRow("blanks at both ends") << u"  [2:GRAPH]3  "_qs << u"[2:GRAPH]3"_qs;
+  QTest::newRow("inner blanks stay") << u" a  b "_qs << u"a  b"_qs;
+  QTest::newRow("tabs stay") << u"\t a \t"_qs << u"\t a \t"_qs;
+  QTest::newRow("ideographic space stays") << u"\u3000a\u3000"_qs << u"\u3000a\u3000"_qs;
+  QTest::newRow("line feed stays") << u"a \n"_qs << u"a \n"_qs;
+  QTest::newRow("only blanks") << u"   "_qs << QString();
+}
+
+void DiscServicesTest::trimBlanks() {
+  QFETCH(QString, text);
+  QFETCH(QString, trimmed);
+  QCOMPARE(TrimBlanks(text), trimmed);
 }
 
 void DiscServicesTest::quoteIfSpaced_data() {
