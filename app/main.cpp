@@ -86,10 +86,6 @@ int Run(Application& app) {
   FormRegistry registry(host, state);
   registry.Register(FormKind::Main, [](Context& context) { return new frmMAIN(context); });
   RegisterCatalogForms(registry);
-  // Each subsystem registers its windows here:
-  //   RegisterCatalogForms(registry);
-  //   RegisterGalleryForms(registry);
-  //   RegisterReadingForms(registry);
   RegisterGalleryForms(registry);
   RegisterReadingForms(registry);
 
@@ -103,6 +99,8 @@ int Run(Application& app) {
 
 int main(int argc, char** argv) {
   korimax::Application app(argc, argv);
+  // Lets the desktop match the windows to korimax-menu.desktop and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("korimax-menu"));
   korimax::EnsureUtf8CharacterType();
   korimax::SubstituteJapaneseFonts();
   return korimax::RunReportingErrors([&] { return korimax::Run(app); });
