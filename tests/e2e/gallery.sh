@@ -145,25 +145,26 @@ e2e_click "$menu" $((50 + 130)) $((70 + 22))           # set 1: 30 photos
 sleep 1
 viewer=$(current_window) || e2e_fail "no photo viewer"
 
-# The thumbnail in slot s of the shown page is INDEX\S01_{nn}.JPG at its
-# grid place. The 160 x 120 thumbnails overlap on the grid (its centres lie
-# 130 and 108 pixels apart) and a later slot lies on top, so the part of a
-# thumbnail left uncovered is compared.
+# The thumbnail in slot s of the shown page is INDEX\S01_{nn}.JPG, whole, at
+# its grid place: centred on the grid's centre of the slot (in twips, then
+# whole pixels). Neighbours on the grid must not cover any of it.
 slot_shows() {
-  local wid=$1 shot=$2 slot=$3 photo=$4 xs=(44 174 303 433 593) ys=(45 153 262 382)
-  local c=$((slot % 4)) r=$((slot / 4))
-  local w=$(( ${xs[$((c + 1))]} - ${xs[$c]} )) h=$(( ${ys[$((r + 1))]} - ${ys[$r]} ))
-  [ "$w" -le 160 ] || w=160
-  [ "$h" -le 120 ] || h=120
+  local wid=$1 shot=$2 slot=$3 photo=$4 cxs=(1866 3807 5748 7689) cys=(1571 3202 4833)
+  local thumb="$disc/IDOL/INDEX/S01_$(printf %02d "$photo").JPG" size w h left top
+  size=$(identify -format '%wx%h' "$thumb")
+  w=${size%x*}
+  h=${size#*x}
+  left=$(awk -v t=$(( ${cxs[$((slot % 4))]} - w * 15 / 2 )) 'BEGIN { printf "%d", t / 15 + 0.5 }')
+  top=$(awk -v t=$(( ${cys[$((slot / 4))]} - h * 15 / 2 )) 'BEGIN { printf "%d", t / 15 + 0.5 }')
   shoot_window "$wid" "$E2E_OUT/$shot"
-  convert "$E2E_OUT/$shot" -crop "${w}x${h}+${xs[$c]}+${ys[$r]}" +repage "$work/slot.png"
-  convert "$disc/IDOL/INDEX/S01_$(printf %02d "$photo").JPG" -crop "${w}x${h}+0+0" +repage "$work/thumb.png"
-  [ "$(differing_pixels "$work/slot.png" "$work/thumb.png")" = "0" ]
+  convert "$E2E_OUT/$shot" -crop "${w}x${h}+${left}+${top}" +repage "$work/slot.png"
+  [ "$(differing_pixels "$work/slot.png" "$thumb")" = "0" ]
 }
 check_slot() {
   eventually slot_shows "$viewer" "$@" || e2e_fail "slot $2 of $1 is not photo $3"
 }
 check_slot idol_page1.png 0 1
+check_slot idol_page1.png 5 6
 check_slot idol_page1.png 11 12
 
 e2e_click "$viewer" $((10 + 75)) $((10 + 15))          # << BACK: page 3 of 3

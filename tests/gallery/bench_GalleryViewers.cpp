@@ -4,9 +4,10 @@
 //      until the window has painted: the load, the clipboard, the placing
 //      and the paint.
 //   2. One index page of twelve 160 x 120 thumbnails, until painted.
-// The pictures are those of the sample disc; the clipboard is the real
-// host's. Offscreen; prints milliseconds per operation (median of the
-// rounds) and the ratios.
+// The wallpaper is the sample disc's; the thumbnails are made for the run
+// from the sample disc's photos, at 160 x 120 (the disc's own are smaller).
+// The clipboard is the real host's. Offscreen; prints milliseconds per
+// operation (median of the rounds) and the ratios.
 //
 //   bench_GalleryViewers [rounds]
 #include "gallery/GalleryForms.h"
@@ -24,6 +25,7 @@
 #include <QBackingStore>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 
 #include <algorithm>
 #include <cstdio>
@@ -89,6 +91,23 @@ void Copy(test::RecordingHost& rec, const QString& relative) {
   fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
 
+// A 160 x 120 thumbnail of one of the sample disc's photos, written to the
+// scratch disc as the disc's thumbnails are: scaled, JPEG quality 85.
+fs::path WriteThumbnail(test::RecordingHost& rec, const QString& prefix, int number) {
+  QString photo = PhotoPath(prefix, number);
+  photo.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const QImage image(QString::fromStdString((kSampleDisc / photo.toStdString()).string()));
+  if (image.isNull()) qFatal("cannot read %s", qPrintable(photo));
+  QString thumbnail = ThumbnailPath(prefix, number);
+  thumbnail.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const fs::path to = rec.discFolder() / thumbnail.toStdString();
+  fs::create_directories(to.parent_path());
+  if (!image.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+           .save(QString::fromStdString(to.string()), "JPEG", 85))
+    qFatal("cannot write %s", to.c_str());
+  return to;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,10 +127,7 @@ int main(int argc, char** argv) {
   // A set of twelve photos: one index page.
   rec.WriteDiscText(kPhotoIndexPath, QStringLiteral("S02_,12,2\r\n"));
   std::vector<fs::path> thumbnails;
-  for (int i = 1; i <= 12; ++i) {
-    Copy(rec, ThumbnailPath(QStringLiteral("S02_"), i));
-    thumbnails.push_back(kSampleDisc / ThumbnailPath(QStringLiteral("S02_"), i).replace('\\', '/').toStdString());
-  }
+  for (int i = 1; i <= 12; ++i) thumbnails.push_back(WriteThumbnail(rec, QStringLiteral("S02_"), i));
   const fs::path wallpaperFile = kSampleDisc / "WALL/WALL2/yakei_1024.jpg";
 
   QtDesktop desktop;
@@ -176,8 +192,9 @@ int main(int argc, char** argv) {
       qFatal("the window did not paint the wallpaper");
   }
   int shown = 0;
-  for (PictureBox* thumb : idol.imgPICT) shown += thumb->isVisible() ? 1 : 0;
-  if (shown != 12) qFatal("the index page shows %d thumbnails", shown);
+  for (PictureBox* thumb : idol.imgPICT)
+    shown += thumb->isVisible() && thumb->Picture().size() == QSize(160, 120) ? 1 : 0;
+  if (shown != 12) qFatal("the index page shows %d thumbnails of 160 x 120", shown);
 
   const double w = Median(wallMs), wj = Median(wallJpegMs), p = Median(pageMs), pj = Median(pageJpegMs);
   std::printf("rounds: %d (median per operation)\n", rounds);

@@ -437,6 +437,10 @@ QSize PhotoSize(int set) {
   return sizes[(set - 1) % 3];
 }
 
+// The photos' 4 : 3 at a size that leaves a gap between neighbours on the
+// viewer's grid, whose centres lie about 130 pixels apart across and 108 down.
+constexpr QSize kThumbnail(120, 90);
+
 QString Number(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
 
 // The text lines of a committed file of the disc, read as the program reads
@@ -491,7 +495,7 @@ void MakeGalleryPictures(const QDir& disc) {
       const QImage photo = Photo(set, i, name, PhotoSize(set));
       WriteImage(disc, QStringLiteral("IDOL\\") + prefix + Number(i) + QStringLiteral(".JPG"), photo, 85);
       WriteImage(disc, QStringLiteral("IDOL\\INDEX\\") + prefix + Number(i) + QStringLiteral(".JPG"),
-                 photo.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 85);
+                 photo.scaled(kThumbnail, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 85);
     }
     WriteImage(disc, QStringLiteral("IDOL\\JPEG\\") + prefix + QStringLiteral("01_1280.JPG"),
                Photo(set, 1, name, {1280, 960}), 80);
