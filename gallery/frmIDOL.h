@@ -2,12 +2,11 @@
 // text, the high-resolution folder, the photo folder and the way back.
 #pragma once
 
-#include "menu/Form.h"
-#include "menu/HoverButtons.h"
+#include "gallery/GalleryMenu.h"
 
 namespace korimax {
 
-class frmIDOL : public Form {
+class frmIDOL : public GalleryMenu {
   Q_OBJECT
  public:
   static constexpr int kButtons = 16;
@@ -15,18 +14,6 @@ class frmIDOL : public Form {
   static constexpr int kHighlightBase = 420;
 
   explicit frmIDOL(Context& context);
-
-  ImageButton* imgBUTTON(int i) const { return buttons_.imgBUTTON(i); }
-  HoverButtons& Buttons() { return buttons_; }
-  void imgBUTTON_Click(int index);
-
-  bool IsBusy = false;
-
- protected:
-  void Form_Load() override;
-
- private:
-  HoverButtons buttons_;
 };
 
 }  // namespace korimax

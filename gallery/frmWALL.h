@@ -2,12 +2,11 @@
 // the high-resolution folder, the wallpaper folder and the way back.
 #pragma once
 
-#include "menu/Form.h"
-#include "menu/HoverButtons.h"
+#include "gallery/GalleryMenu.h"
 
 namespace korimax {
 
-class frmWALL : public Form {
+class frmWALL : public GalleryMenu {
   Q_OBJECT
  public:
   static constexpr int kButtons = 8;
@@ -15,18 +14,6 @@ class frmWALL : public Form {
   static constexpr int kHighlightBase = 710;
 
   explicit frmWALL(Context& context);
-
-  ImageButton* imgBUTTON(int i) const { return buttons_.imgBUTTON(i); }
-  HoverButtons& Buttons() { return buttons_; }
-  void imgBUTTON_Click(int index);
-
-  bool IsBusy = false;
-
- protected:
-  void Form_Load() override;
-
- private:
-  HoverButtons buttons_;
 };
 
 }  // namespace korimax

@@ -8,6 +8,7 @@
 #include "gallery/frmIDOL_ALL.h"
 
 #include <QScrollBar>
+#include <QPointer>
 #include <QtTest>
 
 using namespace korimax;
@@ -318,6 +319,8 @@ void PhotoViewerTest::backFromIndexOpensAFreshMenuHere() {
   PhotoFixture f;
   f.Open<Form>(FormKind::Main, 0);
   auto& menu = f.Open<frmIDOL>(FormKind::Idol, 0);
+  // The first menu is unloaded and may be deleted, its address reused.
+  const QPointer<frmIDOL> first(&menu);
   GalleryFixture::ClickAt(menu.imgBUTTON(2));
   QVERIFY(!f.forms.IsLoaded(FormKind::Idol));
   auto& viewer = static_cast<frmIDOL_ALL&>(f.forms.Get(FormKind::IdolAll));
@@ -327,7 +330,7 @@ void PhotoViewerTest::backFromIndexOpensAFreshMenuHere() {
   GalleryFixture::ClickAt(viewer.imgBUTTON(2));
   QVERIFY(!f.forms.IsLoaded(FormKind::IdolAll));
   auto& back = static_cast<frmIDOL&>(f.forms.Get(FormKind::Idol));
-  QVERIFY(&back != &menu);
+  QVERIFY(first.isNull() || first.data() != &back);
   QVERIFY(back.isVisible());
   QCOMPARE(back.pos(), place);
 }

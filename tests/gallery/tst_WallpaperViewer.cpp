@@ -6,6 +6,7 @@
 #include "gallery/frmWALL.h"
 #include "gallery/frmWALL1.h"
 
+#include <QPointer>
 #include <QtTest>
 
 using namespace korimax;
@@ -205,6 +206,8 @@ void WallpaperViewerTest::backOpensAFreshMenuHere() {
   f.WriteCollection(1, kThree, {{"a.bmp", {30, 20}}, {"b.bmp", {30, 20}}, {"c.bmp", {30, 20}}});
   f.Open<Form>(FormKind::Main, 0);
   auto& menu = f.Open<frmWALL>(FormKind::Wall, 0);
+  // The first menu is unloaded and may be deleted, its address reused.
+  const QPointer<frmWALL> first(&menu);
   GalleryFixture::ClickAt(menu.imgBUTTON(0));
   QVERIFY(!f.forms.IsLoaded(FormKind::Wall));
   auto& viewer = static_cast<frmWALL1&>(f.forms.Get(FormKind::Wall1));
@@ -215,7 +218,7 @@ void WallpaperViewerTest::backOpensAFreshMenuHere() {
   GalleryFixture::ClickAt(viewer.imgBUTTON(2));
   QVERIFY(!f.forms.IsLoaded(FormKind::Wall1));
   auto& back = static_cast<frmWALL&>(f.forms.Get(FormKind::Wall));
-  QVERIFY(&back != &menu);
+  QVERIFY(first.isNull() || first.data() != &back);
   QVERIFY(back.isVisible());
   QCOMPARE(back.pos(), place);
   QCOMPARE(back.Buttons().ShownPicture, QVector<int>(8, -1));
