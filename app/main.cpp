@@ -42,7 +42,7 @@ struct DiscChoice {
   int exitCode = 0;
 };
 
-DiscChoice ChooseDisc(const QStringList& arguments) {
+DiscChoice ChooseDisc(const QStringList& arguments, Desktop& desktop) {
   if (arguments.size() > 2) {
     std::fprintf(stderr, "usage: korimax-menu [DISC_FOLDER]\n");
     return {QString(), 2};
@@ -58,13 +58,17 @@ DiscChoice ChooseDisc(const QStringList& arguments) {
   }
   const QString found = FindDisc(QCoreApplication::applicationDirPath(), MountRoots());
   if (!found.isEmpty()) return {found};
+  // A second copy ends silently, as the main menu's start-up would, before
+  // it could ask.
+  if (desktop.AnotherCopyRunning()) return {QString(), 0};
   const QString chosen = QFileDialog::getExistingDirectory(
       nullptr, QStringLiteral("CD-ROM のフォルダを選んでください"), QDir::homePath());
   return {chosen, chosen.isEmpty() ? 1 : 0};  // cancelled: status 1
 }
 
 int Run(Application& app) {
-  const DiscChoice choice = ChooseDisc(app.arguments());
+  QtDesktop desktop;
+  const DiscChoice choice = ChooseDisc(app.arguments(), desktop);
   if (choice.folder.isEmpty()) return choice.exitCode;
   const QString& disc = choice.folder;
 
@@ -76,7 +80,6 @@ int Run(Application& app) {
     const ExtractResult result = ExtractArchive(archive, destination);
     return result.ok ? QString() : result.message;
   });
-  QtDesktop desktop;
   QtClock clock;
   FilePictures pictures(files);
   BuiltInArchiveLibrary unlha(files);

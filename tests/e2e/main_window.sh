@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program on the sample disc: its main window appears with the caption and
-# the fixed client size, a second copy ends at once and leaves the first, and
-# the exit button ends the program with status 0.
+# the fixed client size, a second copy ends at once and leaves the first (also
+# one that would ask for the disc folder), and the exit button ends the
+# program with status 0.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 [ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
@@ -20,6 +21,14 @@ second=$E2E_PID
 e2e_wait_exit "$second" 10 || e2e_fail "the second copy is still running"
 e2e_alive "$first" || e2e_fail "the first copy ended with the second"
 [ "$(e2e_count_windows "$E2E_CAPTION_REGEX")" -eq 1 ] || e2e_fail "more than one main window"
+
+# Without an argument, and with no disc beside it or among the media, a copy
+# would ask for the disc folder; a second copy ends before it asks.
+e2e_start_program
+third=$E2E_PID
+e2e_wait_exit "$third" 10 || e2e_fail "a second copy without an argument is still running"
+[ "$E2E_STATUS" -eq 0 ] || e2e_fail "a second copy ended with status $E2E_STATUS"
+e2e_alive "$first" || e2e_fail "the first copy ended with the second"
 
 # Button 21, the exit button, at 548,434 (80 x 36); click its middle.
 e2e_click "$wid" $((548 + 40)) $((434 + 18))
