@@ -47,7 +47,12 @@ void ImageButton::paintEvent(QPaintEvent* event) {
 }
 
 void ImageButton::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) pressed_ = true;
+  if (event->button() == Qt::LeftButton) {
+    pressed_ = true;
+    // A new press: the release of an earlier double-click went elsewhere
+    // (the window was hidden before it came) and is not awaited any more.
+    swallowRelease_ = false;
+  }
   event->accept();
 }
 

@@ -52,6 +52,7 @@ class MainMenuTest : public QObject {
   void guardedOpenIgnoresClicksMeanwhile();
   void oneClickAtATime_data();
   void oneClickAtATime();
+  void doubleClickEndingOverTheNextWindow();
   void accessibilityPressClicks();
   void buttonsPaintAtTheScreensPixelRatio();
 };
@@ -388,6 +389,41 @@ void MainMenuTest::oneClickAtATime() {
   int visible = 0;
   for (QWidget* w : QApplication::topLevelWidgets()) visible += w->isVisible();
   QCOMPARE(visible, 1);
+}
+
+void MainMenuTest::doubleClickEndingOverTheNextWindow() {
+  // The second press of a double-click on button 0 comes during the blink;
+  // its release, after the menu has hidden, goes to the list window shown
+  // in its place. Back on the menu, the next click on button 0 counts.
+  MenuFixture f;
+  frmMAIN& main = f.ShowMain();
+  ImageButton* button = main.imgBUTTON(0);
+  const QPoint at = button->mapTo(&main, button->rect().center());
+  const int pressedAt = QTest::lastMouseTimestamp;
+  int calls = 0;
+  f.rec.desktop.onProcessEvents = [&] {
+    if (calls++ != 1) return;
+    QWindow* w = main.windowHandle();
+    qt_handleMouseEvent(w, at, w->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton,
+                        QEvent::MouseButtonPress, {}, pressedAt + 100);
+  };
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  f.rec.desktop.onProcessEvents = nullptr;
+  TestWindow& list = f.Child(FormKind::SoftTrial);
+  QVERIFY(list.isVisible());
+  QVERIFY(!main.isVisible());
+  QWindow* lw = list.windowHandle();
+  qt_handleMouseEvent(lw, at, lw->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                      QEvent::MouseButtonRelease, {}, pressedAt + 150);
+
+  QTest::mouseClick(list.buttons.imgBUTTON(0), Qt::LeftButton);
+  QVERIFY(main.isVisible());
+  QVERIFY(!f.forms.IsLoaded(FormKind::SoftTrial));
+
+  QTest::mouseClick(button, Qt::LeftButton);
+  QVERIFY(f.forms.IsLoaded(FormKind::SoftTrial));
+  QVERIFY(f.Child(FormKind::SoftTrial).isVisible());
+  QVERIFY(!main.isVisible());
 }
 
 void MainMenuTest::accessibilityPressClicks() {
