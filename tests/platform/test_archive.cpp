@@ -1,7 +1,8 @@
-// Extraction of LZH and ZIP archives: methods and header levels byte for
-// byte, Shift-JIS names, hostile archives, replacing files, failing writes,
-// and the archive library's command line. Fixtures: tests/data/archive
-// (make_fixtures.py says how they were made).
+// Extraction and testing of LZH and ZIP archives: methods and header levels
+// byte for byte, entries of several MiB, Shift-JIS names, hostile archives,
+// replacing files, failing writes, and the archive library's command line.
+// Fixtures: tests/data/archive (make_fixtures.py says how they were made);
+// the large archives are made at test time with zip and jlha.
 #include "platform/Archive.h"
 #include "platform/ArchiveLibrary.h"
 #include "platform/DiscFileSystem.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 
 #include <sys/resource.h>
@@ -69,6 +71,39 @@ bool HasTemporaryFiles(const fs::path& root) {
   for (const auto& [name, data] : Tree(root))
     if (fs::path(name).filename().string().rfind(".korimax-", 0) == 0) return true;
   return false;
+}
+
+// About 5 MiB of random bytes, text lines and runs, mixed: compressible
+// enough for lh5/lh7/deflate to work and with an odd size.
+std::string LargeContent() {
+  std::mt19937 random(2003);
+  std::string data;
+  const size_t size = 5 * 1024 * 1024 + 12345;
+  while (data.size() < size) {
+    switch (random() % 3) {
+      case 0:
+        for (int i = 0; i < 1024; ++i) {
+          const uint32_t r = random();
+          data.append(reinterpret_cast<const char*>(&r), sizeof r);
+        }
+        break;
+      case 1:
+        for (int i = 0; i < 100; ++i) data += "line " + std::to_string(random() % 1000) + " of text\r\n";
+        break;
+      default:
+        data.append(random() % 5000 + 1, static_cast<char>(random()));
+    }
+  }
+  data.resize(size);
+  return data;
+}
+
+// Where two equal-length-or-not strings first differ, for a failure message.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  size_t i = 0;
+  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+  return "sizes " + std::to_string(got.size()) + " / " + std::to_string(want.size()) +
+         ", first difference at byte " + std::to_string(i);
 }
 
 const char* kAbsoluteProbe = "/tmp/korimax-archive-absolute-probe.txt";
@@ -197,6 +232,42 @@ class TestArchive : public QObject {
     r = korimax::TestArchive(s.root / "text.zip");
     QVERIFY(!r.opened && !r.whole && !r.ok());
     QCOMPARE(r.message, QStringLiteral("書庫が壊れています: text.zip"));
+  }
+
+  // Entries of several MiB, byte for byte. Stored data comes in blocks of the
+  // read size, after a first shorter one, so the large-block write path runs
+  // with bytes still buffered; compressed data comes in smaller blocks.
+  void largeEntries_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");  // make "big.*" from big.bin and tail.txt
+    QTest::addRow("zip stored") << "zip" << QStringList{"-q0", "big.zip", "big.bin", "tail.txt"};
+    QTest::addRow("zip deflated") << "zip" << QStringList{"-q6", "big.zip", "big.bin", "tail.txt"};
+    QTest::addRow("lh0") << "lha" << QStringList{"czq", "big.lzh", "big.bin", "tail.txt"};
+    QTest::addRow("lh5") << "lha" << QStringList{"co5q", "big.lzh", "big.bin", "tail.txt"};
+    QTest::addRow("lh7") << "lha" << QStringList{"co7q", "big.lzh", "big.bin", "tail.txt"};
+  }
+  void largeEntries() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    static const std::string content = LargeContent();
+    Scratch s;
+    const fs::path source = s.root / "source";
+    WriteAll(source / "big.bin", content);
+    WriteAll(source / "tail.txt", "after the large entry\n");
+    QProcess make;
+    make.setWorkingDirectory(QString::fromStdString(source.string()));
+    make.start(program, arguments);
+    QVERIFY2(make.waitForFinished(120000) && make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0,
+             qPrintable(program + QStringLiteral(" failed: ") + make.readAllStandardError()));
+    const fs::path archive = source / arguments[1].toStdString();
+
+    const ExtractResult r = ExtractArchive(archive, s.destination);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.filesWritten, 2);
+    const std::string got = ReadAll(s.destination / "big.bin");
+    QVERIFY2(got == content, FirstDifference(got, content).c_str());
+    QCOMPARE(ReadAll(s.destination / "tail.txt"), std::string("after the large entry\n"));
+    QVERIFY(korimax::TestArchive(archive).ok());
   }
 
   // Names are decoded under UTF-8 even when the process's character type is
