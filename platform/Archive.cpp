@@ -87,6 +87,17 @@ struct ArchiveFree {
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+// A name as messages show it: at most kShownLength characters, the middle
+// of a longer one elided so that its folder and extension stay visible.
+constexpr qsizetype kShownLength = 48;
+QString Shown(const std::string& utf8) {
+  const QString name = Text(utf8);
+  if (name.size() <= kShownLength) return name;
+  const qsizetype head = kShownLength / 2 - 1;
+  const qsizetype tail = kShownLength - head - 1;
+  return name.left(head) + QChar(0x2026) + name.right(tail);
+}
+
 QString FileName(const std::filesystem::path& p) {
   return QString::fromStdString(p.filename().string());
 }
@@ -118,7 +129,7 @@ bool IsNoSpace(int error) { return error == ENOSPC || error == EDQUOT; }
 QString BrokenText(const std::filesystem::path& archivePath, const std::string& name) {
   if (name.empty()) return QStringLiteral("書庫が壊れています: ") + FileName(archivePath);
   return QStringLiteral("書庫が壊れています: ") + FileName(archivePath) + QStringLiteral(" (") +
-         Text(name) + QStringLiteral(")");
+         Shown(name) + QStringLiteral(")");
 }
 
 QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePath,
@@ -129,17 +140,58 @@ QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePa
       return BrokenText(archivePath, name);
     case EntryProblem::UndecodableName:  // libarchive may give no name at all
       return QStringLiteral("名前を読めないファイルは展開しません: ") +
-             (name.empty() ? FileName(archivePath) : Text(name));
+             (name.empty() ? FileName(archivePath) : Shown(name));
     case EntryProblem::UnsafeName:
-      return QStringLiteral("展開先の外を指す名前は展開しません: ") + Text(name);
+      return QStringLiteral("展開先の外を指す名前は展開しません: ") + Shown(name);
     case EntryProblem::Link:
-      return QStringLiteral("リンクは展開しません: ") + Text(name);
+      return QStringLiteral("リンクは展開しません: ") + Shown(name);
     case EntryProblem::SpecialFile:
-      return QStringLiteral("特殊なファイルは展開しません: ") + Text(name);
+      return QStringLiteral("特殊なファイルは展開しません: ") + Shown(name);
     case EntryProblem::Encrypted:
-      return QStringLiteral("暗号化されたファイルは展開できません: ") + Text(name);
+      return QStringLiteral("暗号化されたファイルは展開できません: ") + Shown(name);
   }
   return BrokenText(archivePath, name);
+}
+
+// A write that failed for the whole destination (not for one name).
+QString WriteText(int error, const std::string& name) {
+  return (IsNoSpace(error) ? QStringLiteral("ディスクの空き容量が足りません: ")
+                           : QStringLiteral("書き込めません: ")) +
+         Shown(name);
+}
+
+// A name that could not be made in the destination.
+QString CreateText(int error, const std::string& name) {
+  switch (error) {
+    case ENAMETOOLONG:
+      return QStringLiteral("名前が長すぎるため展開しません: ") + Shown(name);
+    case EISDIR:
+      return QStringLiteral("同じ名前のフォルダがあるため展開しません: ") + Shown(name);
+    case ELOOP:
+    case ENOTDIR:  // a link or a file where a folder goes
+      return QStringLiteral("フォルダを作れないため展開しません: ") + Shown(name);
+    default:
+      return QStringLiteral("書き込めません: ") + Shown(name);
+  }
+}
+
+// Failures that no other name would escape: stop rather than skip.
+bool FailsForAll(int error) {
+  return IsNoSpace(error) || error == EROFS || error == EIO || error == EFBIG;
+}
+
+// The result's line when entries were skipped: the first reason, then how
+// many were skipped and the first few names.
+constexpr int kNamesInMessage = 3;
+QString SkippedText(const QString& first, const QStringList& names, int count) {
+  if (count <= 1) return first;
+  QStringList shown;
+  for (qsizetype i = 0; i < names.size() && i < kNamesInMessage; ++i)
+    shown << Shown(names[i].toStdString());
+  QString line = first + QStringLiteral("（展開しなかったファイル %1 個: ").arg(count) +
+                 shown.join(QStringLiteral("、"));
+  if (count > shown.size()) line += QStringLiteral(" ほか");
+  return line + QStringLiteral("）");
 }
 
 // A reader of LZH and ZIP whose names are taken as Shift-JIS unless flagged
@@ -227,20 +279,30 @@ class Extraction {
 
   Outcome ExtractEntry(archive* a, archive_entry* entry, int headerStatus);
   // The folder below the destination named by parts[0, count), made as
-  // needed. Sets the outcome's report on failure.
+  // needed; -1 with the outcome set on failure.
   int OpenFolder(const std::vector<std::string>& parts, size_t count,
                  const std::string& name, Outcome* failure);
   Outcome WriteFile(archive* a, archive_entry* entry, int folder,
                     const std::string& leaf, const std::string& name);
   bool Flush(int fd, size_t* used);
 
-  void Report(const QString& message) {
-    if (message_.isEmpty()) message_ = message;
+  // An entry passed over; the rest of the archive is still unpacked.
+  Outcome Skip(const QString& reason, const std::string& name) {
+    if (firstSkip_.isEmpty()) firstSkip_ = reason;
+    if (skipped_.size() < kMaxSkippedNames) skipped_ << Text(name);
+    ++skippedCount_;
+    return Outcome::Skipped;
+  }
+  // The end of the extraction; the first reason given is kept.
+  Outcome Stop(const QString& message) {
+    if (stop_.isEmpty()) stop_ = message;
+    return Outcome::Stop;
   }
   Outcome WriteFailure(int error, const std::string& name) {
-    Report(IsNoSpace(error) ? QStringLiteral("ディスクの空き容量が足りません: ") + Text(name)
-                            : QStringLiteral("書き込めません: ") + Text(name));
-    return Outcome::Stop;
+    return Stop(WriteText(error, name));
+  }
+  Outcome CreateFailure(int error, const std::string& name) {
+    return FailsForAll(error) ? WriteFailure(error, name) : Skip(CreateText(error, name), name);
   }
 
   std::filesystem::path archivePath_;
@@ -249,7 +311,10 @@ class Extraction {
   std::string cachedFolderKey_;
   Descriptor cachedFolder_;
   std::vector<char> buffer_;
-  QString message_;
+  QString stop_;
+  QString firstSkip_;
+  QStringList skipped_;
+  int skippedCount_ = 0;
   int filesWritten_ = 0;
 };
 
@@ -272,10 +337,7 @@ ExtractResult Extraction::Run() {
   std::filesystem::create_directories(destination_, ec);
   root_ = Descriptor(::open(destination_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!root_.valid()) {
-    const int error = errno;
-    result.message = (IsNoSpace(error) ? QStringLiteral("ディスクの空き容量が足りません: ")
-                                       : QStringLiteral("書き込めません: ")) +
-                     QString::fromStdString(destination_.string());
+    result.message = WriteText(errno, destination_.string());
     return result;
   }
 
@@ -285,24 +347,32 @@ ExtractResult Extraction::Run() {
     if (r == ARCHIVE_EOF) break;
     if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
       const char* raw = entry != nullptr ? archive_entry_pathname(entry) : nullptr;
-      Report(ProblemText(ReadFailure(a, r), archivePath_, raw != nullptr ? raw : ""));
+      Stop(ProblemText(ReadFailure(a, r), archivePath_, raw != nullptr ? raw : ""));
       break;
     }
     if (ExtractEntry(a, entry, r) == Outcome::Stop) break;
   }
 
   result.filesWritten = filesWritten_;
-  result.message = message_;
-  result.ok = message_.isEmpty();
+  result.skipped = skipped_;
+  result.skippedCount = skippedCount_;
+  const QString skippedLine = SkippedText(firstSkip_, skipped_, skippedCount_);
+  if (stop_.isEmpty()) {
+    result.message = skippedLine;
+  } else if (skippedCount_ > 0) {
+    result.message = stop_ + QStringLiteral("（展開しなかったファイル %1 個: ").arg(skippedCount_) +
+                     Shown(skipped_.front().toStdString()) +
+                     (skippedCount_ > 1 ? QStringLiteral(" ほか）") : QStringLiteral("）"));
+  } else {
+    result.message = stop_;
+  }
+  result.ok = result.message.isEmpty();
   return result;
 }
 
 Extraction::Outcome Extraction::ExtractEntry(archive* a, archive_entry* entry, int headerStatus) {
   const EntryInfo info = Classify(entry, headerStatus);
-  if (info.problem) {
-    Report(ProblemText(*info.problem, archivePath_, info.name));
-    return Outcome::Skipped;
-  }
+  if (info.problem) return Skip(ProblemText(*info.problem, archivePath_, info.name), info.name);
   Outcome failure = Outcome::Done;
   if (info.folder) {
     if (!info.parts.empty() && OpenFolder(info.parts, info.parts.size(), info.name, &failure) < 0)
@@ -330,18 +400,12 @@ int Extraction::OpenFolder(const std::vector<std::string>& parts, size_t count,
   for (size_t i = 0; i < count; ++i) {
     const char* part = parts[i].c_str();
     if (::mkdirat(at, part, 0777) != 0 && errno != EEXIST) {
-      *failure = WriteFailure(errno, name);
+      *failure = CreateFailure(errno, name);
       return -1;
     }
     Descriptor next(::openat(at, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!next.valid()) {
-      const int error = errno;
-      if (error == ELOOP || error == ENOTDIR) {  // a link or a file where a folder goes
-        Report(QStringLiteral("フォルダを作れないため展開しません: ") + Text(name));
-        *failure = Outcome::Skipped;
-      } else {
-        *failure = WriteFailure(error, name);
-      }
+      *failure = CreateFailure(errno, name);
       return -1;
     }
     current = std::move(next);
@@ -379,7 +443,7 @@ Extraction::Outcome Extraction::WriteFile(archive* a, archive_entry* entry, int 
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!out.valid() && errno != EEXIST) break;
   }
-  if (!out.valid()) return WriteFailure(errno, name);
+  if (!out.valid()) return CreateFailure(errno, name);
 
   auto discard = [&] {
     out.Reset();
@@ -396,8 +460,8 @@ Extraction::Outcome Extraction::WriteFile(archive* a, archive_entry* entry, int 
     if (r == ARCHIVE_EOF) break;
     if (r != ARCHIVE_OK) {  // check failed, truncated or undecodable
       discard();
-      Report(BrokenText(archivePath_, name));
-      return r == ARCHIVE_FATAL ? Outcome::Stop : Outcome::Skipped;
+      if (r == ARCHIVE_FATAL) return Stop(BrokenText(archivePath_, name));
+      return Skip(BrokenText(archivePath_, name), name);
     }
     if (offset != position + static_cast<la_int64_t>(used)) {  // a hole
       if (!Flush(out.get(), &used) || ::lseek(out.get(), offset, SEEK_SET) < 0) {
@@ -462,7 +526,7 @@ Extraction::Outcome Extraction::WriteFile(archive* a, archive_entry* entry, int 
   if (::renameat(folder, temporary.c_str(), folder, leaf.c_str()) != 0) {
     const int error = errno;
     ::unlinkat(folder, temporary.c_str(), 0);
-    return WriteFailure(error, name);
+    return CreateFailure(error, name);
   }
   ++filesWritten_;
   return Outcome::Done;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <vector>
@@ -49,24 +50,33 @@ struct ArchiveTestResult {
 ArchiveTestResult TestArchive(const std::filesystem::path& archive);
 
 struct ExtractResult {
-  bool ok = false;
-  int filesWritten = 0;  // regular files renamed into place
-  // One line for the reader on failure (the first problem met); empty on
-  // success.
+  bool ok = false;       // every entry unpacked
+  int filesWritten = 0;  // regular files put in place
+  // One line for the reader on failure: what stopped the extraction or the
+  // first entry skipped, then the count and first names of those skipped;
+  // empty on success.
   QString message;
+  // Entries not unpacked while the rest went on (refused, corrupt, or a name
+  // that could not be made): the first kMaxSkippedNames names in archive
+  // order, and how many there were in all.
+  QStringList skipped;
+  int skippedCount = 0;
 };
+
+inline constexpr int kMaxSkippedNames = 1000;
 
 // Extracts every file of the archive below the destination folder, keeping
 // the archive's folders; the destination is made when missing. Files of the
 // same name are replaced, each only once its new copy is whole (written
 // under a temporary name beside it, then renamed).
 //
-// Refused, skipped and reported: names that are absolute, start with a drive
-// letter or hold a ".." component; symbolic and hard links and special files;
-// names whose folders pass through a link or a non-folder in the destination.
-// An entry whose data is corrupt (check failed, truncated) is discarded.
-// A write that fails (full disk, unwritable folder) stops the extraction;
-// files that were there before stay as they were.
+// Skipped and reported, while the rest is unpacked: names that are absolute,
+// start with a drive letter or hold a ".." component; symbolic and hard links
+// and special files; entries whose data fails its check; names that cannot
+// be made (too long, a folder of that name, folders passing through a link
+// or a non-folder in the destination). A truncated archive, or a write that
+// fails for the whole destination (full disk, read-only file system), stops
+// the extraction; files that were there before stay as they were.
 //
 // Safe to call from any thread: names are decoded under a UTF-8 character
 // type of the calling thread, whatever the process's locale.

@@ -372,6 +372,44 @@ class TestArchive : public QObject {
     QCOMPARE(Tree(s.destination), expected);
   }
 
+  // A name that cannot be made is skipped, the rest still unpacked; the
+  // message gives the first reason, the count and the first names, each
+  // shortened.
+  void uncreatableNamesAreSkipped() {
+    Scratch s;
+    fs::create_directories(s.destination / "taken");
+    WriteAll(s.destination / "taken" / "mine.txt", "the reader's own\n");
+    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / "uncreatable.zip", s.destination);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.filesWritten, 2);
+    QCOMPARE(ReadAll(s.destination / "first.txt"), std::string("first\n"));
+    QCOMPARE(ReadAll(s.destination / "last.txt"), std::string("last\n"));
+    QCOMPARE(ReadAll(s.destination / "taken" / "mine.txt"), std::string("the reader's own\n"));
+    const QString longA = QString(3996, QLatin1Char('A')) + QStringLiteral(".txt");
+    const QString longB = QString(300, QLatin1Char('B')) + QStringLiteral("/inner.txt");
+    const QString longC = QString(256, QLatin1Char('C'));
+    QCOMPARE(r.skipped, (QStringList{longA, QStringLiteral("taken"), longB, longC}));
+    QCOMPARE(r.skippedCount, 4);
+    QVERIFY(!HasTemporaryFiles(s.root));
+
+    QVERIFY2(r.message.startsWith(QStringLiteral("名前が長すぎるため展開しません: AAAA")), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("4 個")) && r.message.contains(QStringLiteral("taken")) &&
+                 r.message.contains(QStringLiteral("BBB…")) && r.message.contains(QStringLiteral("ほか")),
+             qPrintable(r.message));
+    QVERIFY2(r.message.size() < 200, qPrintable(r.message));
+    QVERIFY(!r.message.contains(QLatin1Char('\n')));
+  }
+
+  // Refusals are skips too: every one is counted and named.
+  void refusalsAreListed() {
+    Scratch s;
+    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / "symlink_absolute.zip", s.destination);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.skipped, QStringList{QStringLiteral("abs")});
+    QCOMPARE(r.skippedCount, 1);
+    QCOMPARE(r.message, QStringLiteral("リンクは展開しません: abs"));
+  }
+
   void linkedFolderIsNotEntered() {
     Scratch s;
     fs::create_directories(s.root / "outside");

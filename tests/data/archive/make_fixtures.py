@@ -13,7 +13,8 @@ Needs jlha-utils (`lha`). Outputs, next to this script:
                             with a backslash separator as old Windows tools wrote
   zip/utf8.zip              Python's zipfile: names flagged UTF-8
   hostile/*.zip, *.lzh      entries that must not escape the destination, links,
-                            a data check failure, a truncated archive
+                            a data check failure, a truncated archive, names
+                            that cannot be decoded or made
 
 The names "表" (95 5C) and "ソ" (83 5C) carry a backslash byte as their second
 byte; "ソフト" is a folder, so level 0/1 paths hold 5C both as a separator and
@@ -173,6 +174,19 @@ def make_hostile():
     z("noname.zip", [(b".", b"no name\n", {})])
     # Traditional PKWARE encryption: flag bit 0, a 12-byte header before the data.
     z("encrypted.zip", [(b"secret.txt", bytes(range(12)) + b"ciphertext", {"encrypted": True})])
+
+    # Names that no Linux file system can make (components over 255 bytes),
+    # and "taken", which the test makes a folder first; the files around
+    # them must still land.
+    with open(os.path.join(out, "uncreatable.zip"), "wb") as f:
+        f.write(zip_archive([
+            (b"first.txt", b"first\n", {}),
+            (b"A" * 3996 + b".txt", b"long\n", {}),
+            (b"taken", b"a folder has this name\n", {}),
+            (b"B" * 300 + b"/inner.txt", b"long folder\n", {}),
+            (b"C" * 256, b"just too long\n", {}),
+            (b"last.txt", b"last\n", {}),
+        ]))
 
     # Data that fails its check: the same name as a file the test puts there first.
     data = b"replacement that must not land\n" * 20
