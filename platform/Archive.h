@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace korimax {
@@ -61,9 +63,29 @@ struct ExtractResult {
   // order, and how many there were in all.
   QStringList skipped;
   int skippedCount = 0;
+  bool cancelled = false;     // the progress callback asked to stop
+  bool limitReached = false;  // stopped to keep the free-space reserve or the byte cap
 };
 
 inline constexpr int kMaxSkippedNames = 1000;
+
+// Bytes unpacked so far, the total the archive declares (-1 when it does not
+// say), and the name of the entry being unpacked. Return false to cancel.
+using ExtractProgress =
+    std::function<bool(std::int64_t done, std::int64_t total, const QString& name)>;
+
+struct ExtractOptions {
+  // Free space to leave on the destination's file system; negative: the
+  // default, 1 % of the file system's size, at least 64 MiB and at most 1 GiB.
+  std::int64_t reserveBytes = -1;
+  // The most bytes all files of the archive may hold together; 0: no cap.
+  std::int64_t maxTotalBytes = 0;
+  // Called on the extracting thread, at the first entry, then at most every
+  // ~50 ms while data comes, and once at the end. It must not touch widgets
+  // itself (post to the window's thread instead). A cancel is seen at once:
+  // the file being written is removed, files already in place stay.
+  ExtractProgress progress;
+};
 
 // Extracts every file of the archive below the destination folder, keeping
 // the archive's folders; the destination is made when missing. Files of the
@@ -78,8 +100,15 @@ inline constexpr int kMaxSkippedNames = 1000;
 // fails for the whole destination (full disk, read-only file system), stops
 // the extraction; files that were there before stay as they were.
 //
+// Output is bounded: before a write would take the destination's free space
+// below the reserve, or the bytes written past the cap, the extraction stops
+// (limitReached) and removes the file it was writing.
+//
 // Safe to call from any thread: names are decoded under a UTF-8 character
 // type of the calling thread, whatever the process's locale.
+ExtractResult ExtractArchive(const std::filesystem::path& archive,
+                             const std::filesystem::path& destination,
+                             const ExtractOptions& options);
 ExtractResult ExtractArchive(const std::filesystem::path& archive,
                              const std::filesystem::path& destination);
 

@@ -18,12 +18,18 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using korimax::ArchiveTestResult;
 using korimax::EntryProblem;
 using korimax::ExtractArchive;
+using korimax::ExtractOptions;
 using korimax::ExtractResult;
 
 Q_DECLARE_METATYPE(EntryProblem)
@@ -408,6 +414,112 @@ class TestArchive : public QObject {
     QCOMPARE(r.skipped, QStringList{QStringLiteral("abs")});
     QCOMPARE(r.skippedCount, 1);
     QCOMPARE(r.message, QStringLiteral("リンクは展開しません: abs"));
+  }
+
+  // A bomb stops before the byte cap or the free-space reserve: its file is
+  // removed, the file before it stays, nothing after it is unpacked. The
+  // lying bomb declares 100 bytes, so only the running count can stop it.
+  void boundedOutput_data() {
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<bool>("byReserve");  // else by the byte cap
+    for (const char* bomb : {"bomb.zip", "bomb_lying.zip"}) {
+      QTest::addRow("%s, cap", bomb) << bomb << false;
+      QTest::addRow("%s, reserve", bomb) << bomb << true;
+    }
+  }
+  void boundedOutput() {
+    QFETCH(QString, archive);
+    QFETCH(bool, byReserve);
+    Scratch s;
+    ExtractOptions options;
+    if (byReserve) {
+      struct statvfs vfs {};
+      QCOMPARE(statvfs(s.root.c_str(), &vfs), 0);
+      // 24 MiB of room against 64 MiB of zeros, leaving slack for what
+      // others write meanwhile.
+      options.reserveBytes = static_cast<std::int64_t>(vfs.f_bavail) * vfs.f_frsize - (24 << 20);
+      QVERIFY(options.reserveBytes > 0);
+    } else {
+      options.reserveBytes = 0;
+      options.maxTotalBytes = 4 << 20;
+    }
+    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / archive.toStdString(), s.destination, options);
+    QVERIFY(!r.ok);
+    QVERIFY(r.limitReached);
+    QVERIFY(!r.cancelled);
+    QCOMPARE(r.filesWritten, 1);
+    const QString reason = byReserve ? QStringLiteral("ディスクの空き容量を残すため展開を止めました: bomb.bin")
+                                     : QStringLiteral("展開するデータが大きすぎるため展開を止めました: bomb.bin");
+    QCOMPARE(r.message, reason);
+    QStringList names;
+    for (const auto& [name, data] : Tree(s.destination)) names << QString::fromStdString(name);
+    QCOMPARE(names, QStringList{QStringLiteral("first.txt")});
+  }
+
+  // Progress: the first entry at 0, the declared total throughout, never
+  // backwards, calls between the first and the last at least ~50 ms apart,
+  // and the whole at the end.
+  void progress() {
+    Scratch s;
+    struct Call {
+      std::int64_t done, total;
+      QString name;
+      std::chrono::steady_clock::time_point at;
+    };
+    std::vector<Call> calls;
+    ExtractOptions options;
+    options.progress = [&](std::int64_t done, std::int64_t total, const QString& name) {
+      calls.push_back({done, total, name, std::chrono::steady_clock::now()});
+      // Slow at the start of the bomb, so that later blocks find a call due.
+      if (name == QStringLiteral("bomb.bin") && calls.size() < 6)
+        std::this_thread::sleep_for(std::chrono::milliseconds(55));
+      return true;
+    };
+    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / "bomb.zip", s.destination, options);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    const std::int64_t total = (64 << 20) + 12;
+    QVERIFY(calls.size() >= 4);
+    QCOMPARE(calls.front().done, 0);
+    QCOMPARE(calls.front().name, QStringLiteral("first.txt"));
+    QCOMPARE(calls.back().done, total);
+    QVERIFY(calls.back().name.isEmpty());
+    for (size_t i = 0; i < calls.size(); ++i) {
+      QCOMPARE(calls[i].total, total);
+      if (i > 0) QVERIFY(calls[i].done >= calls[i - 1].done);
+      if (i > 0 && i + 1 < calls.size())
+        QVERIFY2(calls[i].at - calls[i - 1].at >= std::chrono::milliseconds(45), qPrintable(QString::number(i)));
+    }
+    QVERIFY(calls[calls.size() - 2].done > calls[1].done);  // calls came while data came
+  }
+
+  // A cancel from the callback stops at once: the file being written is
+  // removed, the callback is not called again, the result says cancelled.
+  void cancel() {
+    Scratch s;
+    int callsAfterCancel = 0;
+    bool cancelled = false;
+    ExtractOptions options;
+    options.progress = [&](std::int64_t done, std::int64_t, const QString& name) {
+      if (cancelled) ++callsAfterCancel;
+      if (name != QStringLiteral("bomb.bin")) return true;
+      if (done > (3 << 20)) {  // some of the bomb has reached the disk
+        cancelled = true;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(55));
+      return true;
+    };
+    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / "bomb.zip", s.destination, options);
+    QVERIFY(cancelled);
+    QVERIFY(!r.ok);
+    QVERIFY(r.cancelled);
+    QVERIFY(!r.limitReached);
+    QCOMPARE(callsAfterCancel, 0);
+    QCOMPARE(r.filesWritten, 1);
+    QCOMPARE(r.message, QStringLiteral("展開を取り消しました: bomb.bin"));
+    QStringList names;
+    for (const auto& [name, data] : Tree(s.destination)) names << QString::fromStdString(name);
+    QCOMPARE(names, QStringList{QStringLiteral("first.txt")});
   }
 
   void linkedFolderIsNotEntered() {

@@ -97,11 +97,12 @@ def zip_archive(entries):
             c = zlib.compressobj(9, zlib.DEFLATED, -15)
             stored = c.compress(data) + c.flush()
         crc = opt.get("crc", zlib.crc32(data))
+        size = opt.get("declared_size", len(data))
         flags = (0x800 if opt.get("utf8") else 0) | (1 if opt.get("encrypted") else 0)
         made_by = 0x0314 if "unix_mode" in opt else 0x0014
         external = (opt["unix_mode"] << 16) if "unix_mode" in opt else 0x20
         head = struct.pack("<HHHHHIIIHH", 20, flags, method, 0, 0x5A21, crc, len(stored),
-                           len(data), len(name), 0)
+                           size, len(name), 0)
         central += b"PK\x01\x02" + struct.pack("<H", made_by) + head + struct.pack(
             "<HHHII", 0, 0, 0, external, len(local)) + name
         local += b"PK\x03\x04" + head + name + stored
@@ -187,6 +188,17 @@ def make_hostile():
             (b"C" * 256, b"just too long\n", {}),
             (b"last.txt", b"last\n", {}),
         ]))
+
+    # Small bombs: 64 MiB of zeros deflated to 64 KB between two small files,
+    # once with its true size and once declaring 100 bytes.
+    zeros = bytes(64 << 20)
+    for name, declared in (("bomb.zip", len(zeros)), ("bomb_lying.zip", 100)):
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(zip_archive([
+                (b"first.txt", b"first\n", {}),
+                (b"bomb.bin", zeros, {"deflate": True, "declared_size": declared}),
+                (b"after.txt", b"after\n", {}),
+            ]))
 
     # Data that fails its check: the same name as a file the test puts there first.
     data = b"replacement that must not land\n" * 20
