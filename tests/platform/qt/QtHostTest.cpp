@@ -537,7 +537,7 @@ class TestQtHost : public QObject {
       gotDestination = destination;
       worker = QThread::currentThread();
       done.release();
-      return error;
+      return ExtractResult{error.isEmpty(), error.isEmpty() ? 1 : 0, error};
     });
     const QString target = QStringLiteral("Z:%1\\KORIMX\\200310\\FREE\\clock")
                                .arg(QString(desktopDir_).replace(QLatin1Char('/'), QLatin1Char('\\')));
