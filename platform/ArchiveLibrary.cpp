@@ -57,8 +57,9 @@ QString DescribeFailedUnpack(const ExtractResult& result) {
   return result.message + QStringLiteral(" ") + what;
 }
 
-BuiltInArchiveLibrary::BuiltInArchiveLibrary(FileSystem& files, std::function<void()> whileWorking)
-    : files_(files), whileWorking_(std::move(whileWorking)) {}
+BuiltInArchiveLibrary::BuiltInArchiveLibrary(FileSystem& files, std::function<void()> whileWorking,
+                                             Extractor extract)
+    : files_(files), whileWorking_(std::move(whileWorking)), extract_(std::move(extract)) {}
 
 int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
   auto fail = [output](const QString& message) {
@@ -78,8 +79,8 @@ int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
 
   // Paths are mapped here, on the calling thread; the worker sees only them.
   ++running_;
-  auto work = std::async(std::launch::async, [from = ToPath(archive), to = *destination] {
-    return ExtractArchive(from, to);
+  auto work = std::async(std::launch::async, [this, from = ToPath(archive), to = *destination] {
+    return extract_(from, to);
   });
   while (work.wait_for(std::chrono::milliseconds(whileWorking_ ? 15 : 1000)) !=
          std::future_status::ready) {

@@ -30,10 +30,14 @@ QString DescribeFailedUnpack(const ExtractResult& result);
 
 class BuiltInArchiveLibrary : public ArchiveLibrary {
  public:
+  using Extractor = std::function<ExtractResult(const std::filesystem::path& archive,
+                                                const std::filesystem::path& destination)>;
+
   // Windows paths of command lines are mapped to host paths through files.
-  // whileWorking runs again and again on the calling thread while the
-  // extraction works on its own thread (the Qt host lets window events run).
-  explicit BuiltInArchiveLibrary(FileSystem& files, std::function<void()> whileWorking = {});
+  // The extraction runs on a thread of its own; whileWorking runs again and
+  // again on the calling thread meanwhile (the Qt host lets window events run).
+  explicit BuiltInArchiveLibrary(FileSystem& files, std::function<void()> whileWorking = {},
+                                 Extractor extract = ExtractArchive);
 
   bool Available() const override { return true; }
   int UnlhaGetRunning() override { return running_.load(); }
@@ -50,6 +54,7 @@ class BuiltInArchiveLibrary : public ArchiveLibrary {
  private:
   FileSystem& files_;
   std::function<void()> whileWorking_;
+  Extractor extract_;
   std::atomic<int> running_{0};
   int cursorMode_ = 0;
   int backGroundMode_ = 0;
