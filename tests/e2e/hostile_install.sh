@@ -48,6 +48,7 @@ printf 'first copy\n' >"$net/notes.txt"
   iconv -f CP932 -t UTF-8 "$KORIMAX_DISC/FREE/FREE.INI" | tr -d '\r' | sed -n '/^\[1:/,$p' | sed 's/$/\r/'
 } | iconv -f UTF-8 -t CP932 >"$disc/FREE/FREE.INI"
 chmod -R a-w "$disc"
+trap 'chmod -R u+w "$disc" 2>/dev/null || true; e2e_cleanup' EXIT  # lets a non-root run clean up
 
 printf 'my own settings\n' >"$HOME/.bashrc"
 mkdir -p "$HOME/.config"
