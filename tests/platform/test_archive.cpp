@@ -322,8 +322,8 @@ class TestArchive : public QObject {
     QFETCH(QString, commandLine);
     QFETCH(bool, succeeds);
     Scratch s;
-    // A destination with a blank, as a desktop path may have.
-    const fs::path folder = s.root / "My Desktop" / "clock";
+    // A destination with a blank, inside the install tree of the desktop.
+    const fs::path folder = s.root / "home" / "KORIMX" / "200310" / "My Soft" / "clock";
     fs::copy_file(DataDir() / "lzh" / "lh6_h0.lzh", s.root / "clock.lzh");
     WriteAll(s.root / "clock.lzh.broken", ReadAll(s.root / "clock.lzh").substr(0, 700));
     korimax::DiscFileSystem files({s.root / "disc", QLatin1Char('Q'), s.root / "home"});
