@@ -1,7 +1,8 @@
 // Extraction over libarchive. Folders are walked with openat and O_NOFOLLOW
 // from a descriptor of the destination, so no link (made before or named by
-// the archive) can lead a write elsewhere; each file is written to a hidden
-// temporary name in its folder and renamed over its final name when whole.
+// the archive) can lead a write elsewhere. A new file is written under its
+// own name; one that replaces a file is written to a hidden temporary name in
+// its folder and renamed over the old one when whole.
 #include "platform/Archive.h"
 
 #include <archive.h>
@@ -567,20 +568,29 @@ Extraction::Outcome Extraction::WriteFile(archive* a, archive_entry* entry, int 
   const std::int64_t declared = sizeKnown ? std::max<la_int64_t>(0, archive_entry_size(entry)) : 0;
   if (!CouldFit(blockSize_ + declared) || !Admit(blockSize_)) return LimitReached(name);
 
+  // A new name is written in place: made here (O_EXCL), so removing it on
+  // failure loses nothing. A name that exists (a file, a link, a folder) is
+  // written beside it under a temporary name and renamed over it when whole.
+  Descriptor out(::openat(folder, leaf.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  const bool inPlace = out.valid();
   std::string temporary;
-  Descriptor out;
-  for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
-    temporary = ".korimax-" + std::to_string(::getpid()) + "-" +
-                std::to_string(temporaryCounter.fetch_add(1));
-    out = Descriptor(::openat(folder, temporary.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!out.valid() && errno != EEXIST) break;
+  if (!inPlace) {
+    if (errno != EEXIST) return CreateFailure(errno, name);
+    for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
+      temporary = ".korimax-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(temporaryCounter.fetch_add(1));
+      out = Descriptor(::openat(folder, temporary.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+      if (!out.valid() && errno != EEXIST) break;
+    }
+    if (!out.valid()) return CreateFailure(errno, name);
   }
-  if (!out.valid()) return CreateFailure(errno, name);
+  const std::string& written = inPlace ? leaf : temporary;
 
   auto discard = [&] {
     out.Reset();
-    ::unlinkat(folder, temporary.c_str(), 0);
+    ::unlinkat(folder, written.c_str(), 0);
   };
   auto writeFailure = [&] {
     const int error = errno;
@@ -651,10 +661,10 @@ Extraction::Outcome Extraction::WriteFile(archive* a, archive_entry* entry, int 
   }
   if (out.Close() != 0) {
     const int error = errno;
-    ::unlinkat(folder, temporary.c_str(), 0);
+    ::unlinkat(folder, written.c_str(), 0);
     return WriteFailure(error, name);
   }
-  if (::renameat(folder, temporary.c_str(), folder, leaf.c_str()) != 0) {
+  if (!inPlace && ::renameat(folder, temporary.c_str(), folder, leaf.c_str()) != 0) {
     const int error = errno;
     ::unlinkat(folder, temporary.c_str(), 0);
     return CreateFailure(error, name);

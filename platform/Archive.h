@@ -90,7 +90,8 @@ struct ExtractOptions {
 // Extracts every file of the archive below the destination folder, keeping
 // the archive's folders; the destination is made when missing. Files of the
 // same name are replaced, each only once its new copy is whole (written
-// under a temporary name beside it, then renamed).
+// under a temporary name beside it, then renamed); a file that fails is
+// removed, whether new or the temporary copy.
 //
 // Skipped and reported, while the rest is unpacked: names that are absolute,
 // start with a drive letter or hold a ".." component; symbolic and hard links

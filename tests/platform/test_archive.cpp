@@ -335,26 +335,35 @@ class TestArchive : public QObject {
   }
 
   // Data that fails its check or ends early never replaces the file that was
-  // there, and leaves no partial or temporary file.
+  // there, and leaves no partial or temporary file, whether the name was new
+  // or not.
   void corruptData_data() {
     QTest::addColumn<QString>("archive");
     QTest::addColumn<QString>("victim");
-    QTest::addRow("zip CRC error") << "crc.zip" << "victim.txt";
-    QTest::addRow("lzh CRC error, stored") << "crc.lzh" << "victim.txt";
-    QTest::addRow("lzh lh5 data changed") << "corrupt_lh5.lzh" << "表示.txt";
-    QTest::addRow("zip truncated") << "truncated.zip" << "victim.txt";
-    QTest::addRow("lzh truncated") << "truncated.lzh" << "victim.txt";
+    QTest::addColumn<bool>("existing");  // a file of that name is there before
+    for (const bool existing : {true, false}) {
+      const char* how = existing ? "replacing" : "new";
+      QTest::addRow("zip CRC error, %s", how) << "crc.zip" << "victim.txt" << existing;
+      QTest::addRow("lzh CRC error, stored, %s", how) << "crc.lzh" << "victim.txt" << existing;
+      QTest::addRow("lzh lh5 data changed, %s", how) << "corrupt_lh5.lzh" << "表示.txt" << existing;
+      QTest::addRow("zip truncated, %s", how) << "truncated.zip" << "victim.txt" << existing;
+      QTest::addRow("lzh truncated, %s", how) << "truncated.lzh" << "victim.txt" << existing;
+    }
   }
   void corruptData() {
     QFETCH(QString, archive);
     QFETCH(QString, victim);
+    QFETCH(bool, existing);
     Scratch s;
     const fs::path target = s.destination / victim.toStdString();
-    WriteAll(target, "the old, whole file\n");
+    if (existing) WriteAll(target, "the old, whole file\n");
     const ExtractResult r = ExtractArchive(DataDir() / "hostile" / archive.toStdString(), s.destination);
     QVERIFY(!r.ok);
     QVERIFY2(r.message.startsWith(QStringLiteral("書庫が壊れています: ")), qPrintable(r.message));
-    QCOMPARE(ReadAll(target), std::string("the old, whole file\n"));
+    if (existing)
+      QCOMPARE(ReadAll(target), std::string("the old, whole file\n"));
+    else
+      QVERIFY(!fs::exists(fs::symlink_status(target)));
     QVERIFY(!HasTemporaryFiles(s.root));
   }
 
@@ -616,8 +625,8 @@ class TestArchive : public QObject {
     QFETCH(QString, commandLine);
     QFETCH(bool, succeeds);
     Scratch s;
-    // A destination with a blank, as a desktop path may have.
-    const fs::path folder = s.root / "My Desktop" / "clock";
+    // A destination with a blank, inside the install tree of the desktop.
+    const fs::path folder = s.root / "home" / "KORIMX" / "200310" / "My Soft" / "clock";
     fs::copy_file(DataDir() / "lzh" / "lh6_h0.lzh", s.root / "clock.lzh");
     WriteAll(s.root / "clock.lzh.broken", ReadAll(s.root / "clock.lzh").substr(0, 700));
     korimax::DiscFileSystem files({s.root / "disc", QLatin1Char('Q'), s.root / "home"});
