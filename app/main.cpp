@@ -16,6 +16,7 @@
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtShell.h"
+#include "platform/qt/UnpackProgress.h"
 #include "reading/ReadingForms.h"
 #include "resources/Bitmaps.h"
 #include "services/ProgramState.h"
@@ -93,10 +94,11 @@ int Run(Application& app) {
   DiscFileSystem files(DriveLayout{
       ToPath(disc), QLatin1Char('Q'),
       ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
-  QtShell shell(files, ExtractArchive);
+  QtShell shell(files, [](const std::filesystem::path& archive, const std::filesystem::path& destination,
+                          const ExtractOptions& options) { return ExtractArchive(archive, destination, options); });
   QtClock clock;
   FilePictures pictures(files);
-  BuiltInArchiveLibrary unlha(files, [&desktop] { desktop.ProcessEvents(); });
+  BuiltInArchiveLibrary unlha(files, [&desktop] { desktop.ProcessEvents(); }, ExtractShowingProgress);
   Host host{files, shell, desktop, clock, pictures, unlha};
   ProgramState state;
 

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
@@ -22,6 +24,7 @@ struct UnpackJob::State {
   std::atomic<bool> cancelled{false};
   std::atomic<std::int64_t> done{0};
   std::atomic<std::int64_t> total{-1};
+  std::atomic<bool> finished{false};
   QPointer<QProgressDialog> dialog;  // the window's thread only
 };
 
@@ -41,9 +44,17 @@ std::condition_variable ended;
 std::vector<std::shared_ptr<UnpackJob::State>> running;
 std::vector<Waiter> waiters;
 
+// Links resolved where the path exists, so a desktop reached through a link
+// is still the same folder.
+QString Canonical(const QString& path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
 bool Inside(const QString& path, const QString& folder) {
-  const QString a = QFileInfo(path).absoluteFilePath();
-  const QString b = QFileInfo(folder).absoluteFilePath();
+  const QString a = Canonical(path);
+  const QString b = Canonical(folder);
   return a == b || a.startsWith(b + QLatin1Char('/'));
 }
 
@@ -57,7 +68,13 @@ void PostToWindowThread(std::function<void()> call) {
     QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
 }
 
+bool OnWindowThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app != nullptr && app->thread() == QThread::currentThread();
+}
+
 void ShowWindow(const std::shared_ptr<UnpackJob::State>& state) {
+  if (state->finished) return;  // ended before the window's thread got here
   auto* dialog = new QProgressDialog;
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("LHASA"));
@@ -98,7 +115,12 @@ UnpackJob::UnpackJob(const QString& shownArchive, const QString& hostDestination
     std::lock_guard lock(mutex);
     running.push_back(state_);
   }
-  ShowWindow(state_);
+  if (OnWindowThread()) {
+    ShowWindow(state_);
+  } else {
+    std::shared_ptr<State> state = state_;
+    PostToWindowThread([state] { ShowWindow(state); });
+  }
 }
 
 UnpackJob::~UnpackJob() = default;
@@ -115,8 +137,9 @@ ExtractProgress UnpackJob::Progress() {
 }
 
 void UnpackJob::Finish(const ExtractResult& result) {
-  const bool filled = !result.cancelled && result.filesWritten > 0;
+  const bool filled = result.ok && !result.cancelled;
   std::shared_ptr<State> state = state_;
+  state->finished = true;
   {
     std::lock_guard lock(mutex);
     running.erase(std::remove(running.begin(), running.end(), state), running.end());
@@ -142,6 +165,16 @@ void CancelRunningUnpacks(int waitMs) {
   std::unique_lock lock(mutex);
   for (const auto& state : running) state->cancelled = true;
   ended.wait_for(lock, std::chrono::milliseconds(waitMs), [] { return running.empty(); });
+}
+
+ExtractResult ExtractShowingProgress(const std::filesystem::path& archive,
+                                     const std::filesystem::path& destination) {
+  UnpackJob job(QFile::decodeName(archive.c_str()), QFile::decodeName(destination.c_str()));
+  ExtractOptions options;
+  options.progress = job.Progress();
+  const ExtractResult result = ExtractArchive(archive, destination, options);
+  job.Finish(result);
+  return result;
 }
 
 bool RunWhenUnpacked(const QString& hostFolder, std::function<void(bool filled)> then) {

@@ -16,7 +16,8 @@ namespace korimax {
 
 class UnpackJob {
  public:
-  // On the window's thread, before the worker starts. `shownArchive` is the
+  // Before the worker starts; from any thread (the window follows on the
+  // window's thread). `shownArchive` is the
   // archive as the user reads it; `hostDestination` the folder it fills.
   UnpackJob(const QString& shownArchive, const QString& hostDestination);
   ~UnpackJob();
@@ -37,13 +38,18 @@ class UnpackJob {
   std::shared_ptr<State> state_;
 };
 
+// ExtractArchive with the progress window, from any thread (the archive
+// library's unpack runs it on a thread of its own).
+ExtractResult ExtractShowingProgress(const std::filesystem::path& archive,
+                                     const std::filesystem::path& destination);
+
 // Cancels every running unpack and waits at most waitMs for each to end
 // (an ended unpack has removed the file it was writing).
 void CancelRunningUnpacks(int waitMs);
 
 // Runs `then` on the window's thread once no unpack into hostFolder (or a
 // folder below it) is running any more: at once when none is. Its argument
-// is false when such an unpack was cancelled or wrote nothing. Returns true
+// is false when such an unpack was cancelled or failed. Returns true
 // when it had to wait.
 bool RunWhenUnpacked(const QString& hostFolder, std::function<void(bool filled)> then);
 

@@ -533,7 +533,7 @@ class TestQtHost : public QObject {
     QSemaphore release, done;
     fs::path gotArchive, gotDestination;
     QThread* worker = nullptr;
-    QtShell shell(*files_, [&](const fs::path& archive, const fs::path& destination) {
+    QtShell shell(*files_, [&](const fs::path& archive, const fs::path& destination, const ExtractOptions&) {
       release.acquire();
       gotArchive = archive;
       gotDestination = destination;
@@ -631,7 +631,8 @@ class TestQtHost : public QObject {
       }
     });
     closer.start(20);
-    QtShell shell(*files_, ExtractArchive);
+    QtShell shell(*files_, [](const fs::path& archive, const fs::path& destination,
+                             const ExtractOptions& options) { return ExtractArchive(archive, destination, options); });
     arguments.replace(QStringLiteral("{T}"), windows(install)).replace(QStringLiteral("{H}"), windows(home));
     QCOMPARE(shell.Start(QStringLiteral("Q:\\LHASA017\\LHASA.EXE ") + arguments), outcome == "unpacked");
     if (outcome == "unpacked") {
