@@ -22,11 +22,11 @@ enum DirAttributes : int {
 
 // The longest files the readers take from a disc; a longer one is treated as
 // unreadable before any of it is read. Catalogs, indexes and the texts shown
-// in windows are a few kilobytes; the pictures are at most a few megabytes,
-// and no picture file the decoders' pixel budget (256 MiB) could take in
-// needs to be longer than it.
+// in windows are a few kilobytes. The pictures are a few megabytes at most,
+// and none needs more bytes than its uncompressed pixels, which Qt's readers
+// cap at 128 MiB.
 inline constexpr std::int64_t kMaxTextFileBytes = std::int64_t{4} << 20;
-inline constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{256} << 20;
+inline constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{128} << 20;
 
 // Files and folders behind Windows-form paths, with a current drive and a
 // current folder per drive. Relative paths are taken from the current folder
