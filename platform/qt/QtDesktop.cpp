@@ -1,5 +1,7 @@
 #include "platform/qt/QtDesktop.h"
 
+#include "platform/qt/UnpackProgress.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -98,6 +100,8 @@ bool QtDesktop::AnotherCopyRunning() {
 void QtDesktop::ProcessEvents() { QCoreApplication::processEvents(); }
 
 void QtDesktop::EndProgram(int exitCode) {
+  // An unpack cut off here would leave its partial file behind.
+  CancelRunningUnpacks(3000);
   std::fflush(stdout);
   std::fflush(stderr);
   _exit(exitCode);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSaveFile>
@@ -87,7 +88,7 @@ QString WineLocale() {
 // settling time has passed.
 void ShowBusyWhileStarting(qint64 pid) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-  QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+  QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
   auto* poll = new QTimer(QCoreApplication::instance());
   const qint64 until = QDateTime::currentMSecsSinceEpoch() + kWineSettleMs;
   QObject::connect(poll, &QTimer::timeout, poll, [poll, pid, until] {

@@ -443,8 +443,11 @@ class InstallerTest : public QObject {
     const MessageRecord& box = f.rh.desktop.messages[1];
     QCOMPARE(box.icon, MessageIcon::Critical);
     QCOMPARE(box.buttons, MessageButtons::Ok);
-    QVERIFY2(box.text.startsWith(QStringLiteral("解凍できませんでした。\nQ:\\FREE\\NET\\clock.lzh\n")),
+    // The box names the archive as the user finds it on the host.
+    QVERIFY2(box.text.startsWith(QStringLiteral("解凍できませんでした。\n") +
+                                 f.rh.files.HostPath(QStringLiteral("Q:\\FREE\\NET\\clock.lzh")) + "\n"),
              qPrintable(box.text));
+    QVERIFY(!box.text.contains(QStringLiteral("Q:\\")));
     QVERIFY2(box.text.contains(QStringLiteral("解凍されていません")) ||
                  box.text.contains(QStringLiteral("見つかりません")),
              qPrintable(box.text));
@@ -470,7 +473,8 @@ class InstallerTest : public QObject {
     InstallItem(f.rh.host(), f.state, kind);
     QCOMPARE(f.rh.desktop.messages.size(), 2);
     QVERIFY2(f.rh.desktop.messages[1].text.startsWith(
-                 QStringLiteral("コピーできませんでした。\nQ:\\FREE\\NET\\") + file),
+                 QStringLiteral("コピーできませんでした。\n") +
+                 f.rh.files.HostPath(QStringLiteral("Q:\\FREE\\NET\\") + file)),
              qPrintable(f.rh.desktop.messages[1].text));
     QCOMPARE(f.rh.desktop.messages[1].icon, MessageIcon::Critical);
     QVERIFY(f.rh.shell.starts.isEmpty());

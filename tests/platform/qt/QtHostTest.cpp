@@ -484,12 +484,24 @@ class TestQtHost : public QObject {
     WriteFile(disc_ + QStringLiteral("/SETUP/SETUP.EXE"), "MZ");
     qputenv("PATH", "/nonexistent");
     QtShell shell(*files_, {});
+    // The user is told in a box what the program is and what it needs.
+    QString boxText;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxText = box->text();
+        box->done(0);
+      }
+    });
+    closer.start(20);
     StderrCapture capture(scratch_.filePath(QStringLiteral("stderr.txt")));
     const bool started = shell.Start(QStringLiteral("Q:\\SETUP\\SETUP.EXE"));
     const QStringList lines = capture.Lines();
     QVERIFY(!started);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains(QLatin1String("wine")), qPrintable(lines[0]));
+    QVERIFY2(boxText.contains(QStringLiteral("Windows 用のプログラム")), qPrintable(boxText));
+    QVERIFY2(boxText.contains(QStringLiteral("Wine")), qPrintable(boxText));
   }
 
   void start_explorerOpensTheFolder_data() {
@@ -539,7 +551,11 @@ class TestQtHost : public QObject {
       gotDestination = destination;
       worker = QThread::currentThread();
       done.release();
-      return ExtractResult{error.isEmpty(), error.isEmpty() ? 1 : 0, error};
+      ExtractResult result;
+      result.ok = error.isEmpty();
+      result.filesWritten = result.ok ? 1 : 0;
+      result.message = error;
+      return result;
     });
     const QString target = QStringLiteral("Z:%1\\KORIMX\\200310\\FREE\\clock")
                                .arg(QString(desktopDir_).replace(QLatin1Char('/'), QLatin1Char('\\')));
@@ -696,11 +712,22 @@ class TestQtHost : public QObject {
     QFETCH(QString, target);
     QFETCH(QString, opens);
     QDir().mkpath(disc_ + QStringLiteral("/ICON"));
-    WriteFile(disc_ + QStringLiteral("/Readme.txt"), "read me");
+    // お読みください, in Shift-JIS with CR LF, as the disc holds it.
+    WriteFile(disc_ + QStringLiteral("/Readme.txt"), "\x82\xa8\x93\xc7\x82\xdd\x82\xad\x82\xbe\x82\xb3\x82\xa2\r\n");
     WriteFile(disc_ + QStringLiteral("/SETUP/SETUP.EXE"), "MZ");
+    const QString cache = scratch_.filePath(QStringLiteral("cache"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
     QtShell shell(*files_, {});
     QCOMPARE(shell.Open(target, QStringLiteral("Q:\\SETUP")), opens != QLatin1String("nothing"));
-    if (opens == QLatin1String("url")) {
+    qunsetenv("XDG_CACHE_HOME");
+    if (opens == QLatin1String("url") && target.endsWith(QLatin1String("TXT"))) {
+      // The editor gets a UTF-8 copy of the same name in the user's cache.
+      QCOMPARE(opened_.urls.size(), 1);
+      const QString copy = opened_.urls[0].toLocalFile();
+      QVERIFY2(copy.startsWith(cache + QStringLiteral("/korimax-menu/")), qPrintable(copy));
+      QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("Readme.txt"));
+      QCOMPARE(QString::fromUtf8(ReadAll(copy)), QStringLiteral("お読みください\n"));
+    } else if (opens == QLatin1String("url")) {
       QCOMPARE(opened_.urls.size(), 1);
       QCOMPARE(QFileInfo(opened_.urls[0].toLocalFile()).canonicalFilePath(),
                QFileInfo(files_->HostPath(target)).canonicalFilePath());
