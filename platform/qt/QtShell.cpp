@@ -84,6 +84,8 @@ QString WineLocale() {
   return locale;
 }
 
+bool Running(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+
 // The busy cursor while a started program comes up: until it ends or the
 // settling time has passed.
 void ShowBusyWhileStarting(qint64 pid) {
@@ -92,8 +94,7 @@ void ShowBusyWhileStarting(qint64 pid) {
   auto* poll = new QTimer(QCoreApplication::instance());
   const qint64 until = QDateTime::currentMSecsSinceEpoch() + kWineSettleMs;
   QObject::connect(poll, &QTimer::timeout, poll, [poll, pid, until] {
-    const bool running = pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
-    if (running && QDateTime::currentMSecsSinceEpoch() < until) return;
+    if (Running(pid) && QDateTime::currentMSecsSinceEpoch() < until) return;
     QGuiApplication::restoreOverrideCursor();
     poll->deleteLater();
   });
@@ -144,7 +145,7 @@ bool QtShell::RunThroughWine(const QString& program, const QStringList& argument
   }
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (const auto last = recentStarts_.constFind(hostProgram);
-      last != recentStarts_.cend() && now - *last < kWineSettleMs) {
+      last != recentStarts_.cend() && now - last->time < kWineSettleMs && Running(last->pid)) {
     Complain(QStringLiteral("%1 is still starting; not starting it again").arg(hostProgram));
     return true;
   }
@@ -169,7 +170,7 @@ bool QtShell::RunThroughWine(const QString& program, const QStringList& argument
     Complain(QStringLiteral("cannot start %1 through wine").arg(hostProgram));
     return false;
   }
-  recentStarts_.insert(hostProgram, now);
+  recentStarts_.insert(hostProgram, RecentStart{now, pid});
   ShowBusyWhileStarting(pid);
   return true;
 }

@@ -41,10 +41,13 @@ class QtShell : public Shell {
 
   FileSystem& files_;
   Extractor extract_;
-  // Programs handed to Wine lately, by host path, with the time they were
-  // started: Wine's first start takes long, and a second click must not
-  // start a second copy meanwhile.
-  mutable QHash<QString, qint64> recentStarts_;
+  // Programs handed to Wine lately, by host path: Wine's first start takes
+  // long, and a second click must not start a second copy meanwhile.
+  struct RecentStart {
+    qint64 time = 0;  // ms since the epoch
+    qint64 pid = 0;
+  };
+  mutable QHash<QString, RecentStart> recentStarts_;
 };
 
 }  // namespace korimax

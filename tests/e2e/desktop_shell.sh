@@ -65,6 +65,18 @@ if [ "$wine_here" -eq 0 ]; then
   xdotool windowactivate --sync "$box" key --clearmodifiers Return
   for i in $(seq 50); do [ "$(e2e_count_windows '^Korimx200310$')" -eq 0 ] && break; sleep 0.1; done
   [ "$(e2e_count_windows '^Korimx200310$')" -eq 0 ] || e2e_fail "the Wine box did not close"
+
+  # With Wine (a stand-in that takes its time, as Wine's first start does), a
+  # second click during the start does not start a second copy.
+  winelog="$HOME/wine.log"
+  printf '#!/bin/sh\necho "$*" >>"%s"\nsleep 6\n' "$winelog" >"$E2E_TMP/bin/wine"
+  chmod +x "$E2E_TMP/bin/wine"
+  e2e_click "$list" $((10 + 51)) $((440 + 15))
+  e2e_wait_line "$winelog" 'DLL' 10 >/dev/null || e2e_fail "the DLL set-up did not start through Wine"
+  e2e_click "$list" $((10 + 51)) $((440 + 15))
+  e2e_wait_line "$E2E_TMP/program.0.err" 'still starting' 10 >/dev/null || e2e_fail "no word of the start under way"
+  [ "$(wc -l <"$winelog")" -eq 1 ] || e2e_fail "started twice: $(cat "$winelog")"
+  rm -f "$E2E_TMP/bin/wine"
 else
   echo "NOTE: wine is installed here; the box for a missing Wine is not shown"
 fi
