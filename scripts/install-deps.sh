@@ -12,7 +12,7 @@ packages=(
   fonts-noto-cjk fonts-ipafont-gothic fontconfig
   xvfb xauth xdotool xclip x11-utils imagemagick openbox
   jlha-utils lhasa zip unzip libarchive-tools libjpeg-turbo-progs libjpeg62-turbo-dev
-  locales
+  locales xdg-utils
 )
 
 SUDO=""
