@@ -1,4 +1,5 @@
-// The program's own command line: korimax-menu [--help | --version] [DISC_FOLDER]
+// The program's own command line:
+//   korimax-menu [--help | --version] [--lang en|ja] [DISC_FOLDER]
 #pragma once
 
 #include <QString>
@@ -10,6 +11,7 @@ struct Arguments {
   enum class Action { Run, Help, Version, Error };
   Action action = Action::Run;
   QString disc;     // Run: the folder given, or empty (look for the disc)
+  QString language; // Run: "en" or "ja" from --lang, or empty (from the locale)
   QString message;  // Error: what was wrong, for stderr
 };
 

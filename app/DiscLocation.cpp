@@ -55,8 +55,8 @@ QString FindDisc(const QString& executableFolder, const QStringList& mountRoots)
 }
 
 QString NotDiscText(const QString& folder) {
-  return QStringLiteral("%1 に MENU/TOP.bmp が見つかりません。\n"
-                        "CD-ROM のフォルダ（MENU フォルダのあるフォルダ）を選んでください。")
+  return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "%1 に MENU/TOP.bmp が見つかりません。\n"
+                        "CD-ROM のフォルダ（MENU フォルダのあるフォルダ）を選んでください。"))
       .arg(QDir::toNativeSeparators(folder));
 }
 
@@ -78,7 +78,7 @@ QString AskForDiscFolder(const QString& first) {
   return ChooseDiscFolder(
       first,
       [](const QString& start) {
-        QFileDialog dialog(nullptr, QStringLiteral("CD-ROM のフォルダを選んでください"), start);
+        QFileDialog dialog(nullptr, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "CD-ROM のフォルダを選んでください")), start);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         // The proportional Gothic of the message boxes, not the locale's fixed face.

@@ -1,7 +1,7 @@
 // korimax-menu: finds the disc, makes the Qt host, the program-wide values
 // and the window registry, and shows the main menu.
 //
-//   korimax-menu [--help | --version] [DISC_FOLDER]
+//   korimax-menu [--help | --version] [--lang en|ja] [DISC_FOLDER]
 #include "app/Application.h"
 #include "app/Arguments.h"
 #include "app/DiscLocation.h"
@@ -12,8 +12,10 @@
 #include "platform/Archive.h"
 #include "platform/ArchiveLibrary.h"
 #include "platform/DiscFileSystem.h"
+#include "platform/English.h"
 #include "platform/FilePictures.h"
 #include "platform/qt/QtClock.h"
+#include "platform/qt/EnglishDescriptions.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtShell.h"
 #include "platform/qt/UnpackProgress.h"
@@ -86,6 +88,8 @@ int Run(Application& app) {
                  arguments.message.toLocal8Bit().constData());
     return 2;
   }
+  SetEnglishLayer(EnglishLayerWanted(arguments.language, MessageLocaleFromEnvironment()));
+  InstallEnglishDescriptions(app);
   QtDesktop desktop;
   const DiscChoice choice = ChooseDisc(arguments.disc, desktop);
   if (choice.folder.isEmpty()) return choice.exitCode;

@@ -96,7 +96,7 @@ InstallPlan PlanInstall(const InstallInput& in) {
     plan.action = InstallAction::Refuse;
     plan.refusal = QStringLiteral("not installed: \"%1\" is not a plain file name below %2")
                        .arg(Printable(in.selectedFile), plan.sourceFolder);
-    plan.refusalText = QStringLiteral("「%1」はファイル名が正しくないため、インストールしませんでした。")
+    plan.refusalText = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "「%1」はファイル名が正しくないため、インストールしませんでした。"))
                            .arg(Printable(in.selectedFile));
     return plan;
   }
@@ -112,13 +112,13 @@ InstallPlan PlanInstall(const InstallInput& in) {
     plan.ask = false;
   } else if (copy) {
     plan.ask = true;
-    plan.question = plan.plainTarget + QStringLiteral(" にコピーします。");
+    plan.question = plan.plainTarget + QStringLiteral(QT_TRANSLATE_NOOP("korimax", " にコピーします。"));
   } else if (!exe || dos) {
     plan.ask = true;
-    plan.question = plan.plainTarget + QStringLiteral(" に解凍します。");
+    plan.question = plan.plainTarget + QStringLiteral(QT_TRANSLATE_NOOP("korimax", " に解凍します。"));
   } else {
     plan.ask = true;
-    plan.question = QStringLiteral("インストールを開始します。");
+    plan.question = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "インストールを開始します。"));
   }
 
   plan.levels = QStringList{QStringLiteral("KORIMX"), QStringLiteral("200310"), in.catalogFolder};
@@ -199,7 +199,7 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
   // Messages name host paths: the user has no Q: or Z: drive.
   auto shown = [&](const QString& path) { return host.files.ShownPath(path); };
   auto copyFailed = [&] {
-    tell(QStringLiteral("コピーできませんでした。\n%1\n→ %2")
+    tell(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "コピーできませんでした。\n%1\n→ %2"))
              .arg(shown(plan.copySource), shown(plan.copyDestination)),
          MessageIcon::Critical);
   };
@@ -234,7 +234,7 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
     case InstallAction::StartSetup:
     case InstallAction::CopyAndStart:
       if (plan.notice)
-        tell(QStringLiteral("このソフトはインストール終了後、手動でランチャーを起動してください。"),
+        tell(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "このソフトはインストール終了後、手動でランチャーを起動してください。")),
              MessageIcon::Exclamation);
       host.desktop.ProcessEvents();
       if (plan.action == InstallAction::CopyAndStart) {
@@ -252,7 +252,7 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
     case InstallAction::StartUnpacker:
       if (plan.needsArchiveLibrary) {
         if (!host.unlha.Available() || host.unlha.UnlhaGetRunning() != 0) {
-          tell(QStringLiteral("Unlha32.dll は使用中です。他のプログラムを終了してください。"),
+          tell(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "Unlha32.dll は使用中です。他のプログラムを終了してください。")),
                MessageIcon::Exclamation);
           return;
         }
@@ -265,7 +265,7 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
         // and only when everything arrived.
         QString output;
         if (host.unlha.Unlha(plan.unlhaCommand, &output) != 0) {
-          tell(QStringLiteral("解凍できませんでした。\n%1\n%2").arg(shown(plan.archive), output),
+          tell(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n%2")).arg(shown(plan.archive), output),
                MessageIcon::Critical);
           return;
         }

@@ -3,6 +3,7 @@
 #include "catalog/Installer.h"
 #include "menu/FormRegistry.h"
 #include "menu/MouseCapture.h"
+#include "platform/English.h"
 #include "resources/Bitmaps.h"
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
@@ -20,12 +21,12 @@ const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
 
 const QVector<QRect> kButtonPlaces{
     {10, 440, 102, 31}, {183, 440, 102, 31}, {357, 440, 102, 31}, {530, 440, 102, 31}};
-const QStringList kButtonLabels{QStringLiteral("DLLセットアップ"), QStringLiteral("使い方"),
-                                QStringLiteral("解凍"), QStringLiteral("戻る")};
+const QStringList kButtonLabels{QStringLiteral(QT_TRANSLATE_NOOP("korimax", "DLLセットアップ")), QStringLiteral(QT_TRANSLATE_NOOP("korimax", "使い方")),
+                                QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍")), QStringLiteral(QT_TRANSLATE_NOOP("korimax", "戻る"))};
 const QStringList kCategoryCaptions{
-    QStringLiteral("インターネット"), QStringLiteral("グラフィックス"),
-    QStringLiteral("パーソナル"),     QStringLiteral("マルチメディア"),
-    QStringLiteral("ユーティリティ"), QStringLiteral("文書作成")};
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "インターネット")), QStringLiteral(QT_TRANSLATE_NOOP("korimax", "グラフィックス")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "パーソナル")),     QStringLiteral(QT_TRANSLATE_NOOP("korimax", "マルチメディア")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ユーティリティ")), QStringLiteral(QT_TRANSLATE_NOOP("korimax", "文書作成"))};
 
 // Input that reaches a control through the mouse, the wheel or the keys.
 bool IsInput(QEvent::Type type) {
@@ -49,6 +50,7 @@ OptionButton::OptionButton(QWidget* parent, const QString& caption) : QAbstractB
   setCheckable(true);
   setFocusPolicy(Qt::NoFocus);
   setAccessibleName(caption);
+  setToolTip(EnglishFor(caption));
 }
 
 void OptionButton::SetBackColor(const QColor& color) {

@@ -2,6 +2,7 @@
 
 #include "menu/Form.h"
 #include "menu/MouseCapture.h"
+#include "platform/English.h"
 #include "resources/Bitmaps.h"
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
@@ -90,6 +91,7 @@ HoverButtons::HoverButtons(Form& owner, int normalBase, int highlightBase,
     auto* button = new ImageButton(&owner, i);
     button->setGeometry(places.at(i));
     if (i < names.size()) button->setAccessibleName(names.at(i));
+    if (i < names.size()) button->setToolTip(EnglishFor(names.at(i)));
     button->onMouseMove = [this](int index, int x, int y) { imgBUTTON_MouseMove(index, x, y); };
     button->onClick = [this](int index) {
       Form::ClickScope scope(owner_);

@@ -19,28 +19,28 @@ const QVector<QRect> kPlaces = {
 };
 
 const QStringList kLabels = {
-    QStringLiteral("市販ソフトに負けない高機能フリーソフト大収録"),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "市販ソフトに負けない高機能フリーソフト大収録")),
     QStringLiteral("EXCEL POWER UP TOOLS"),
-    QStringLiteral("無料ソフト300本"),
-    QStringLiteral("シェアウェア100本"),
-    QStringLiteral("撮り下ろしアイドル写真集"),
-    QStringLiteral("壁紙"),
-    QStringLiteral("アイコン"),
-    QStringLiteral("カーソル"),
-    QStringLiteral("フォント"),
-    QStringLiteral("デジタル小説"),
-    QStringLiteral("スキンデータ"),
-    QStringLiteral("サウンド"),
-    QStringLiteral("クラシック"),
-    QStringLiteral("スクリーンセーバー"),
-    QStringLiteral("ホームページ素材"),
-    QStringLiteral("エラーが出る場合"),
-    QStringLiteral("ADSLで楽々ダウンロード"),
-    QStringLiteral("お読みください"),
-    QStringLiteral("おすすめADSLサービス"),
-    QStringLiteral("初心者卒業! ドメインでアドレスが短く!"),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "無料ソフト300本")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "シェアウェア100本")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "撮り下ろしアイドル写真集")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "壁紙")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "アイコン")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "カーソル")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "フォント")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "デジタル小説")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "スキンデータ")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "サウンド")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "クラシック")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "スクリーンセーバー")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ホームページ素材")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "エラーが出る場合")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ADSLで楽々ダウンロード")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "お読みください")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "おすすめADSLサービス")),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "初心者卒業! ドメインでアドレスが短く!")),
     QStringLiteral("BBplus"),
-    QStringLiteral("終 了"),
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "終 了")),
 };
 }  // namespace
 
@@ -68,7 +68,7 @@ void frmMAIN::imgBUTTON_Click(int index) {
     case 15:
       capture().ReleaseCapture();
       buttons_.ShowNormal(15);
-      if (host().desktop.MessageBox(QStringLiteral("KORIMAをセットアップしますか？"),
+      if (host().desktop.MessageBox(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "KORIMAをセットアップしますか？")),
                                     MessageButtons::YesNo, MessageIcon::Question,
                                     kCaption) != MessageAnswer::No)
         OpenGuarded(QStringLiteral("SETUP\\SETUP.EXE"));

@@ -132,8 +132,8 @@ std::optional<std::vector<std::string>> SafeComponents(std::string name) {
 bool IsNoSpace(int error) { return error == ENOSPC || error == EDQUOT; }
 
 QString BrokenText(const std::filesystem::path& archivePath, const std::string& name) {
-  if (name.empty()) return QStringLiteral("書庫が壊れています: ") + FileName(archivePath);
-  return QStringLiteral("書庫が壊れています: ") + FileName(archivePath) + QStringLiteral(" (") +
+  if (name.empty()) return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が壊れています: ")) + FileName(archivePath);
+  return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が壊れています: ")) + FileName(archivePath) + QStringLiteral(" (") +
          Shown(name) + QStringLiteral(")");
 }
 
@@ -144,24 +144,24 @@ QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePa
     case EntryProblem::Truncated:
       return BrokenText(archivePath, name);
     case EntryProblem::UndecodableName:  // libarchive may give no name at all
-      return QStringLiteral("名前を読めないファイルは展開しません: ") +
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "名前を読めないファイルは展開しません: ")) +
              (name.empty() ? FileName(archivePath) : Shown(name));
     case EntryProblem::UnsafeName:
-      return QStringLiteral("展開先の外を指す名前は展開しません: ") + Shown(name);
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "展開先の外を指す名前は展開しません: ")) + Shown(name);
     case EntryProblem::Link:
-      return QStringLiteral("リンクは展開しません: ") + Shown(name);
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "リンクは展開しません: ")) + Shown(name);
     case EntryProblem::SpecialFile:
-      return QStringLiteral("特殊なファイルは展開しません: ") + Shown(name);
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "特殊なファイルは展開しません: ")) + Shown(name);
     case EntryProblem::Encrypted:
-      return QStringLiteral("暗号化されたファイルは展開できません: ") + Shown(name);
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "暗号化されたファイルは展開できません: ")) + Shown(name);
   }
   return BrokenText(archivePath, name);
 }
 
 // A write that failed for the whole destination (not for one name).
 QString WriteText(int error, const std::string& name) {
-  return (IsNoSpace(error) ? QStringLiteral("ディスクの空き容量が足りません: ")
-                           : QStringLiteral("書き込めません: ")) +
+  return (IsNoSpace(error) ? QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ディスクの空き容量が足りません: "))
+                           : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書き込めません: "))) +
          Shown(name);
 }
 
@@ -169,14 +169,14 @@ QString WriteText(int error, const std::string& name) {
 QString CreateText(int error, const std::string& name) {
   switch (error) {
     case ENAMETOOLONG:
-      return QStringLiteral("名前が長すぎるため展開しません: ") + Shown(name);
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "名前が長すぎるため展開しません: ")) + Shown(name);
     case EISDIR:
-      return QStringLiteral("同じ名前のフォルダがあるため展開しません: ") + Shown(name);
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "同じ名前のフォルダがあるため展開しません: ")) + Shown(name);
     case ELOOP:
     case ENOTDIR:  // a link or a file where a folder goes
-      return QStringLiteral("フォルダを作れないため展開しません: ") + Shown(name);
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "フォルダを作れないため展開しません: ")) + Shown(name);
     default:
-      return QStringLiteral("書き込めません: ") + Shown(name);
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書き込めません: ")) + Shown(name);
   }
 }
 
@@ -367,12 +367,12 @@ class Extraction {
   }
   Outcome LimitReached(const std::string& name) {
     limitReached_ = true;
-    return Stop((capHit_ ? QStringLiteral("展開するデータが大きすぎるため展開を止めました: ")
-                         : QStringLiteral("ディスクの空き容量を残すため展開を止めました: ")) +
+    return Stop((capHit_ ? QStringLiteral(QT_TRANSLATE_NOOP("korimax", "展開するデータが大きすぎるため展開を止めました: "))
+                         : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ディスクの空き容量を残すため展開を止めました: "))) +
                 Shown(name));
   }
   Outcome Cancelled(const std::string& name) {
-    return Stop(QStringLiteral("展開を取り消しました: ") + Shown(name));
+    return Stop(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "展開を取り消しました: ")) + Shown(name));
   }
 
   std::filesystem::path archivePath_;
@@ -406,7 +406,7 @@ ExtractResult Extraction::Run() {
   ExtractResult result;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(archivePath_, ec)) {
-    result.message = QStringLiteral("書庫が見つかりません: ") + FileName(archivePath_);
+    result.message = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) + FileName(archivePath_);
     return result;
   }
 
@@ -679,7 +679,7 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
   ArchiveTestResult result;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(archivePath, ec)) {
-    result.message = QStringLiteral("書庫が見つかりません: ") + FileName(archivePath);
+    result.message = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) + FileName(archivePath);
     return result;
   }
   Utf8CharacterType utf8;

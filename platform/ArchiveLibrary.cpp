@@ -46,14 +46,14 @@ std::optional<fs::path> ConfinedDestination(const FileSystem& files, const QStri
 }
 
 QString RefusedDestinationText(const QString& folder) {
-  return QStringLiteral("展開先がインストール用のフォルダの外にあるため、解凍しませんでした: ") + folder;
+  return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "展開先がインストール用のフォルダの外にあるため、解凍しませんでした: ")) + folder;
 }
 
 QString DescribeFailedUnpack(const ExtractResult& result) {
   const QString what = result.filesWritten > 0
-                           ? QStringLiteral("%1 個のファイルは解凍しましたが、残りは解凍されていません。")
+                           ? QStringLiteral(QT_TRANSLATE_NOOP("korimax", "%1 個のファイルは解凍しましたが、残りは解凍されていません。"))
                                  .arg(result.filesWritten)
-                           : QStringLiteral("ファイルは一つも解凍されていません。");
+                           : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ファイルは一つも解凍されていません。"));
   return result.message + QStringLiteral(" ") + what;
 }
 
@@ -78,7 +78,7 @@ int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
 
   const QString archive = files_.HostPath(unpack.archive);
   if (archive.isEmpty() || !QFile::exists(archive))
-    return fail(QStringLiteral("書庫が見つかりません: ") + files_.ShownPath(unpack.archive));
+    return fail(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) + files_.ShownPath(unpack.archive));
   const auto destination = ConfinedDestination(files_, unpack.destination);
   if (!destination) return fail(RefusedDestinationText(files_.ShownPath(unpack.destination)));
 

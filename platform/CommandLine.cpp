@@ -166,11 +166,11 @@ StartDecision DecideStart(const QString& commandLine,
 std::variant<Unpack, NotStarted> ReadUnlhaCommand(const QString& commandLine) {
   QStringList words = SplitArguments(commandLine);
   if (words.isEmpty() || words.front().compare(QLatin1String("E"), Qt::CaseInsensitive) != 0)
-    return NotStarted{QStringLiteral("使えないコマンドです: ") + commandLine};
+    return NotStarted{QStringLiteral(QT_TRANSLATE_NOOP("korimax", "使えないコマンドです: ")) + commandLine};
   words.removeFirst();
   words.removeIf([](const QString& w) { return w.startsWith(QLatin1Char('-')); });
   if (words.size() != 2 || words[0].isEmpty() || words[1].isEmpty())
-    return NotStarted{QStringLiteral("書庫と展開先を一つずつ指定してください: ") + commandLine};
+    return NotStarted{QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫と展開先を一つずつ指定してください: ")) + commandLine};
   return Unpack{words[0], words[1]};
 }
 

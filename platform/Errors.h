@@ -24,14 +24,14 @@ enum class RunError {
 // The text a Japanese Windows showed for the error.
 inline QString RunErrorText(RunError error) {
   switch (error) {
-    case RunError::Overflow: return QStringLiteral("オーバーフローしました。");
-    case RunError::SubscriptOutOfRange: return QStringLiteral("インデックスが有効範囲にありません。");
-    case RunError::TypeMismatch: return QStringLiteral("型が一致しません。");
-    case RunError::FileNotFound: return QStringLiteral("ファイルが見つかりません。");
-    case RunError::InputPastEnd: return QStringLiteral("ファイルにこれ以上データがありません。");
-    case RunError::PathFileAccess: return QStringLiteral("パス/ファイル アクセス エラーです。");
-    case RunError::InvalidPathName: return QStringLiteral("パス名が無効です。");
-    case RunError::InvalidPicture: return QStringLiteral("ピクチャが不正です。");
+    case RunError::Overflow: return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "オーバーフローしました。"));
+    case RunError::SubscriptOutOfRange: return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "インデックスが有効範囲にありません。"));
+    case RunError::TypeMismatch: return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "型が一致しません。"));
+    case RunError::FileNotFound: return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ファイルが見つかりません。"));
+    case RunError::InputPastEnd: return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ファイルにこれ以上データがありません。"));
+    case RunError::PathFileAccess: return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "パス/ファイル アクセス エラーです。"));
+    case RunError::InvalidPathName: return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "パス名が無効です。"));
+    case RunError::InvalidPicture: return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ピクチャが不正です。"));
   }
   return QString();
 }

@@ -66,27 +66,27 @@ std::optional<QString> WineRefusal(ProgramMachine machine, const WineInstall& wi
                                    const QString& family) {
   if (wine.wine.isEmpty()) {
     const QString command = InstallWineCommand(family);
-    QString text = QStringLiteral(
+    QString text = QStringLiteral(QT_TRANSLATE_NOOP("korimax",
         "このソフトは Windows 用のプログラムです。\n"
-        "Linux で動かすには Wine が必要ですが、Wine がインストールされていません。\n\n");
+        "Linux で動かすには Wine が必要ですが、Wine がインストールされていません。\n\n"));
     if (command.isEmpty())
-      text += QStringLiteral("お使いのシステムのパッケージ管理で wine をインストールしてください。");
+      text += QStringLiteral(QT_TRANSLATE_NOOP("korimax", "お使いのシステムのパッケージ管理で wine をインストールしてください。"));
     else
-      text += QStringLiteral("端末で次のコマンドを実行して Wine をインストールしてください。\n    ") + command;
+      text += QStringLiteral(QT_TRANSLATE_NOOP("korimax", "端末で次のコマンドを実行して Wine をインストールしてください。\n    ")) + command;
     return text;
   }
   if (machine == ProgramMachine::I386 && !wine.runs32) {
-    QString text = QStringLiteral(
+    QString text = QStringLiteral(QT_TRANSLATE_NOOP("korimax",
         "このソフトは 32 ビットの Windows 用プログラムです。\n"
-        "インストールされている Wine は 64 ビットのプログラムしか動かせません。\n\n");
+        "インストールされている Wine は 64 ビットのプログラムしか動かせません。\n\n"));
     if (family == QLatin1String("debian"))
-      text += QStringLiteral(
+      text += QStringLiteral(QT_TRANSLATE_NOOP("korimax",
           "端末で次のコマンドを実行して 32 ビットの Wine を追加してください。\n"
           "    sudo dpkg --add-architecture i386\n"
           "    sudo apt update\n"
-          "    sudo apt install wine32");
+          "    sudo apt install wine32"));
     else
-      text += QStringLiteral("お使いのシステムのパッケージ管理で 32 ビットの Wine を追加してください。");
+      text += QStringLiteral(QT_TRANSLATE_NOOP("korimax", "お使いのシステムのパッケージ管理で 32 ビットの Wine を追加してください。"));
     return text;
   }
   return std::nullopt;

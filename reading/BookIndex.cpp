@@ -50,30 +50,30 @@ BookIndexResult ParseBookIndex(const QString& text) {
   LineReader reader(text);
 
   if (reader.AtEnd()) {
-    result.failure = QStringLiteral("設定ファイルが空です");
+    result.failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルが空です"));
     return result;
   }
   index.AuthorName = TrimBlanks(reader.ReadLine());
 
   if (reader.AtEnd()) {
-    result.failure = QStringLiteral("設定ファイルに作品数の行がありません");
+    result.failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルに作品数の行がありません"));
     return result;
   }
   const QString countLine = reader.ReadLine();
   const std::optional<int> count = ParseCount(countLine);
   if (!count) {
-    result.failure = QStringLiteral("作品数が数値ではありません: ") + countLine;
+    result.failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品数が数値ではありません: ")) + countLine;
     return result;
   }
   if (*count < 1) {
-    result.failure = QStringLiteral("作品数が 1 未満です: %1").arg(*count);
+    result.failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品数が 1 未満です: %1")).arg(*count);
     return result;
   }
   index.TitleCount = *count;
 
   for (int i = 1; i <= index.TitleCount; ++i) {
     if (reader.AtEnd()) {
-      result.failure = QStringLiteral("作品の行が足りません（%1 件のうち %2 件）")
+      result.failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品の行が足りません（%1 件のうち %2 件）"))
                            .arg(index.TitleCount)
                            .arg(i - 1);
       return result;
@@ -83,11 +83,11 @@ BookIndexResult ParseBookIndex(const QString& text) {
     try {
       fields = SplitFields(line, QStringLiteral("~"));
     } catch (const RuntimeError& error) {
-      result.failure = QStringLiteral("%1 番目の作品の行: ").arg(i) + error.message();
+      result.failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "%1 番目の作品の行: ")).arg(i) + error.message();
       return result;
     }
     if (!fields || fields->size() < 2) {
-      result.failure = QStringLiteral("%1 番目の作品の行に「~」がありません: ").arg(i) + line;
+      result.failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "%1 番目の作品の行に「~」がありません: ")).arg(i) + line;
       return result;
     }
     const QString& title = fields->at(0);
@@ -104,7 +104,7 @@ int LoadBookIndex(Host& host, int writer, BookIndex& index) {
   if (!FileExists(host, path)) {
     failure = kMsgIndexMissing;
   } else if (const std::optional<QString> text = ReadTextFile(host, path); !text) {
-    failure = QStringLiteral("設定ファイルを読み込めません");
+    failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルを読み込めません"));
   } else {
     BookIndexResult result = ParseBookIndex(*text);
     if (result.ok()) {

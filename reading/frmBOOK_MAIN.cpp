@@ -31,7 +31,7 @@ frmBOOK_MAIN::frmBOOK_MAIN(Context& context)
 
   lblINFO[0] = new TwipLabel(this, Qt::yellow, PGothic(27.75, true));
   lblINFO[0]->setObjectName(QStringLiteral("lblINFO_0"));
-  lblINFO[0]->SetCaption(QStringLiteral("著者名"));
+  lblINFO[0]->SetCaption(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "著者名")));
   lblINFO[1] = new TwipLabel(this, Qt::black, PGothic(27.75, true));
   lblINFO[1]->setObjectName(QStringLiteral("lblINFO_1"));
 
@@ -51,7 +51,7 @@ frmBOOK_MAIN::frmBOOK_MAIN(Context& context)
   txtINFO->setFont(PGothic(12));
   WhiteOnBlack(txtINFO);
 
-  Label1 = new QLabel(QStringLiteral("作品名をダブルクリックして起動します"), this);
+  Label1 = new QLabel(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品名をダブルクリックして起動します")), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setFont(PGothic(9.75, true));
   // 13 pixels held a line of the old Gothic; the faces here need a taller

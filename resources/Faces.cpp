@@ -17,9 +17,9 @@ struct FaceLayout {
 FaceLayout LayoutOf(ButtonFace face) {
   switch (face) {
     case ButtonFace::HighResolution:
-      return {QSize(101, 28), "高解像度画像", 14};
+      return {QSize(101, 28), QT_TRANSLATE_NOOP("korimax", "高解像度画像"), 14};
     case ButtonFace::Setup:
-      return {QSize(245, 29), "エキスパンドブックブラウザのインストール", 13};
+      return {QSize(245, 29), QT_TRANSLATE_NOOP("korimax", "エキスパンドブックブラウザのインストール"), 13};
   }
   return {};
 }

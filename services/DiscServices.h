@@ -49,7 +49,7 @@ std::optional<QString> ReadTextFile(const Host& host, const QString& path);
 QImage LoadPictureOrFail(const Host& host, const QString& path);
 
 // The program's own messages about its files, shown by several readers.
-inline const QString kMsgIndexMissing = QStringLiteral("設定ファイルが見つかりません");
-inline const QString kMsgError = QStringLiteral("エラーが発生しました");
+inline const QString kMsgIndexMissing = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルが見つかりません"));
+inline const QString kMsgError = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "エラーが発生しました"));
 
 }  // namespace korimax

@@ -1,6 +1,7 @@
 #include "platform/qt/QtDesktop.h"
 
 #include "platform/qt/UnpackProgress.h"
+#include "platform/English.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -32,7 +33,7 @@ MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButton
   font.setFamily(QStringLiteral("MS UI Gothic"));
   box.setFont(font);
   box.setWindowTitle(title.isEmpty() ? kDefaultMessageTitle : title);
-  box.setText(text);
+  box.setText(WithEnglish(text));
   switch (icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
@@ -40,8 +41,8 @@ MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButton
     case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
   }
   if (buttons == MessageButtons::YesNo) {
-    QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "はい")), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "いいえ")), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.exec();

@@ -193,7 +193,7 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
   const QString hostArchive = files_.HostPath(archive);
   if (hostArchive.isEmpty()) {
     Complain(QStringLiteral("cannot unpack %1: no such archive").arg(archive));
-    ShowUnpackBox(QStringLiteral("解凍できませんでした。\n%1\n書庫が見つかりません。").arg(files_.ShownPath(archive)));
+    ShowUnpackBox(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n書庫が見つかりません。")).arg(files_.ShownPath(archive)));
     return false;
   }
   // The folder comes from a command line: only the install tree is written.
@@ -201,7 +201,7 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
   if (!hostDestination) {
     const QString reason = RefusedDestinationText(destination);
     Complain(QStringLiteral("cannot unpack %1: %2").arg(archive, reason));
-    ShowUnpackBox(QStringLiteral("解凍できませんでした。\n%1\n%2").arg(hostArchive, reason));
+    ShowUnpackBox(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n%2")).arg(hostArchive, reason));
     return false;
   }
   // The unpacking program ran on its own; the extraction runs on a worker so
@@ -218,7 +218,7 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
         if (result.ok || result.cancelled) return;
         const QString error = DescribeFailedUnpack(result);
         Complain(QStringLiteral("cannot unpack %1: %2").arg(hostArchive, error));
-        ShowUnpackBox(QStringLiteral("解凍できませんでした。\n%1\n%2").arg(hostArchive, error));
+        ShowUnpackBox(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n%2")).arg(hostArchive, error));
       });
   return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/qt/UnpackProgress.h"
 
+#include "platform/English.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -78,8 +80,8 @@ void ShowWindow(const std::shared_ptr<UnpackJob::State>& state) {
   auto* dialog = new QProgressDialog;
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("LHASA"));
-  dialog->setLabelText(QStringLiteral("解凍しています。\n%1").arg(state->shownArchive));
-  dialog->setCancelButtonText(QStringLiteral("キャンセル"));
+  dialog->setLabelText(WithEnglish(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍しています。\n%1")).arg(state->shownArchive)));
+  dialog->setCancelButtonText(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "キャンセル")));
   dialog->setAutoClose(false);
   dialog->setAutoReset(false);
   // Shown by the timer below; the dialog must not show itself earlier.
@@ -89,7 +91,7 @@ void ShowWindow(const std::shared_ptr<UnpackJob::State>& state) {
   state->dialog = dialog;
   QObject::connect(dialog, &QProgressDialog::canceled, dialog, [state] {
     state->cancelled = true;
-    if (state->dialog) state->dialog->setLabelText(QStringLiteral("中止しています。\n%1").arg(state->shownArchive));
+    if (state->dialog) state->dialog->setLabelText(WithEnglish(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "中止しています。\n%1")).arg(state->shownArchive)));
   });
   auto* timer = new QTimer(dialog);
   auto clock = std::make_shared<QElapsedTimer>();

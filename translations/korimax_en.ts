@@ -1,0 +1,521 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>korimax</name>
+    <message>
+        <source>%1 に MENU/TOP.bmp が見つかりません。
+CD-ROM のフォルダ（MENU フォルダのあるフォルダ）を選んでください。</source>
+        <translation>MENU/TOP.bmp was not found in %1.
+Please choose the CD-ROM folder (the folder that holds the MENU folder).</translation>
+    </message>
+    <message>
+        <source>CD-ROM のフォルダを選んでください</source>
+        <translation>Please choose the CD-ROM folder</translation>
+    </message>
+    <message>
+        <source>DLLセットアップ</source>
+        <translation>DLL setup</translation>
+    </message>
+    <message>
+        <source>使い方</source>
+        <translation>How to use</translation>
+    </message>
+    <message>
+        <source>解凍</source>
+        <translation>Unpack (install)</translation>
+    </message>
+    <message>
+        <source>戻る</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>インターネット</source>
+        <translation>Internet</translation>
+    </message>
+    <message>
+        <source>グラフィックス</source>
+        <translation>Graphics</translation>
+    </message>
+    <message>
+        <source>パーソナル</source>
+        <translation>Personal</translation>
+    </message>
+    <message>
+        <source>マルチメディア</source>
+        <translation>Multimedia</translation>
+    </message>
+    <message>
+        <source>ユーティリティ</source>
+        <translation>Utilities</translation>
+    </message>
+    <message>
+        <source>文書作成</source>
+        <translation>Writing and documents</translation>
+    </message>
+    <message>
+        <source>「%1」はファイル名が正しくないため、インストールしませんでした。</source>
+        <translation>&quot;%1&quot; was not installed because its file name is not valid.</translation>
+    </message>
+    <message>
+        <source> にコピーします。</source>
+        <translation>It will be copied to %1.</translation>
+    </message>
+    <message>
+        <source> に解凍します。</source>
+        <translation>It will be unpacked into %1.</translation>
+    </message>
+    <message>
+        <source>インストールを開始します。</source>
+        <translation>The installation will start now.</translation>
+    </message>
+    <message>
+        <source>コピーできませんでした。
+%1
+→ %2</source>
+        <translation>Could not copy.
+%1
+→ %2</translation>
+    </message>
+    <message>
+        <source>このソフトはインストール終了後、手動でランチャーを起動してください。</source>
+        <translation>When the installation has finished, please start the launcher of this software yourself.</translation>
+    </message>
+    <message>
+        <source>Unlha32.dll は使用中です。他のプログラムを終了してください。</source>
+        <translation>Unlha32.dll is in use. Please close the other programs.</translation>
+    </message>
+    <message>
+        <source>解凍できませんでした。
+%1
+%2</source>
+        <translation>Could not unpack.
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>市販ソフトに負けない高機能フリーソフト大収録</source>
+        <translation>A large collection of high-function free software that rivals commercial products</translation>
+    </message>
+    <message>
+        <source>無料ソフト300本</source>
+        <translation>300 free programs</translation>
+    </message>
+    <message>
+        <source>シェアウェア100本</source>
+        <translation>100 shareware programs</translation>
+    </message>
+    <message>
+        <source>撮り下ろしアイドル写真集</source>
+        <translation>Newly shot idol photo collections</translation>
+    </message>
+    <message>
+        <source>壁紙</source>
+        <translation>Wallpapers</translation>
+    </message>
+    <message>
+        <source>アイコン</source>
+        <translation>Icons</translation>
+    </message>
+    <message>
+        <source>カーソル</source>
+        <translation>Mouse cursors</translation>
+    </message>
+    <message>
+        <source>フォント</source>
+        <translation>Fonts</translation>
+    </message>
+    <message>
+        <source>デジタル小説</source>
+        <translation>Digital novels</translation>
+    </message>
+    <message>
+        <source>スキンデータ</source>
+        <translation>Skins for other programs</translation>
+    </message>
+    <message>
+        <source>サウンド</source>
+        <translation>Sounds</translation>
+    </message>
+    <message>
+        <source>クラシック</source>
+        <translation>Classical music</translation>
+    </message>
+    <message>
+        <source>スクリーンセーバー</source>
+        <translation>Screen savers</translation>
+    </message>
+    <message>
+        <source>ホームページ素材</source>
+        <translation>Material for building web pages</translation>
+    </message>
+    <message>
+        <source>エラーが出る場合</source>
+        <translation>What to do when errors appear</translation>
+    </message>
+    <message>
+        <source>ADSLで楽々ダウンロード</source>
+        <translation>Easy downloading over ADSL broadband</translation>
+    </message>
+    <message>
+        <source>お読みください</source>
+        <translation>Please read (the read-me)</translation>
+    </message>
+    <message>
+        <source>おすすめADSLサービス</source>
+        <translation>A recommended ADSL broadband service</translation>
+    </message>
+    <message>
+        <source>初心者卒業! ドメインでアドレスが短く!</source>
+        <translation>No longer a beginner: a shorter address with a domain of your own!</translation>
+    </message>
+    <message>
+        <source>終 了</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>KORIMAをセットアップしますか？</source>
+        <translation>Set up KORIMA?</translation>
+    </message>
+    <message>
+        <source>書庫が壊れています: </source>
+        <translation>The archive is damaged: </translation>
+    </message>
+    <message>
+        <source>名前を読めないファイルは展開しません: </source>
+        <translation>A file whose name cannot be read is not unpacked: </translation>
+    </message>
+    <message>
+        <source>展開先の外を指す名前は展開しません: </source>
+        <translation>A name that points outside the destination is not unpacked: </translation>
+    </message>
+    <message>
+        <source>リンクは展開しません: </source>
+        <translation>Links are not unpacked: </translation>
+    </message>
+    <message>
+        <source>特殊なファイルは展開しません: </source>
+        <translation>Special files are not unpacked: </translation>
+    </message>
+    <message>
+        <source>暗号化されたファイルは展開できません: </source>
+        <translation>Encrypted files cannot be unpacked: </translation>
+    </message>
+    <message>
+        <source>ディスクの空き容量が足りません: </source>
+        <translation>Not enough free disk space: </translation>
+    </message>
+    <message>
+        <source>書き込めません: </source>
+        <translation>Cannot write: </translation>
+    </message>
+    <message>
+        <source>名前が長すぎるため展開しません: </source>
+        <translation>Not unpacked because the name is too long: </translation>
+    </message>
+    <message>
+        <source>同じ名前のフォルダがあるため展開しません: </source>
+        <translation>Not unpacked because a folder of the same name exists: </translation>
+    </message>
+    <message>
+        <source>フォルダを作れないため展開しません: </source>
+        <translation>Not unpacked because the folder cannot be made: </translation>
+    </message>
+    <message>
+        <source>展開するデータが大きすぎるため展開を止めました: </source>
+        <translation>Unpacking stopped because the data to unpack is too large: </translation>
+    </message>
+    <message>
+        <source>ディスクの空き容量を残すため展開を止めました: </source>
+        <translation>Unpacking stopped to keep free disk space: </translation>
+    </message>
+    <message>
+        <source>展開を取り消しました: </source>
+        <translation>Unpacking was cancelled: </translation>
+    </message>
+    <message>
+        <source>書庫が見つかりません: </source>
+        <translation>The archive was not found: </translation>
+    </message>
+    <message>
+        <source>展開先がインストール用のフォルダの外にあるため、解凍しませんでした: </source>
+        <translation>Not unpacked because the destination is outside the install folder: </translation>
+    </message>
+    <message>
+        <source>%1 個のファイルは解凍しましたが、残りは解凍されていません。</source>
+        <translation>%1 files were unpacked, but the rest were not.</translation>
+    </message>
+    <message>
+        <source>ファイルは一つも解凍されていません。</source>
+        <translation>No file was unpacked.</translation>
+    </message>
+    <message>
+        <source>使えないコマンドです: </source>
+        <translation>This command cannot be used: </translation>
+    </message>
+    <message>
+        <source>書庫と展開先を一つずつ指定してください: </source>
+        <translation>Please give exactly one archive and one destination: </translation>
+    </message>
+    <message>
+        <source>オーバーフローしました。</source>
+        <translation>Overflow.</translation>
+    </message>
+    <message>
+        <source>インデックスが有効範囲にありません。</source>
+        <translation>Subscript out of range.</translation>
+    </message>
+    <message>
+        <source>型が一致しません。</source>
+        <translation>Type mismatch.</translation>
+    </message>
+    <message>
+        <source>ファイルが見つかりません。</source>
+        <translation>File not found.</translation>
+    </message>
+    <message>
+        <source>ファイルにこれ以上データがありません。</source>
+        <translation>Input past end of file.</translation>
+    </message>
+    <message>
+        <source>パス/ファイル アクセス エラーです。</source>
+        <translation>Path/file access error.</translation>
+    </message>
+    <message>
+        <source>パス名が無効です。</source>
+        <translation>Invalid path name.</translation>
+    </message>
+    <message>
+        <source>ピクチャが不正です。</source>
+        <translation>Invalid picture.</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>解凍できませんでした。
+%1
+書庫が見つかりません。</source>
+        <translation>Could not unpack.
+%1
+The archive was not found.</translation>
+    </message>
+    <message>
+        <source>解凍しています。
+%1</source>
+        <translation>Unpacking.
+%1</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>中止しています。
+%1</source>
+        <translation>Stopping.
+%1</translation>
+    </message>
+    <message>
+        <source>このソフトは Windows 用のプログラムです。
+Linux で動かすには Wine が必要ですが、Wine がインストールされていません。
+
+</source>
+        <translation>This software is a program for Windows.
+To run it on Linux you need Wine, but Wine is not installed.
+
+</translation>
+    </message>
+    <message>
+        <source>お使いのシステムのパッケージ管理で wine をインストールしてください。</source>
+        <translation>Please install wine with your system&apos;s package manager.</translation>
+    </message>
+    <message>
+        <source>端末で次のコマンドを実行して Wine をインストールしてください。
+    </source>
+        <translation>Please install Wine by running this command in a terminal:
+    </translation>
+    </message>
+    <message>
+        <source>このソフトは 32 ビットの Windows 用プログラムです。
+インストールされている Wine は 64 ビットのプログラムしか動かせません。
+
+</source>
+        <translation>This software is a 32-bit program for Windows.
+The installed Wine can run 64-bit programs only.
+
+</translation>
+    </message>
+    <message>
+        <source>端末で次のコマンドを実行して 32 ビットの Wine を追加してください。
+    sudo dpkg --add-architecture i386
+    sudo apt update
+    sudo apt install wine32</source>
+        <translation>Please add the 32-bit Wine by running these commands in a terminal:
+    sudo dpkg --add-architecture i386
+    sudo apt update
+    sudo apt install wine32</translation>
+    </message>
+    <message>
+        <source>お使いのシステムのパッケージ管理で 32 ビットの Wine を追加してください。</source>
+        <translation>Please add the 32-bit Wine with your system&apos;s package manager.</translation>
+    </message>
+    <message>
+        <source>設定ファイルが空です</source>
+        <translation>The settings file is empty</translation>
+    </message>
+    <message>
+        <source>設定ファイルに作品数の行がありません</source>
+        <translation>The settings file has no line with the number of works</translation>
+    </message>
+    <message>
+        <source>作品数が数値ではありません: </source>
+        <translation>The number of works is not a number: </translation>
+    </message>
+    <message>
+        <source>作品数が 1 未満です: %1</source>
+        <translation>The number of works is less than 1: %1</translation>
+    </message>
+    <message>
+        <source>作品の行が足りません（%1 件のうち %2 件）</source>
+        <translation>Lines of works are missing (%2 of %1)</translation>
+    </message>
+    <message>
+        <source>%1 番目の作品の行: </source>
+        <translation>Line of work %1: </translation>
+    </message>
+    <message>
+        <source>%1 番目の作品の行に「~」がありません: </source>
+        <translation>The line of work %1 has no &quot;~&quot;: </translation>
+    </message>
+    <message>
+        <source>設定ファイルを読み込めません</source>
+        <translation>The settings file cannot be read</translation>
+    </message>
+    <message>
+        <source>著者名</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>作品名をダブルクリックして起動します</source>
+        <translation>Double-click a title to open it</translation>
+    </message>
+    <message>
+        <source>PHOTO 01  春野さくら</source>
+        <translation>PHOTO 01  Sakura Haruno</translation>
+    </message>
+    <message>
+        <source>PHOTO 02  夏目あおい</source>
+        <translation>PHOTO 02  Aoi Natsume</translation>
+    </message>
+    <message>
+        <source>PHOTO 03  秋山もみじ</source>
+        <translation>PHOTO 03  Momiji Akiyama</translation>
+    </message>
+    <message>
+        <source>PHOTO 04  冬木ゆき</source>
+        <translation>PHOTO 04  Yuki Fuyuki</translation>
+    </message>
+    <message>
+        <source>PHOTO 05  星野ひかり</source>
+        <translation>PHOTO 05  Hikari Hoshino</translation>
+    </message>
+    <message>
+        <source>PHOTO 06  月岡しずく</source>
+        <translation>PHOTO 06  Shizuku Tsukioka</translation>
+    </message>
+    <message>
+        <source>PHOTO 07  花村ことね</source>
+        <translation>PHOTO 07  Kotone Hanamura</translation>
+    </message>
+    <message>
+        <source>PHOTO 08  水瀬なぎさ</source>
+        <translation>PHOTO 08  Nagisa Minase</translation>
+    </message>
+    <message>
+        <source>PHOTO 09  朝倉みお</source>
+        <translation>PHOTO 09  Mio Asakura</translation>
+    </message>
+    <message>
+        <source>PHOTO 10  白石かれん</source>
+        <translation>PHOTO 10  Karen Shiraishi</translation>
+    </message>
+    <message>
+        <source>PHOTO 11  橘りんか</source>
+        <translation>PHOTO 11  Rinka Tachibana</translation>
+    </message>
+    <message>
+        <source>PHOTO 12  桜井まどか</source>
+        <translation>PHOTO 12  Madoka Sakurai</translation>
+    </message>
+    <message>
+        <source>高解像度画像</source>
+        <translation>High-resolution pictures</translation>
+    </message>
+    <message>
+        <source>収録画像一覧</source>
+        <translation>List of the pictures on the disc</translation>
+    </message>
+    <message>
+        <source>WALL 1  日本の四季 風景写真</source>
+        <translation>WALL 1  Japan&apos;s four seasons: landscape photographs</translation>
+    </message>
+    <message>
+        <source>WALL 2  夜景と星空</source>
+        <translation>WALL 2  Night views and starry skies</translation>
+    </message>
+    <message>
+        <source>WALL 3  CGファンタジーアート</source>
+        <translation>WALL 3  CG fantasy art</translation>
+    </message>
+    <message>
+        <source>WALL 4  かわいい動物たち</source>
+        <translation>WALL 4  Cute animals</translation>
+    </message>
+    <message>
+        <source>最初にお読みください</source>
+        <translation>Please read this first</translation>
+    </message>
+    <message>
+        <source>青山 湊</source>
+        <translation>Minato Aoyama</translation>
+    </message>
+    <message>
+        <source>北条 透</source>
+        <translation>Toru Hojo</translation>
+    </message>
+    <message>
+        <source>三浦 千尋</source>
+        <translation>Chihiro Miura</translation>
+    </message>
+    <message>
+        <source>高瀬 陽介</source>
+        <translation>Yosuke Takase</translation>
+    </message>
+    <message>
+        <source>森 彩花</source>
+        <translation>Ayaka Mori</translation>
+    </message>
+    <message>
+        <source>エキスパンドブックブラウザのインストール</source>
+        <translation>Install the Expanded Book browser</translation>
+    </message>
+    <message>
+        <source>設定ファイルが見つかりません</source>
+        <translation>The settings file was not found</translation>
+    </message>
+    <message>
+        <source>エラーが発生しました</source>
+        <translation>An error occurred</translation>
+    </message>
+    <message>
+        <source>KORIMAX CD-ROM 10月号 DISC1 </source>
+        <translation>KORIMAX CD-ROM, October issue, disc 1</translation>
+    </message>
+</context>
+</TS>
