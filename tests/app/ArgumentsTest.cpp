@@ -40,6 +40,31 @@ class TestArguments : public QObject {
     QCOMPARE(read.disc, disc);
     QCOMPARE(read.message.isEmpty(), action != Action::Error);
   }
+
+  void language_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("disc");
+    QTest::newRow("none: from the locale") << QStringList{"/cd"} << Action::Run << "" << "/cd";
+    QTest::newRow("--lang en") << QStringList{"--lang", "en", "/cd"} << Action::Run << "en" << "/cd";
+    QTest::newRow("--lang=ja after the folder") << QStringList{"/cd", "--lang=ja"} << Action::Run << "ja" << "/cd";
+    QTest::newRow("another language") << QStringList{"--lang", "fr"} << Action::Error << "" << "";
+    QTest::newRow("no value") << QStringList{"--lang"} << Action::Error << "" << "";
+    QTest::newRow("-- is not a value") << QStringList{"--lang", "--", "en"} << Action::Error << "" << "";
+    QTest::newRow("after --, a folder") << QStringList{"--", "--lang"} << Action::Run << "" << "--lang";
+  }
+
+  void language() {
+    QFETCH(QStringList, arguments);
+    QFETCH(Action, action);
+    QFETCH(QString, language);
+    QFETCH(QString, disc);
+    const Arguments read = ReadArguments(arguments);
+    QCOMPARE(read.action, action);
+    QCOMPARE(read.language, language);
+    QCOMPARE(read.disc, disc);
+  }
 };
 
 QTEST_GUILESS_MAIN(TestArguments)
