@@ -38,7 +38,7 @@ Arguments ReadArguments(const QStringList& arguments) {
 
 QString UsageText() {
   return QStringLiteral(
-      "Usage: korimax-menu [--lang en|ja] [DISC_FOLDER]\n"
+      "Usage: korimax-menu [DISC_FOLDER] [--lang en|ja]\n"
       "Shows the start-up menu of the KORIMAX CD-ROM, October 2003, DISC1.\n"
       "\n"
       "DISC_FOLDER is the disc's top folder (the one that holds MENU/TOP.bmp): the\n"
