@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QImageWriter>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -12,8 +14,13 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -47,7 +54,30 @@ MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButton
   return MessageAnswer::Ok;
 }
 
+bool RaiseProgramWindow() {
+  QWidget* target = QApplication::activeModalWidget();
+  if (!target) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->isVisible() && window->isWindow() && window->windowType() != Qt::ToolTip &&
+          window->windowType() != Qt::Popup) {
+        target = window;
+        break;
+      }
+    }
+  }
+  if (!target) return false;
+  if (target->isMinimized()) target->showNormal();
+  target->raise();
+  // On X11 a _NET_ACTIVE_WINDOW request to the window manager, which also
+  // maps a window minimized behind the toolkit's back.
+  target->activateWindow();
+  return true;
+}
+
+QtDesktop::QtDesktop(std::function<void()> endToolkit) : endToolkit_(std::move(endToolkit)) {}
+
 QtDesktop::~QtDesktop() {
+  server_.reset();
   if (lockFd_ >= 0) close(lockFd_);
 }
 
@@ -71,6 +101,64 @@ QString QtDesktop::LockFilePath() {
   return folder + QStringLiteral("/korimax-menu.lock");
 }
 
+QString QtDesktop::SocketPath() {
+  QString path = LockFilePath();
+  path.replace(path.size() - 4, 4, QStringLiteral("socket"));
+  return path;
+}
+
+void QtDesktop::ListenForLaterCopies() {
+  // Listening needs the event loop; a process without an application only
+  // holds the lock.
+  if (!QCoreApplication::instance()) return;
+  server_ = std::make_unique<QLocalServer>();
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  // The lock is ours, so a socket file there is a dead copy's.
+  QLocalServer::removeServer(SocketPath());
+  if (!server_->listen(SocketPath())) {
+    std::fprintf(stderr, "korimax-menu: cannot listen on %s: %s\n",
+                 QFile::encodeName(SocketPath()).constData(),
+                 server_->errorString().toLocal8Bit().constData());
+    server_.reset();
+    return;
+  }
+  QLocalServer* server = server_.get();
+  QObject::connect(server, &QLocalServer::newConnection, server, [server] {
+    while (QLocalSocket* caller = server->nextPendingConnection()) {
+      QObject::connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
+      QObject::connect(caller, &QLocalSocket::readyRead, caller, [caller] {
+        while (caller->canReadLine()) {
+          if (caller->readLine(64).trimmed() != "raise") continue;
+          caller->write(RaiseProgramWindow() ? "raised\n" : "no window\n");
+          caller->flush();
+        }
+        // Nobody sends more than a word: a caller that does is cut off.
+        if (caller->bytesAvailable() > 64) caller->abort();
+      });
+    }
+  });
+}
+
+bool AskFirstCopyToRaise(const QString& socketPath) {
+  QLocalSocket socket;
+  socket.connectToServer(socketPath);
+  QByteArray answer;
+  if (socket.waitForConnected(2000)) {
+    socket.write("raise\n");
+    socket.waitForBytesWritten(1000);
+    while (!socket.canReadLine() && socket.waitForReadyRead(3000)) {
+    }
+    answer = socket.readLine(64).trimmed();
+  }
+  if (answer == "raised") {
+    std::fprintf(stderr, "korimax-menu: already running; its window was brought to the front\n");
+  } else {
+    std::fprintf(stderr, "korimax-menu: already running\n");
+  }
+  std::fflush(stderr);
+  return answer == "raised";
+}
+
 bool QtDesktop::AnotherCopyRunning() {
   if (lockFd_ >= 0) return false;  // this process holds the lock already
   const QByteArray path = QFile::encodeName(LockFilePath());
@@ -84,18 +172,50 @@ bool QtDesktop::AnotherCopyRunning() {
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const bool held = errno == EWOULDBLOCK;
     close(fd);
+    if (held) AskFirstCopyToRaise(SocketPath());
     return held;
   }
   lockFd_ = fd;
+  ListenForLaterCopies();
   return false;
 }
 
 void QtDesktop::ProcessEvents() { QCoreApplication::processEvents(); }
 
-void QtDesktop::EndProgram(int exitCode) {
+namespace {
+
+// Installed on the application when the program ends: while the toolkit
+// shuts down no handler of the windows, their timers or queued calls runs.
+class EventSink : public QObject {
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    return receiver->isWidgetType() || event->type() == QEvent::Timer ||
+           event->type() == QEvent::MetaCall;
+  }
+};
+
+[[noreturn]] void ExitNow(int exitCode) {
   std::fflush(stdout);
   std::fflush(stderr);
   _exit(exitCode);
+}
+
+}  // namespace
+
+void QtDesktop::EndProgram(int exitCode) {
+  static std::atomic<bool> ending{false};
+  if (!endToolkit_ || !QCoreApplication::instance() || ending.exchange(true)) ExitNow(exitCode);
+  QCoreApplication::instance()->installEventFilter(new EventSink);
+  // Every window goes at once, for the user the program has ended.
+  for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    xcb_flush(x11->connection());
+  std::thread([exitCode] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kShutdownBoundMs));
+    ExitNow(exitCode);
+  }).detach();
+  endToolkit_();
+  ExitNow(exitCode);
 }
 
 void QtDesktop::ClearClipboard() {
@@ -120,8 +240,12 @@ class ClipboardPicture : public QMimeData {
  public:
   explicit ClipboardPicture(const QImage& image) : image_(image) { setImageData(image); }
 
+  // image/png first: a receiver that takes only one type (Wayland's offer
+  // cut short while windows change) gets the one every program reads.
   QStringList formats() const override {
-    return QMimeData::formats() << QStringLiteral("image/png") << QStringLiteral("image/bmp");
+    QStringList types{QStringLiteral("image/png")};
+    types << QMimeData::formats() << QStringLiteral("image/bmp");
+    return types;
   }
   bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
 

@@ -1,10 +1,15 @@
 // The desktop session on Qt: message boxes with the Japanese button texts,
 // the title of the window in front (X11 or the application's own), the
-// single-instance lock, the clipboard and the screen.
+// single-instance lock with its call to the first copy, the clipboard and
+// the screen.
 #pragma once
 
 #include "platform/Host.h"
 
+#include <functional>
+#include <memory>
+
+class QLocalServer;
 class QWidget;
 
 namespace korimax {
@@ -21,9 +26,19 @@ MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButton
 // application does not run on X11.
 std::optional<QString> X11ForegroundTitle();
 
+// Brings the program's visible window (a modal box before the others) to
+// the front: out of the minimized state, raised and activated through the
+// window manager. False when no window is shown.
+bool RaiseProgramWindow();
+
 class QtDesktop : public Desktop {
  public:
-  QtDesktop() = default;
+  // endToolkit destroys the program's QApplication. EndProgram runs it after
+  // hiding every window, so that the toolkit's orderly shutdown hands the
+  // clipboard to the desktop's clipboard manager (on X11, SAVE_TARGETS); a
+  // watchdog ends the process when the shutdown takes too long. Without it
+  // EndProgram hides the windows and exits.
+  explicit QtDesktop(std::function<void()> endToolkit = {});
   ~QtDesktop() override;
   QtDesktop(const QtDesktop&) = delete;
   QtDesktop& operator=(const QtDesktop&) = delete;
@@ -40,10 +55,24 @@ class QtDesktop : public Desktop {
 
   // The lock file of the single-instance guard: korimax-menu.lock in the
   // user's runtime folder, or in /tmp/korimax-menu-<uid> without one.
+  // AnotherCopyRunning takes it; the copy that holds it listens on the
+  // socket korimax-menu.socket beside it, where a later copy asks it to
+  // bring its window to the front ("raise") before that later copy ends.
   static QString LockFilePath();
+  static QString SocketPath();
+  // How long EndProgram lets the toolkit's shutdown run.
+  static constexpr int kShutdownBoundMs = 6000;
 
  private:
+  void ListenForLaterCopies();
+
+  std::function<void()> endToolkit_;
   int lockFd_ = -1;  // held for the life of the process once taken
+  std::unique_ptr<QLocalServer> server_;
 };
+
+// Asks the copy that holds the lock to bring its window to the front and
+// says so on stderr. True when that copy answered.
+bool AskFirstCopyToRaise(const QString& socketPath);
 
 }  // namespace korimax
