@@ -27,8 +27,6 @@
 #include <QStandardPaths>
 
 #include <cstdio>
-#include <functional>
-#include <memory>
 
 namespace korimax {
 namespace {
@@ -68,8 +66,8 @@ DiscChoice ChooseDisc(const QStringList& arguments, Desktop& desktop) {
   return {chosen, chosen.isEmpty() ? 1 : 0};  // cancelled: status 1
 }
 
-int Run(Application& app, std::function<void()> endToolkit) {
-  QtDesktop desktop(std::move(endToolkit));
+int Run(Application& app) {
+  QtDesktop desktop;
   const DiscChoice choice = ChooseDisc(app.arguments(), desktop);
   if (choice.folder.isEmpty()) return choice.exitCode;
   const QString& disc = choice.folder;
@@ -106,13 +104,10 @@ int main(int argc, char** argv) {
   const QByteArray platform = korimax::PlatformToAsk(
       argc, argv, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
   if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);
-  // Made on the heap: ending the program destroys it from inside a handler.
-  auto application = std::make_unique<korimax::Application>(argc, argv);
-  korimax::Application& app = *application;
+  korimax::Application app(argc, argv);
   // Lets the desktop match the windows to korimax-menu.desktop and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("korimax-menu"));
   korimax::EnsureUtf8CharacterType();
   korimax::SubstituteJapaneseFonts();
-  return korimax::RunReportingErrors(
-      [&] { return korimax::Run(app, [&application] { application.reset(); }); });
+  return korimax::RunReportingErrors([&] { return korimax::Run(app); });
 }

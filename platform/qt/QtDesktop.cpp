@@ -16,11 +16,8 @@
 
 #include <xcb/xcb.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -74,7 +71,7 @@ bool RaiseProgramWindow() {
   return true;
 }
 
-QtDesktop::QtDesktop(std::function<void()> endToolkit) : endToolkit_(std::move(endToolkit)) {}
+QtDesktop::QtDesktop() = default;
 
 QtDesktop::~QtDesktop() {
   server_.reset();
@@ -187,6 +184,9 @@ namespace {
 // Installed on the application when the program ends: while the toolkit
 // shuts down no handler of the windows, their timers or queued calls runs.
 class EventSink : public QObject {
+ public:
+  using QObject::QObject;
+
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
     return receiver->isWidgetType() || event->type() == QEvent::Timer ||
@@ -203,18 +203,17 @@ class EventSink : public QObject {
 }  // namespace
 
 void QtDesktop::EndProgram(int exitCode) {
-  static std::atomic<bool> ending{false};
-  if (!endToolkit_ || !QCoreApplication::instance() || ending.exchange(true)) ExitNow(exitCode);
-  QCoreApplication::instance()->installEventFilter(new EventSink);
-  // Every window goes at once, for the user the program has ended.
+  // A second end (the hand-over's event loop delivers nothing to the
+  // windows, but a failure might) ends at once.
+  static bool ending = false;
+  if (ending || !qApp) ExitNow(exitCode);
+  ending = true;
+  qApp->installEventFilter(new EventSink(qApp));
+  // Every window goes at once: for the user the program has ended.
   for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
   if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
     xcb_flush(x11->connection());
-  std::thread([exitCode] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kShutdownBoundMs));
-    ExitNow(exitCode);
-  }).detach();
-  endToolkit_();
+  HandClipboardToManager(kHandOverBoundMs);
   ExitNow(exitCode);
 }
 
@@ -232,28 +231,31 @@ QByteArray Encode(const QImage& image, const char* format) {
   return writer.write(image) ? bytes : QByteArray();
 }
 
-// A picture on the clipboard, offered as image/png and image/bmp besides
-// Qt's own image type. Each is encoded when a program first asks for it: a
-// viewer puts every picture it shows there, and encoding a wallpaper costs
-// far more than showing it.
+// A picture on the clipboard, offered as image/png and image/bmp and nothing
+// else: Qt's own image type would offer every format its writers know, and a
+// clipboard manager taking the picture over at the end asks for each of them.
+// On Wayland image/png comes first: an offer cut short while windows change
+// keeps one type, and this is the one every program reads. On X11 image/bmp
+// comes first: xfce4-clipman's manager saves every type but the first one
+// offered. Each is encoded when a program first asks for it: a viewer puts
+// every picture it shows there, and encoding a wallpaper costs far more than
+// showing it.
 class ClipboardPicture : public QMimeData {
  public:
-  explicit ClipboardPicture(const QImage& image) : image_(image) { setImageData(image); }
+  explicit ClipboardPicture(const QImage& image) : image_(image) {}
 
-  // image/png first: a receiver that takes only one type (Wayland's offer
-  // cut short while windows change) gets the one every program reads.
   QStringList formats() const override {
-    QStringList types{QStringLiteral("image/png")};
-    types << QMimeData::formats() << QStringLiteral("image/bmp");
-    return types;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+      return {QStringLiteral("image/bmp"), QStringLiteral("image/png")};
+    return {QStringLiteral("image/png"), QStringLiteral("image/bmp")};
   }
   bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
 
  protected:
-  QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+  QVariant retrieveData(const QString& mimeType, QMetaType) const override {
     if (mimeType == QLatin1String("image/png")) return Encoded(png_, "PNG");
     if (mimeType == QLatin1String("image/bmp")) return Encoded(bmp_, "BMP");
-    return QMimeData::retrieveData(mimeType, type);
+    return QVariant();
   }
 
  private:

@@ -6,7 +6,6 @@
 
 #include "platform/Host.h"
 
-#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -33,12 +32,7 @@ bool RaiseProgramWindow();
 
 class QtDesktop : public Desktop {
  public:
-  // endToolkit destroys the program's QApplication. EndProgram runs it after
-  // hiding every window, so that the toolkit's orderly shutdown hands the
-  // clipboard to the desktop's clipboard manager (on X11, SAVE_TARGETS); a
-  // watchdog ends the process when the shutdown takes too long. Without it
-  // EndProgram hides the windows and exits.
-  explicit QtDesktop(std::function<void()> endToolkit = {});
+  QtDesktop();
   ~QtDesktop() override;
   QtDesktop(const QtDesktop&) = delete;
   QtDesktop& operator=(const QtDesktop&) = delete;
@@ -60,16 +54,24 @@ class QtDesktop : public Desktop {
   // bring its window to the front ("raise") before that later copy ends.
   static QString LockFilePath();
   static QString SocketPath();
-  // How long EndProgram lets the toolkit's shutdown run.
-  static constexpr int kShutdownBoundMs = 6000;
+  // How long EndProgram waits, with every window gone, for the clipboard
+  // manager to take the picture over.
+  static constexpr int kHandOverBoundMs = 3000;
 
  private:
   void ListenForLaterCopies();
 
-  std::function<void()> endToolkit_;
   int lockFd_ = -1;  // held for the life of the process once taken
   std::unique_ptr<QLocalServer> server_;
 };
+
+// On X11, when this program owns the clipboard and a clipboard manager runs
+// (an owner of CLIPBOARD_MANAGER): asks the manager to take the clipboard's
+// contents over (SAVE_TARGETS) and lets the toolkit serve its requests, large
+// pictures included, until the manager says it is done or the time is up.
+// Runs the event loop: call it with the program's own handlers kept out.
+// True when the manager confirmed.
+bool HandClipboardToManager(int boundMs);
 
 // Asks the copy that holds the lock to bring its window to the front and
 // says so on stderr. True when that copy answered.
