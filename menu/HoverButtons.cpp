@@ -157,6 +157,13 @@ HoverButtons::HoverButtons(Form& owner, int normalBase, int highlightBase,
 
 HoverButtons::~HoverButtons() {
   if (owner_.hover_ == this) owner_.hover_ = nullptr;
+  // The buttons, children of the window, outlive this set by a moment and
+  // still see the focus leave them then.
+  for (ImageButton* button : buttons_) {
+    button->onClick = nullptr;
+    button->onMouseMove = nullptr;
+    button->onKeyboardFocus = nullptr;
+  }
 }
 
 void HoverButtons::Reset() {
