@@ -153,8 +153,9 @@ void Form::ShowForm() {
   if (wasVisible) raise();
   // The window itself holds the focus until a control takes it or the
   // keyboard moves it: otherwise the activation would hand it to the first
-  // image button and Enter would press a button nobody chose.
-  if (!focusWidget()) setFocus(Qt::OtherFocusReason);
+  // image button (or back to the one pressed before the window was hidden),
+  // and Enter would press a button that is not lit.
+  if (!focusWidget() || qobject_cast<ImageButton*>(focusWidget())) setFocus(Qt::OtherFocusReason);
   activateWindow();
 }
 
