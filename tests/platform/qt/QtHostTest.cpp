@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMessageBox>
+#include <QLocalSocket>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -49,6 +50,34 @@ int HoldLockChild() {
   while (std::getchar() != EOF) {
   }
   return 0;
+}
+
+// Child mode: a first copy with a minimized window. Takes the lock, says
+// "first", and says "restored" once a later copy has brought the window back
+// (or "still minimized" after ten seconds).
+int RaiseTargetChild(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("first copy"));
+  window.resize(200, 100);
+  window.showMinimized();
+  QtDesktop desktop;
+  std::printf("%s\n", desktop.AnotherCopyRunning() ? "another" : "first");
+  std::fflush(stdout);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (window.isMinimized() || !window.isVisible()) return;
+    std::printf("restored\n");
+    std::fflush(stdout);
+    app.quit();
+  });
+  poll.start(20);
+  QTimer::singleShot(10000, [&] {
+    std::printf("still minimized\n");
+    std::fflush(stdout);
+    app.quit();
+  });
+  return app.exec();
 }
 
 QString WriteFile(const QString& path, const QByteArray& bytes) {
@@ -206,6 +235,43 @@ class TestQtHost : public QObject {
     QCOMPARE(FirstLine(second), QStringLiteral("another"));
     second->closeWriteChannel();
     QVERIFY(second->waitForFinished(5000));
+  }
+
+  void singleInstance_aLaterCopyBringsTheFirstToTheFront() {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    auto* first = new QProcess(this);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    first->setProcessEnvironment(env);
+    first->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--raise-target")});
+    QCOMPARE(FirstLine(first), QStringLiteral("first"));
+    QVERIFY(QFileInfo::exists(QtDesktop::SocketPath()));
+
+    StderrCapture err(scratch_.filePath(QStringLiteral("raise.err")));
+    {
+      QtDesktop desktop;
+      QVERIFY(desktop.AnotherCopyRunning());
+    }
+    QCOMPARE(err.Lines(), QStringList{QStringLiteral(
+                              "korimax-menu: already running; its window was brought to the front")});
+    QCOMPARE(FirstLine(first), QStringLiteral("restored"));
+    QVERIFY(first->waitForFinished(5000));
+
+    // A copy killed with -9 leaves its socket file; the next first copy
+    // listens there all the same.
+    auto* killed = new QProcess(this);
+    killed->setProcessEnvironment(env);
+    killed->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--raise-target")});
+    QCOMPARE(FirstLine(killed), QStringLiteral("first"));
+    killed->kill();
+    QVERIFY(killed->waitForFinished(5000));
+    QVERIFY(QFileInfo::exists(QtDesktop::SocketPath()));
+    QtDesktop next;
+    QVERIFY(!next.AnotherCopyRunning());
+    QLocalSocket probe;
+    probe.connectToServer(QtDesktop::SocketPath());
+    QVERIFY(probe.waitForConnected(2000));
   }
 
   void singleInstance_exactlyOneOfSimultaneousStartsGetsThrough() {
@@ -662,6 +728,7 @@ class TestQtHost : public QObject {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--hold-lock") == 0) return HoldLockChild();
+  if (argc >= 2 && std::strcmp(argv[1], "--raise-target") == 0) return RaiseTargetChild(argc, argv);
   QApplication app(argc, argv);
   TestQtHost test;
   return QTest::qExec(&test, argc, argv);
