@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QWindow>
 #include <QImageWriter>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -74,6 +75,7 @@ bool RaiseProgramWindow() {
 QtDesktop::QtDesktop() = default;
 
 QtDesktop::~QtDesktop() {
+  if (reofferConnection_) QObject::disconnect(reofferConnection_);
   server_.reset();
   if (lockFd_ >= 0) close(lockFd_);
 }
@@ -275,6 +277,23 @@ bool QtDesktop::SetClipboardImage(const QImage& image) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard || image.isNull()) return false;
   clipboard->setMimeData(new ClipboardPicture(image));
+  // On Wayland a selection set while the windows change (a viewer puts its
+  // first picture there before it is shown) may reach other programs cut
+  // short: offer the same picture again once the new window has the focus.
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return true;
+  reoffer_ = image;
+  reofferClock_.start();
+  if (!reofferConnection_) {
+    reofferConnection_ = QObject::connect(
+        qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [this](QWindow* window) {
+          if (!window || reoffer_.isNull()) return;
+          // Only the change that follows the picture at once: later, the
+          // user may have copied something else meanwhile.
+          if (reofferClock_.elapsed() <= kReofferWithinMs && QGuiApplication::clipboard())
+            QGuiApplication::clipboard()->setMimeData(new ClipboardPicture(reoffer_));
+          reoffer_ = QImage();
+        });
+  }
   return true;
 }
 

@@ -6,6 +6,10 @@
 
 #include "platform/Host.h"
 
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMetaObject>
+
 #include <memory>
 
 class QLocalServer;
@@ -63,6 +67,11 @@ class QtDesktop : public Desktop {
 
   int lockFd_ = -1;  // held for the life of the process once taken
   std::unique_ptr<QLocalServer> server_;
+  // The picture to offer again on Wayland once the focus has moved.
+  static constexpr int kReofferWithinMs = 2000;
+  QImage reoffer_;
+  QElapsedTimer reofferClock_;
+  QMetaObject::Connection reofferConnection_;
 };
 
 // On X11, when this program owns the clipboard and a clipboard manager runs
