@@ -215,6 +215,12 @@ void QtDesktop::EndProgram(int exitCode) {
   for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
   if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
     xcb_flush(x11->connection());
+  // A copy started now is a new program, not a second one.
+  server_.reset();
+  if (lockFd_ >= 0) {
+    close(lockFd_);
+    lockFd_ = -1;
+  }
   HandClipboardToManager(kHandOverBoundMs);
   ExitNow(exitCode);
 }

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The picture on the clipboard outlives the program: with a clipboard manager
 # running (xfce4-clipman, which takes CLIPBOARD_MANAGER), show a wallpaper,
-# go back to the main menu and end with 終了; the windows go at once, the
-# program ends with status 0, and another program still pastes the wallpaper
-# as image/png.
+# go back to the main menu and end with 終了; the windows go at once, a copy
+# started right then comes up as a new program (the lock is let go before
+# the clipboard's hand-over), the program ends with status 0 within the
+# hand-over's bound, and another program still pastes the wallpaper as
+# image/png, pixel for pixel. (xfce4-clipman copies a picture as soon as it
+# is set, so this holds through that path too; it does not answer the
+# SAVE_TARGETS request of the hand-over.)
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 [ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
@@ -85,8 +89,12 @@ e2e_click "$main" $((548 + 40)) $((434 + 18))          # 終了
 # The windows go at once, whatever the hand-over takes.
 sleep 0.5
 [ "$(e2e_count_windows "$E2E_CAPTION_REGEX")" -eq 0 ] || e2e_fail "a window is still shown after 終了"
+e2e_start_program "$KORIMAX_DISC"
+again=$E2E_PID
+e2e_find_window "$E2E_CAPTION_REGEX" 20 >/dev/null || e2e_fail "a copy started right after 終了 shows no window"
 e2e_wait_exit "$pid" 10 || e2e_fail "the program did not end on 終了"
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS"
+e2e_stop "$again"
 
 clipboard_png "$E2E_TMP/after.png" "$size" ||
   e2e_fail "after the end nothing pastes as a $size image/png; the clipboard offers:" \
