@@ -76,8 +76,8 @@ class QtDesktop : public Desktop {
 
 // On X11, when this program owns the clipboard and a clipboard manager runs
 // (an owner of CLIPBOARD_MANAGER): asks the manager to take the clipboard's
-// contents over (SAVE_TARGETS) and lets the toolkit serve its requests, large
-// pictures included, until the manager says it is done or the time is up.
+// contents over (SAVE_TARGETS) and lets the toolkit serve its requests until
+// the manager says it is done or the time is up.
 // Runs the event loop: call it with the program's own handlers kept out.
 // True when the manager confirmed.
 bool HandClipboardToManager(int boundMs);

@@ -1,7 +1,8 @@
 // The clipboard's hand-over to the desktop's clipboard manager at the end of
-// the program (ICCCM/freedesktop SAVE_TARGETS), done while the toolkit still
-// runs: Qt serves the manager's requests, INCR transfers of large pictures
-// included, which its own hand-over in its shutdown does not.
+// the program (freedesktop SAVE_TARGETS), done while the toolkit still runs:
+// Qt serves the manager's requests from its event loop as for any paste. The
+// toolkit's own hand-over runs only when the application object is
+// destroyed, which the program's end from inside a handler does not reach.
 #include "platform/qt/QtDesktop.h"
 
 #include <QAbstractNativeEventFilter>
