@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
     std::fputs(korimax::VersionText().toLocal8Bit().constData(), stdout);
     return 0;
   }
+  const QByteArray platform = korimax::PlatformToAsk(
+      argc, argv, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+  if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);
   korimax::Application app(argc, argv);
   korimax::LoadToolkitTranslations(app);
   // Lets the desktop match the windows to korimax-menu.desktop and its icon.
