@@ -777,7 +777,7 @@ Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, 
       ::unlinkat(folder, temporary.c_str(), 0);
       return CreateFailure(error, name);
     }
-  } else {
+  } else if (shared_.workers > 1) {  // one worker never runs ahead of a stop
     made.push_back({index_, info.parts});
   }
   filesDone.push_back(index_);

@@ -449,31 +449,42 @@ class TestArchive : public QObject {
   void boundedOutput() {
     QFETCH(QString, archive);
     QFETCH(bool, byReserve);
-    Scratch s;
-    ExtractOptions options;
-    if (byReserve) {
+    auto available = [](const fs::path& p) -> std::int64_t {
       struct statvfs vfs {};
-      QCOMPARE(statvfs(s.root.c_str(), &vfs), 0);
-      // 24 MiB of room against 64 MiB of zeros, leaving slack for what
-      // others write meanwhile.
-      options.reserveBytes = static_cast<std::int64_t>(vfs.f_bavail) * vfs.f_frsize - (24 << 20);
-      QVERIFY(options.reserveBytes > 0);
-    } else {
-      options.reserveBytes = 0;
-      options.maxTotalBytes = 4 << 20;
+      return statvfs(p.c_str(), &vfs) == 0 ? static_cast<std::int64_t>(vfs.f_bavail * vfs.f_frsize) : -1;
+    };
+    // The reserve leaves 24 MiB of room against 64 MiB of zeros. Other
+    // programs writing or deleting on the same file system meanwhile can move
+    // the free space by more: then the run does not count and is repeated.
+    for (int attempt = 0;; ++attempt) {
+      Scratch s;
+      ExtractOptions options;
+      std::int64_t before = 0;
+      if (byReserve) {
+        before = available(s.root);
+        QVERIFY(before > (24 << 20));
+        options.reserveBytes = before - (24 << 20);
+      } else {
+        options.reserveBytes = 0;
+        options.maxTotalBytes = 4 << 20;
+      }
+      const ExtractResult r = Unpack(DataDir() / "hostile" / archive.toStdString(), s.destination, options);
+      if (byReserve && !r.limitReached && attempt < 3 && std::abs(available(s.root) - before) > (16 << 20))
+        continue;
+      QVERIFY(!r.ok);
+      QVERIFY(r.limitReached);
+      QVERIFY(!r.cancelled);
+      QCOMPARE(r.filesWritten, 1);
+      const QString reason = byReserve ? QStringLiteral("ディスクの空き容量を残すため展開を止めました: bomb.bin")
+                                       : QStringLiteral("展開するデータが大きすぎるため展開を止めました: bomb.bin");
+      QCOMPARE(r.message, reason);
+      QStringList names;
+      for (const auto& [name, data] : Tree(s.destination)) names << QString::fromStdString(name);
+      QCOMPARE(names, QStringList{QStringLiteral("first.txt")});
+      break;
     }
-    const ExtractResult r = Unpack(DataDir() / "hostile" / archive.toStdString(), s.destination, options);
-    QVERIFY(!r.ok);
-    QVERIFY(r.limitReached);
-    QVERIFY(!r.cancelled);
-    QCOMPARE(r.filesWritten, 1);
-    const QString reason = byReserve ? QStringLiteral("ディスクの空き容量を残すため展開を止めました: bomb.bin")
-                                     : QStringLiteral("展開するデータが大きすぎるため展開を止めました: bomb.bin");
-    QCOMPARE(r.message, reason);
-    QStringList names;
-    for (const auto& [name, data] : Tree(s.destination)) names << QString::fromStdString(name);
-    QCOMPARE(names, QStringList{QStringLiteral("first.txt")});
   }
+
 
   // Progress: the declared total throughout, never backwards, calls between
   // the first and the last at least ~50 ms apart, the whole at the end; with
