@@ -1,8 +1,9 @@
-// Extraction over libarchive. Folders are walked with openat and O_NOFOLLOW
-// from a descriptor of the destination, so no link (made before or named by
-// the archive) can lead a write elsewhere. A new file is written under its
-// own name; one that replaces a file is written to a hidden temporary name in
-// its folder and renamed over the old one when whole.
+// Extraction and testing over libarchive. Folders are walked with openat and
+// O_NOFOLLOW from a descriptor of the destination, so no link (made before or
+// named by the archive) can lead a write elsewhere. A new file is written
+// under its own name; one that replaces a file is written to a hidden
+// temporary name in its folder and renamed over the old one when whole.
+// Large archives are read by several workers at once (see Shared).
 #include "platform/Archive.h"
 
 #include <archive.h>
