@@ -25,6 +25,36 @@ bool HoldsDisc(const QString& folder) {
   return !menu.isEmpty() && !FindEntry(menu, QStringLiteral("TOP.bmp"), QDir::Files).isEmpty();
 }
 
+DiscKind KindOf(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) return DiscKind::Folder;
+  if (info.isFile()) return DiscKind::Image;
+  return DiscKind::Missing;
+}
+
+QStringList ImageNameFilters() {
+  return {QStringLiteral("*.iso"), QStringLiteral("*.ISO"), QStringLiteral("*.cue"),
+          QStringLiteral("*.CUE"), QStringLiteral("*.bin"), QStringLiteral("*.BIN")};
+}
+
+ChooserStep StepFor(const QString& path) {
+  switch (KindOf(path)) {
+    case DiscKind::Folder:
+      return HoldsDisc(path) ? ChooserStep::Accept : ChooserStep::Enter;
+    case DiscKind::Image:
+      return ChooserStep::Accept;
+    case DiscKind::Missing:
+      break;
+  }
+  return ChooserStep::Refuse;
+}
+
+QString ImageCacheRoot() {
+  QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.cache");
+  return base + QStringLiteral("/korimax-menu");
+}
+
 QStringList MountRoots() {
   QStringList roots;
   if (const passwd* user = getpwuid(getuid())) {

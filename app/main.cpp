@@ -1,7 +1,7 @@
 // korimax-menu: finds the disc, makes the Qt host, the program-wide values
 // and the window registry, and shows the main menu.
 //
-//   korimax-menu [DISC_FOLDER]
+//   korimax-menu [DISC_FOLDER | DISC_IMAGE]
 #include "app/Application.h"
 #include "app/DiscLocation.h"
 #include "catalog/frmSOFT.h"
@@ -11,6 +11,7 @@
 #include "platform/Archive.h"
 #include "platform/ArchiveLibrary.h"
 #include "platform/DiscFileSystem.h"
+#include "platform/DiscImage.h"
 #include "platform/FilePictures.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
@@ -35,34 +36,67 @@ std::filesystem::path ToPath(const QString& hostPath) {
   return std::filesystem::path(QFile::encodeName(hostPath).toStdString());
 }
 
-// The disc folder: the one argument, else beside the executable or among the
-// mounted media, else the reader's choice. With no folder, the exit status.
+// The disc folder or image: the one argument, else beside the executable or
+// among the mounted media, else the reader's choice. With none, the exit status.
 struct DiscChoice {
   QString folder;
   int exitCode = 0;
 };
 
+// The chooser takes a folder that holds the disc, or a CD image file; any
+// other folder is opened to look inside.
+class DiscChooser : public QFileDialog {
+ public:
+  DiscChooser() {
+    setWindowTitle(QStringLiteral("CD-ROM のフォルダかイメージを選んでください"));
+    setDirectory(QDir::homePath());
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFileMode(QFileDialog::ExistingFile);
+    setNameFilters({QStringLiteral("CD-ROM (%1)").arg(ImageNameFilters().join(QLatin1Char(' ')))});
+  }
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    const QString path = chosen.isEmpty() ? directory().absolutePath() : chosen.first();
+    switch (StepFor(path)) {
+      case ChooserStep::Accept:
+        chosen_ = QFileInfo(path).absoluteFilePath();
+        QDialog::accept();
+        return;
+      case ChooserStep::Enter:
+        setDirectory(path);
+        return;
+      case ChooserStep::Refuse:
+        return;
+    }
+  }
+
+  QString chosen() const { return chosen_; }
+
+ private:
+  QString chosen_;
+};
+
 DiscChoice ChooseDisc(const QStringList& arguments, Desktop& desktop) {
   if (arguments.size() > 2) {
-    std::fprintf(stderr, "usage: korimax-menu [DISC_FOLDER]\n");
+    std::fprintf(stderr, "usage: korimax-menu [DISC_FOLDER | DISC_IMAGE]\n");
     return {QString(), 2};
   }
   if (arguments.size() == 2) {
-    const QFileInfo folder(arguments[1]);
-    if (!folder.isDir()) {
-      std::fprintf(stderr, "korimax-menu: not a folder: %s\n",
+    if (KindOf(arguments[1]) == DiscKind::Missing) {
+      std::fprintf(stderr, "korimax-menu: no such folder or image: %s\n",
                    arguments[1].toLocal8Bit().constData());
       return {QString(), 2};
     }
-    return {folder.absoluteFilePath()};
+    return {QFileInfo(arguments[1]).absoluteFilePath()};
   }
   const QString found = FindDisc(QCoreApplication::applicationDirPath(), MountRoots());
   if (!found.isEmpty()) return {found};
   // A second copy ends silently, as the main menu's start-up would, before
   // it could ask.
   if (desktop.AnotherCopyRunning()) return {QString(), 0};
-  const QString chosen = QFileDialog::getExistingDirectory(
-      nullptr, QStringLiteral("CD-ROM のフォルダを選んでください"), QDir::homePath());
+  DiscChooser chooser;
+  const QString chosen = chooser.exec() == QDialog::Accepted ? chooser.chosen() : QString();
   return {chosen, chosen.isEmpty() ? 1 : 0};  // cancelled: status 1
 }
 
@@ -72,9 +106,18 @@ int Run(Application& app) {
   if (choice.folder.isEmpty()) return choice.exitCode;
   const QString& disc = choice.folder;
 
-  DiscFileSystem files(DriveLayout{
-      ToPath(disc), QLatin1Char('Q'),
-      ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
+  // An image is read in place; a file that is not one ends the program here.
+  std::shared_ptr<DiscImage> image;
+  if (KindOf(disc) == DiscKind::Image) {
+    image = DiscImage::Open(ToPath(disc), ToPath(ImageCacheRoot()));
+    if (!image) {
+      std::fprintf(stderr, "korimax-menu: not a CD image: %s\n", disc.toLocal8Bit().constData());
+      return 2;
+    }
+  }
+  DiscFileSystem files(DriveLayout{ToPath(disc), QLatin1Char('Q'),
+                                   ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))},
+                       image);
   QtShell shell(files, [](const std::filesystem::path& archive,
                           const std::filesystem::path& destination) {
     const ExtractResult result = ExtractArchive(archive, destination);

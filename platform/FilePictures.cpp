@@ -1,5 +1,6 @@
 #include "platform/FilePictures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -82,18 +83,29 @@ bool LooksLikeJpeg(const QByteArray& bytes) {
 }  // namespace
 
 std::optional<QImage> FilePictures::Load(const QString& path) const {
-  const QString hostPath = files_.HostPath(path);
-  if (hostPath.isEmpty()) return std::nullopt;
-  QFile file(hostPath);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QFile file;
+  QBuffer buffer;
+  QIODevice* device = &file;
+  const std::filesystem::path inPlace = files_.InPlacePath(path);
+  if (!inPlace.empty()) {
+    file.setFileName(QFile::decodeName(QByteArray::fromStdString(inPlace.native())));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  } else {
+    // A picture inside a disc image is read through the file system.
+    auto bytes = files_.ReadFile(path);
+    if (!bytes) return std::nullopt;
+    buffer.setData(std::move(*bytes));
+    buffer.open(QIODevice::ReadOnly);
+    device = &buffer;
+  }
   // Only JPEG files are read into memory; the large BMP backgrounds go to
   // Qt's reader straight from the file, without a second copy of their bytes.
-  if (LooksLikeJpeg(file.peek(3))) {
-    const QByteArray bytes = file.readAll();
+  if (LooksLikeJpeg(device->peek(3))) {
+    const QByteArray bytes = device == &buffer ? buffer.data() : file.readAll();
     if (auto image = DecodeJpeg(bytes)) return image;
-    file.seek(0);
+    device->seek(0);
   }
-  QImageReader reader(&file);
+  QImageReader reader(device);
   reader.setDecideFormatFromContent(true);
   QImage image = reader.read();
   if (image.isNull()) return std::nullopt;

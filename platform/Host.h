@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 namespace korimax {
@@ -59,6 +60,13 @@ class FileSystem {
   // The host path behind a Windows path, or the empty text when it cannot
   // be mapped. For hosts that hand files to host programs.
   virtual QString HostPath(const QString& path) const = 0;
+  // The host file behind a Windows path when it can be read where it is (not
+  // inside a disc image), or the empty path; copies nothing. Readers that can
+  // stream from a host file use it, and ReadFile otherwise.
+  virtual std::filesystem::path InPlacePath(const QString& path) const {
+    (void)path;
+    return {};
+  }
 };
 
 // The Windows shell: open by association, start a program from a command
