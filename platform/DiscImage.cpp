@@ -7,6 +7,7 @@
 
 #include <cdio/cdio.h>
 #include <cdio/iso9660.h>
+#include <cdio/logging.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,7 +100,8 @@ class ImageReader {
         reader->iso_ = iso9660_open_ext(path.c_str(), mask);
         // Raw 2352-byte sectors (a .bin, or an .iso ripped so): the reader
         // finds the frame size from the volume descriptor.
-        if (reader->iso_ == nullptr) reader->iso_ = iso9660_open_fuzzy_ext(path.c_str(), mask, 20);
+        reader->fuzzy_ = reader->iso_ == nullptr;
+        if (reader->fuzzy_) reader->iso_ = iso9660_open_fuzzy_ext(path.c_str(), mask, 20);
         if (reader->iso_ == nullptr) return nullptr;
         reader->names_ = mask == kPrimary ? Names::RockRidge : Names::Joliet;
         if (mask == kPrimary && reader->RootHasRockRidge()) return reader;
@@ -133,8 +135,15 @@ class ImageReader {
   bool ReadBlocks(std::uint32_t lsn, std::uint32_t blocks, char* buffer) const {
     if (std::uint64_t{lsn} + blocks > std::uint64_t{INT32_MAX}) return false;
     if (iso_ != nullptr) {
-      const long got = iso9660_iso_seek_read(iso_, buffer, static_cast<lsn_t>(lsn), blocks);
-      return got == static_cast<long>(blocks) * kBlock;
+      // The library reads runs of sectors as if they were 2048 bytes apart;
+      // sectors of an image with other frames are read one at a time.
+      const std::uint32_t run = fuzzy_ ? 1 : blocks;
+      for (std::uint32_t done = 0; done < blocks; done += run) {
+        const long got = iso9660_iso_seek_read(iso_, buffer + std::size_t{done} * kBlock,
+                                               static_cast<lsn_t>(lsn + done), run);
+        if (got != static_cast<long>(run) * kBlock) return false;
+      }
+      return true;
     }
     return cdio_read_data_sectors(cdio_, buffer, static_cast<lsn_t>(lsn), kBlock, blocks) ==
            DRIVER_OP_SUCCESS;
@@ -158,6 +167,7 @@ class ImageReader {
 
   iso9660_t* iso_ = nullptr;
   CdIo_t* cdio_ = nullptr;
+  bool fuzzy_ = false;  // found by scanning: frames may be 2352 bytes
   Names names_ = Names::Plain;
 };
 
@@ -205,6 +215,13 @@ std::uint64_t TreeSize(const fs::path& folder) {
 }  // namespace
 
 std::shared_ptr<DiscImage> DiscImage::Open(const fs::path& image, const fs::path& cacheRoot) {
+  // The library's own warnings about an image are not the reader's business;
+  // what cannot be read is answered as a missing file.
+  static const bool quiet = [] {
+    cdio_log_set_handler([](cdio_log_level_t, const char*) {});
+    return true;
+  }();
+  (void)quiet;
   std::error_code ec;
   if (!fs::is_regular_file(image, ec)) return nullptr;
   auto reader = ImageReader::Open(image);
