@@ -5,6 +5,8 @@
 #include <QImageReader>
 
 #include <csetjmp>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -88,8 +90,13 @@ std::optional<QImage> FilePictures::Load(const QString& path) const {
   QIODevice* device = &file;
   const std::filesystem::path inPlace = files_.InPlacePath(path);
   if (!inPlace.empty()) {
-    file.setFileName(QFile::decodeName(QByteArray::fromStdString(inPlace.native())));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    // Opened by its bytes: a name that is not UTF-8 would not survive a QString.
+    const int fd = ::open(inPlace.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+      ::close(fd);
+      return std::nullopt;
+    }
   } else {
     // A picture inside a disc image is read through the file system.
     auto bytes = files_.ReadFile(path);
