@@ -370,12 +370,14 @@ int main(int argc, char** argv) {
   std::printf("process start to first painted window, %d rounds each after %d warm-up\n"
               "spot compared    %dx%d pixels at %d,%d of TOP.bmp\n"
               "poll interval    %.3f ms on average (pause %.1f ms)\n"
-              "bare window      median %8.2f ms  (min %.2f)\n"
-              "korimax-menu     median %8.2f ms  (min %.2f)\n"
+              "bare window      median %8.2f ms  (min %.2f, max %.2f)\n"
+              "korimax-menu     median %8.2f ms  (min %.2f, max %.2f)\n"
               "ratio            %8.2f  (goal <= 1.30)\n",
               rounds, warmup, kPatch, kPatch, spot.x, spot.y, pollSeconds / polls * 1e3,
-              kPollNs / 1e6, b, *std::min_element(bare.begin(), bare.end()) * 1e3, m,
-              *std::min_element(menu.begin(), menu.end()) * 1e3, m / b);
+              kPollNs / 1e6, b, *std::min_element(bare.begin(), bare.end()) * 1e3,
+              *std::max_element(bare.begin(), bare.end()) * 1e3, m,
+              *std::min_element(menu.begin(), menu.end()) * 1e3,
+              *std::max_element(menu.begin(), menu.end()) * 1e3, m / b);
   if (withImage) {
     const std::vector<double>& onImage = times[2];
     const double im = Median(onImage) * 1e3;
