@@ -1,6 +1,9 @@
 #include "app/DiscLocation.h"
 
+#include "platform/qt/QtDesktop.h"
+
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 
 #include <pwd.h>
@@ -17,6 +20,45 @@ QString FindEntry(const QString& folder, const QString& name, QDir::Filters filt
   }
   return QString();
 }
+
+// The chooser takes a folder that holds the disc, or a CD image file; any
+// other folder is opened to look inside. Taken with nothing selected, the
+// folder shown is the answer (and the caller says when it is no disc).
+class DiscChooser : public QFileDialog {
+ public:
+  explicit DiscChooser(const QString& start)
+      : QFileDialog(nullptr, QStringLiteral("CD-ROM のフォルダかイメージを選んでください"), start) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFileMode(QFileDialog::ExistingFile);
+    setNameFilters({QStringLiteral("CD-ROM (%1)").arg(ImageNameFilters().join(QLatin1Char(' '))),
+                    QStringLiteral("* (*)")});
+  }
+
+  QString chosen() const { return chosen_; }
+
+  void accept() override {
+    const QStringList selected = selectedFiles();
+    const QString path = selected.isEmpty() ? directory().absolutePath() : selected.first();
+    const bool shown = QFileInfo(path).absoluteFilePath() == directory().absolutePath();
+    switch (StepFor(path)) {
+      case ChooserStep::Enter:
+        if (!shown) {
+          setDirectory(path);
+          return;
+        }
+        [[fallthrough]];
+      case ChooserStep::Accept:
+        chosen_ = QFileInfo(path).absoluteFilePath();
+        QDialog::accept();
+        return;
+      case ChooserStep::Refuse:
+        return;
+    }
+  }
+
+ private:
+  QString chosen_;
+};
 
 }  // namespace
 
@@ -61,7 +103,7 @@ QStringList MountRoots() {
     const QString name = QString::fromLocal8Bit(user->pw_name);
     roots << QStringLiteral("/media/") + name << QStringLiteral("/run/media/") + name;
   }
-  roots << QStringLiteral("/media");
+  roots << QStringLiteral("/media") << QStringLiteral("/mnt");
   return roots;
 }
 
@@ -69,15 +111,52 @@ QString FindDisc(const QString& executableFolder, const QStringList& mountRoots)
   if (HoldsDisc(executableFolder)) return executableFolder;
   QStringList found;  // canonical paths, so that one medium seen twice counts once
   for (const QString& root : mountRoots) {
-    const QStringList media = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& medium : media) {
-      const QString path = QDir(root).filePath(medium);
+    QStringList candidates{root};
+    for (const QString& medium : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+      candidates << QDir(root).filePath(medium);
+    for (const QString& path : candidates) {
       if (!HoldsDisc(path)) continue;
       const QString canonical = QFileInfo(path).canonicalFilePath();
       if (!found.contains(canonical)) found << canonical;
     }
   }
   return found.size() == 1 ? found.first() : QString();
+}
+
+QString NotDiscText(const QString& folder) {
+  return QStringLiteral("%1 に MENU/TOP.bmp が見つかりません。\n"
+                        "CD-ROM のフォルダ（MENU フォルダのあるフォルダ）を選んでください。")
+      .arg(QDir::toNativeSeparators(folder));
+}
+
+QString ChooseDiscFolder(const QString& first, const AskFolder& ask, const TellReader& tell) {
+  QString start = QDir::homePath();
+  QString picked = first;
+  for (;;) {
+    if (picked.isEmpty()) picked = ask(start);
+    if (picked.isEmpty()) return QString();
+    const QString folder = QFileInfo(picked).absoluteFilePath();
+    if (KindOf(folder) == DiscKind::Image || HoldsDisc(folder)) return folder;
+    tell(NotDiscText(folder));
+    start = QFileInfo(folder).isDir() ? folder : QDir::homePath();
+    picked.clear();
+  }
+}
+
+QString AskForDiscFolder(const QString& first) {
+  return ChooseDiscFolder(
+      first,
+      [](const QString& start) {
+        DiscChooser dialog(start);
+        // The proportional Gothic of the message boxes, not the locale's fixed face.
+        QFont font = dialog.font();
+        font.setFamily(QStringLiteral("MS UI Gothic"));
+        dialog.setFont(font);
+        return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
+      },
+      [](const QString& message) {
+        ShowMessageBox(nullptr, message, MessageButtons::Ok, MessageIcon::Exclamation, QString());
+      });
 }
 
 }  // namespace korimax
