@@ -13,10 +13,6 @@ disc=$(cd "$KORIMAX_DISC" && pwd -P)
 free="$HOME/Desktop/KORIMX/200310/FREE"
 cache="$HOME/.cache/korimax-menu"
 
-openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-E2E_PIDS+=("$!")
-sleep 1
-
 # The archives, unpacked by a reference tool from the folder disc.
 expect="$E2E_TMP/expect"
 mkdir -p "$expect/clock" "$expect/viewer"
