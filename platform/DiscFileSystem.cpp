@@ -417,16 +417,13 @@ std::int64_t DiscFileSystem::FileLength(const QString& path) const {
   return ec ? -1 : static_cast<std::int64_t>(size);
 }
 
-QString DiscFileSystem::HostPath(const QString& path) const {
-  // A file or folder of an image is handed on as its copy in the cache.
+fs::path DiscFileSystem::HostPath(const QString& path, HostUse use) const {
+  // An entry of an image is handed on as its copy in the cache.
   if (const QString full = FullPath(path); OnImage(full)) {
-    const auto hit = FindImageEntry(full);
-    if (!hit) return QString();
-    return QFile::decodeName(QByteArray::fromStdString(image_->CopyOut(hit->path, hit->entry).string()));
+    const auto hit = use == HostUse::Read ? FindImageEntry(full) : std::nullopt;
+    return hit ? image_->CopyOut(hit->path, hit->entry) : fs::path();
   }
-  const fs::path host = Resolve(path);
-  if (host.empty()) return QString();
-  return QFile::decodeName(QByteArray::fromStdString(host.string()));
+  return Resolve(path);
 }
 
 fs::path DiscFileSystem::InPlacePath(const QString& path) const {

@@ -43,7 +43,7 @@ class DiscFileSystem : public FileSystem {
   QString CurrentFolder() const override;
   std::optional<QByteArray> ReadFile(const QString& path) const override;
   std::int64_t FileLength(const QString& path) const override;
-  QString HostPath(const QString& path) const override;
+  std::filesystem::path HostPath(const QString& path, HostUse use = HostUse::Read) const override;
   std::filesystem::path InPlacePath(const QString& path) const override;
 
   // The full Windows form of a path (drive, root, no "." or ".." left),

@@ -9,14 +9,20 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace korimax {
 namespace {
@@ -27,10 +33,8 @@ void Complain(const QString& line) {
   std::fprintf(stderr, "korimax-menu: %s\n", line.toLocal8Bit().constData());
 }
 
-fs::path ToPath(const QString& hostPath) { return fs::path(QFile::encodeName(hostPath).toStdString()); }
-
-bool IsWindowsProgram(const QString& path) {
-  const QString suffix = QFileInfo(path).suffix();
+bool IsWindowsProgram(const fs::path& path) {
+  const QString suffix = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path.filename().native()))).suffix();
   return suffix.compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0 ||
          suffix.compare(QLatin1String("com"), Qt::CaseInsensitive) == 0 ||
          suffix.compare(QLatin1String("bat"), Qt::CaseInsensitive) == 0;
@@ -46,6 +50,59 @@ void ShowUnpackBox(const QString& text) {
       Qt::QueuedConnection);
 }
 
+// The file URL of a host path, its bytes percent-encoded, so that a name that
+// is not UTF-8 reaches the opener unchanged.
+QUrl FileUrl(const fs::path& hostPath) {
+  const QByteArray bytes = QByteArray::fromStdString(fs::absolute(hostPath).lexically_normal().native());
+  return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+// Starts a program detached (it outlives the menu and is never waited for),
+// its arguments and working folder passed as bytes. False when it could not
+// be started.
+bool StartDetached(const fs::path& program, const std::vector<std::string>& arguments,
+                   const fs::path& folder) {
+  std::vector<char*> argv;
+  std::string programText = program.native();
+  argv.push_back(programText.data());
+  std::vector<std::string> copies = arguments;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string where = folder.native();
+  int report[2];  // the grandchild's errno when exec fails; closed by a good exec
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return false;
+  }
+  if (child == 0) {
+    ::setsid();
+    if (::fork() == 0) {
+      int error = 0;
+      if (::chdir(where.c_str()) != 0) error = errno;
+      if (error == 0) {
+        ::execv(argv[0], argv.data());
+        error = errno;
+      }
+      (void)!::write(report[1], &error, sizeof error);
+      ::_exit(127);
+    }
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int error = 0;
+  ssize_t got;
+  while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  return got == 0;
+}
+
 }  // namespace
 
 QtShell::QtShell(FileSystem& files, Extractor extract)
@@ -53,18 +110,20 @@ QtShell::QtShell(FileSystem& files, Extractor extract)
 
 bool QtShell::ProgramExists(const QString& path) const {
   if (path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'))) return false;
-  const QString host = files_.HostPath(path);
-  return !host.isEmpty() && QFileInfo(host).isFile();
+  const fs::path host = files_.HostPath(path);
+  std::error_code error;
+  return !host.empty() && fs::is_regular_file(host, error);
 }
 
-bool QtShell::OpenOnDesktop(const QString& hostPath) const {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(hostPath));
+bool QtShell::OpenOnDesktop(const fs::path& hostPath) const {
+  return QDesktopServices::openUrl(FileUrl(hostPath));
 }
 
 bool QtShell::RunThroughWine(const QString& program, const QStringList& arguments,
-                             const QString& hostWorkingFolder) const {
-  const QString hostProgram = files_.HostPath(program);
-  if (hostProgram.isEmpty() || !QFileInfo(hostProgram).isFile()) {
+                             const fs::path& hostWorkingFolder) const {
+  const fs::path hostProgram = files_.HostPath(program);
+  std::error_code error;
+  if (hostProgram.empty() || !fs::is_regular_file(hostProgram, error)) {
     Complain(QStringLiteral("no such program: %1").arg(program));
     return false;
   }
@@ -73,10 +132,12 @@ bool QtShell::RunThroughWine(const QString& program, const QStringList& argument
     Complain(QStringLiteral("cannot start %1: wine is not installed").arg(program));
     return false;
   }
-  // wine knows nothing of the menu's drives: it gets host paths.
-  QString folder = hostWorkingFolder;
-  if (!QFileInfo(folder).isDir()) folder = QFileInfo(hostProgram).absolutePath();
-  if (!QProcess::startDetached(wine, QStringList{hostProgram} + arguments, folder)) {
+  // wine knows nothing of the menu's drives: it gets host paths, as bytes.
+  fs::path folder = hostWorkingFolder;
+  if (folder.empty() || !fs::is_directory(folder, error)) folder = fs::absolute(hostProgram).parent_path();
+  std::vector<std::string> words{hostProgram.native()};
+  for (const QString& a : arguments) words.push_back(a.toStdString());
+  if (!StartDetached(fs::path(QFile::encodeName(wine).toStdString()), words, folder)) {
     Complain(QStringLiteral("cannot start %1 through wine").arg(program));
     return false;
   }
@@ -84,8 +145,8 @@ bool QtShell::RunThroughWine(const QString& program, const QStringList& argument
 }
 
 bool QtShell::StartUnpack(const QString& archive, const QString& destination) const {
-  const QString hostArchive = files_.HostPath(archive);
-  if (hostArchive.isEmpty()) {
+  const fs::path hostArchive = files_.HostPath(archive);
+  if (hostArchive.empty()) {
     Complain(QStringLiteral("cannot unpack %1: no such archive").arg(archive));
     ShowUnpackBox(QStringLiteral("解凍できませんでした。\n%1\n書庫が見つかりません。").arg(archive));
     return false;
@@ -102,7 +163,7 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
   // that the windows go on and nobody waits. A failure gets its own box.
   Extractor extract = extract_;
   QThreadPool::globalInstance()->start(
-      [extract, archive, from = ToPath(hostArchive), to = *hostDestination] {
+      [extract, archive, from = hostArchive, to = *hostDestination] {
         const ExtractResult result = extract(from, to);
         if (result.ok) return;
         const QString error = DescribeFailedUnpack(result);
@@ -113,9 +174,10 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
 }
 
 bool QtShell::Open(const QString& target, const QString& workingFolder) {
-  const QString host = files_.HostPath(target);
-  if (host.isEmpty() || !QFileInfo::exists(host)) return false;
-  if (QFileInfo(host).isFile() && IsWindowsProgram(host)) {
+  const fs::path host = files_.HostPath(target);
+  std::error_code error;
+  if (host.empty() || !fs::exists(host, error)) return false;
+  if (fs::is_regular_file(host, error) && IsWindowsProgram(host)) {
     return RunThroughWine(target, {}, files_.HostPath(workingFolder));
   }
   return OpenOnDesktop(host);
@@ -125,8 +187,9 @@ bool QtShell::Start(const QString& commandLine) {
   const StartDecision decision =
       DecideStart(commandLine, [this](const QString& path) { return ProgramExists(path); });
   if (const auto* open = std::get_if<OpenFolder>(&decision)) {
-    const QString host = files_.HostPath(open->folder);
-    if (host.isEmpty() || !QFileInfo(host).isDir()) {
+    const fs::path host = files_.HostPath(open->folder);
+    std::error_code error;
+    if (host.empty() || !fs::is_directory(host, error)) {
       Complain(QStringLiteral("no such folder: %1").arg(open->folder));
       return false;
     }
@@ -143,11 +206,9 @@ bool QtShell::Start(const QString& commandLine) {
 }
 
 bool QtShell::Copy(const QString& source, const QString& destination) {
-  const QString hostSource = files_.HostPath(source);
-  const QString hostDestination = files_.HostPath(destination);
-  if (hostSource.isEmpty() || hostDestination.isEmpty()) return false;
-  const fs::path from = ToPath(hostSource);
-  fs::path to = ToPath(hostDestination);
+  const fs::path from = files_.HostPath(source);
+  fs::path to = files_.HostPath(destination, HostUse::Write);
+  if (from.empty() || to.empty()) return false;
   std::error_code error;
   const fs::file_status status = fs::status(from, error);
   if (error || !fs::exists(status)) return false;

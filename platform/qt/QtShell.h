@@ -28,9 +28,9 @@ class QtShell : public Shell {
 
  private:
   bool ProgramExists(const QString& path) const;
-  bool OpenOnDesktop(const QString& hostPath) const;
+  bool OpenOnDesktop(const std::filesystem::path& hostPath) const;
   bool RunThroughWine(const QString& program, const QStringList& arguments,
-                      const QString& hostWorkingFolder) const;
+                      const std::filesystem::path& hostWorkingFolder) const;
   bool StartUnpack(const QString& archive, const QString& destination) const;
 
   FileSystem& files_;

@@ -275,7 +275,9 @@ void DiscImageTest::readOnly() {
   QVERIFY(!files.CopyFile(desk + u"\\mine.txt"_qs, u"Q:\\mine.txt"_qs));
   QVERIFY(!files.CopyFile(desk + u"\\mine.txt"_qs, u"Q:\\README.TXT"_qs));
   QCOMPARE(files.ReadFile(u"Q:\\README.TXT"_qs), QByteArray("read\r\nme\n"));
-  QCOMPARE(files.HostPath(u"Q:\\NEW.TXT"_qs), QString());  // nowhere to write to
+  QVERIFY(files.HostPath(u"Q:\\NEW.TXT"_qs).empty());  // nowhere to write to
+  QVERIFY(files.HostPath(u"Q:\\SUB"_qs, HostUse::Write).empty());
+  QVERIFY(files.HostPath(u"Q:\\README.TXT"_qs, HostUse::Write).empty());
   QVERIFY(files.InPlacePath(u"Q:\\README.TXT"_qs).empty());
   // Copies out of the image work, and so does the current folder.
   QVERIFY(files.CopyFile(u"Q:\\sub\\deep\\file.dat"_qs, desk + u"\\out.dat"_qs));
@@ -289,7 +291,7 @@ void DiscImageTest::copiesOut() {
   DiscFileSystem files = FilesOn(Image("rock"), cache);
   QVERIFY(!fs::exists(cache));  // nothing is copied before it is asked for
 
-  const fs::path top = QFile::encodeName(files.HostPath(u"q:\\menu\\top.bmp"_qs)).toStdString();
+  const fs::path top = files.HostPath(u"q:\\menu\\top.bmp"_qs);
   QCOMPARE(ReadAll(top), std::string("top"));
   const fs::path own = top.parent_path().parent_path();
   QCOMPARE(own.parent_path(), cache);
@@ -301,16 +303,16 @@ void DiscImageTest::copiesOut() {
 
   // Made once: a second request finds the same, whole copy.
   const ino_t first = info.st_ino;
-  QCOMPARE(QFile::encodeName(files.HostPath(u"Q:\\MENU\\TOP.BMP"_qs)).toStdString(), top.string());
+  QCOMPARE(files.HostPath(u"Q:\\MENU\\TOP.BMP"_qs), top);
   QCOMPARE(::stat(top.c_str(), &info), 0);
   QCOMPARE(info.st_ino, first);
   // A copy that is not whole (an earlier run stopped) is made again.
   fs::permissions(top, fs::perms::owner_write, fs::perm_options::add);
   Write(top, "t");
-  QCOMPARE(ReadAll(QFile::encodeName(files.HostPath(u"Q:\\MENU\\TOP.BMP"_qs)).toStdString()), std::string("top"));
+  QCOMPARE(ReadAll(files.HostPath(u"Q:\\MENU\\TOP.BMP"_qs)), std::string("top"));
 
   // A folder is copied with everything below it, and nothing else is.
-  const fs::path sub = QFile::encodeName(files.HostPath(u"Q:\\Sub"_qs)).toStdString();
+  const fs::path sub = files.HostPath(u"Q:\\Sub"_qs);
   QCOMPARE(sub, own / "SUB");
   QCOMPARE(ReadAll(sub / "DEEP" / "FILE.DAT"), std::string("deep"));
   QVERIFY(!fs::exists(own / "README.TXT"));
@@ -320,6 +322,7 @@ void DiscImageTest::copiesOut() {
                           QStringLiteral("Z:") + QString::fromStdString((root_ / "sjis-copy.txt").string()).replace('/', '\\')),
            true);
   QVERIFY(fs::exists(own / "Mixed" / "SJIS" / kSjisName));
+  QCOMPARE(files.HostPath(u"q:\\mixed\\sjis\\テスト.TXT"_qs), own / "Mixed" / "SJIS" / kSjisName);
   QCOMPARE(ReadAll(root_ / "sjis-copy.txt"), std::string("sjis"));
   // No temporary names are left behind.
   for (const auto& e : fs::recursive_directory_iterator(own))
@@ -344,7 +347,7 @@ void DiscImageTest::cacheIsBounded() {
   fs::last_write_time(old, now - std::chrono::hours(24));
 
   DiscFileSystem files = FilesOn(Image("joliet"), cache);
-  QVERIFY(!files.HostPath(u"Q:\\README.TXT"_qs).isEmpty());
+  QVERIFY(!files.HostPath(u"Q:\\README.TXT"_qs).empty());
   QVERIFY(!fs::exists(older));   // the oldest goes while all are above the limit
   QVERIFY(fs::exists(old / "A.TXT"));  // then they are below it
   QVERIFY(fs::exists(other / "keep.txt"));
@@ -373,7 +376,7 @@ void DiscImageTest::damagedImage() {
   DiscFileSystem files = FilesOn(cut);
   QCOMPARE(files.FileLength(u"Q:\\BIG\\BIG.LZH"_qs), std::int64_t(big_.size()));
   QCOMPARE(files.ReadFile(u"Q:\\BIG\\BIG.LZH"_qs), std::nullopt);
-  QCOMPARE(files.HostPath(u"Q:\\BIG\\BIG.LZH"_qs), QString());
+  QVERIFY(files.HostPath(u"Q:\\BIG\\BIG.LZH"_qs).empty());
   QCOMPARE(files.ReadFile(u"Q:\\MENU\\TOP.BMP"_qs), QByteArray("top"));
 }
 
