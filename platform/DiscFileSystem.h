@@ -41,7 +41,7 @@ class DiscFileSystem : public FileSystem {
   bool CopyFile(const QString& source, const QString& destination) override;
   QChar CurrentDrive() const override;
   QString CurrentFolder() const override;
-  std::optional<QByteArray> ReadFile(const QString& path) const override;
+  std::optional<QByteArray> ReadFile(const QString& path, std::int64_t maxBytes) const override;
   std::int64_t FileLength(const QString& path) const override;
   std::filesystem::path HostPath(const QString& path, HostUse use = HostUse::Read) const override;
   std::filesystem::path InPlacePath(const QString& path) const override;

@@ -1,13 +1,14 @@
 #include "platform/FilePictures.h"
 
+#include "platform/RegularFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
 #include <csetjmp>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstdio>
+#include <filesystem>
 
 #include <jpeglib.h>
 
@@ -85,32 +86,32 @@ bool LooksLikeJpeg(const QByteArray& bytes) {
 }  // namespace
 
 std::optional<QImage> FilePictures::Load(const QString& path) const {
-  QFile file;
   QBuffer buffer;
+  QFile file;
   QIODevice* device = &file;
   const std::filesystem::path inPlace = files_.InPlacePath(path);
   if (!inPlace.empty()) {
-    // Opened by its bytes: a name that is not UTF-8 would not survive a QString.
-    const int fd = ::open(inPlace.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-      ::close(fd);
-      return std::nullopt;
+    auto opened = RegularFile::Open(inPlace, kMaxPictureFileBytes);
+    if (!opened) return std::nullopt;
+    // Only JPEG files are read into memory; the large BMP backgrounds go to
+    // Qt's reader straight from the file, without a second copy of their bytes.
+    if (LooksLikeJpeg(opened->Peek(3))) {
+      const auto bytes = opened->ReadAll();
+      if (!bytes) return std::nullopt;
+      if (auto image = DecodeJpeg(*bytes)) return image;
     }
+    if (!file.open(opened->Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+      return std::nullopt;
   } else {
     // A picture inside a disc image is read through the file system.
-    auto bytes = files_.ReadFile(path);
+    auto bytes = files_.ReadFile(path, kMaxPictureFileBytes);
     if (!bytes) return std::nullopt;
+    if (LooksLikeJpeg(*bytes)) {
+      if (auto image = DecodeJpeg(*bytes)) return image;
+    }
     buffer.setData(std::move(*bytes));
     buffer.open(QIODevice::ReadOnly);
     device = &buffer;
-  }
-  // Only JPEG files are read into memory; the large BMP backgrounds go to
-  // Qt's reader straight from the file, without a second copy of their bytes.
-  if (LooksLikeJpeg(device->peek(3))) {
-    const QByteArray bytes = device == &buffer ? buffer.data() : file.readAll();
-    if (auto image = DecodeJpeg(bytes)) return image;
-    device->seek(0);
   }
   QImageReader reader(device);
   reader.setDecideFormatFromContent(true);

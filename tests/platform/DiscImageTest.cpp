@@ -69,7 +69,7 @@ QString Describe(const Query& q) {
 QString Answer(DiscFileSystem& files, const Query& q) {
   switch (q.kind) {
     case Query::Read: {
-      const auto bytes = files.ReadFile(q.path);
+      const auto bytes = files.ReadFile(q.path, kMaxPictureFileBytes);
       return bytes ? QString::fromLatin1(bytes->toHex()) : QStringLiteral("<none>");
     }
     case Query::Length:
@@ -238,8 +238,13 @@ void DiscImageTest::sameAnswersAsTheFolder() {
     ++asked;
   }
   QVERIFY(asked >= 30);
+  // The readers' length limit holds on the image as on the folder.
+  for (const std::int64_t max : {std::int64_t(big_.size()) - 1, std::int64_t(big_.size())}) {
+    QCOMPARE(image.ReadFile(u"Q:\\BIG\\BIG.LZH"_qs, max).has_value(), max >= std::int64_t(big_.size()));
+    QCOMPARE(folder.ReadFile(u"Q:\\BIG\\BIG.LZH"_qs, max).has_value(), max >= std::int64_t(big_.size()));
+  }
   // The parity rests on the folder's answers being the real ones.
-  QCOMPARE(image.ReadFile(u"Q:\\big\\BIG.lzh"_qs), QByteArray::fromStdString(big_));
+  QCOMPARE(image.ReadFile(u"Q:\\big\\BIG.lzh"_qs, kMaxPictureFileBytes), QByteArray::fromStdString(big_));
 }
 
 void DiscImageTest::namesOfEachKind_data() {
@@ -260,8 +265,8 @@ void DiscImageTest::namesOfEachKind() {
   DiscFileSystem files = FilesOn(Image(kind));
   QCOMPARE(files.Dir(u"Q:\\MIXED\\SJIS\\*"_qs, kDirNormal), sjisFolder);
   QCOMPARE(files.Dir(u"Q:\\Mixed\\L*"_qs, kDirNormal), longName);
-  QCOMPARE(files.ReadFile(u"Q:\\mixed\\sjis\\"_qs + sjisFolder), QByteArray("sjis"));
-  QCOMPARE(files.ReadFile(u"Q:\\Mixed\\"_qs + longName.toLower()), QByteArray("long"));
+  QCOMPARE(files.ReadFile(u"Q:\\mixed\\sjis\\"_qs + sjisFolder, kMaxPictureFileBytes), QByteArray("sjis"));
+  QCOMPARE(files.ReadFile(u"Q:\\Mixed\\"_qs + longName.toLower(), kMaxPictureFileBytes), QByteArray("long"));
   QCOMPARE(files.Dir(u"Q:\\NOEXT"_qs, kDirNormal).toUpper(), u"NOEXT"_qs);
 }
 
@@ -274,7 +279,7 @@ void DiscImageTest::readOnly() {
   QVERIFY(!files.MakeFolder(u"Q:\\SUB\\DEEP\\NEW"_qs));
   QVERIFY(!files.CopyFile(desk + u"\\mine.txt"_qs, u"Q:\\mine.txt"_qs));
   QVERIFY(!files.CopyFile(desk + u"\\mine.txt"_qs, u"Q:\\README.TXT"_qs));
-  QCOMPARE(files.ReadFile(u"Q:\\README.TXT"_qs), QByteArray("read\r\nme\n"));
+  QCOMPARE(files.ReadFile(u"Q:\\README.TXT"_qs, kMaxPictureFileBytes), QByteArray("read\r\nme\n"));
   QVERIFY(files.HostPath(u"Q:\\NEW.TXT"_qs).empty());  // nowhere to write to
   QVERIFY(files.HostPath(u"Q:\\SUB"_qs, HostUse::Write).empty());
   QVERIFY(files.HostPath(u"Q:\\README.TXT"_qs, HostUse::Write).empty());
@@ -283,7 +288,7 @@ void DiscImageTest::readOnly() {
   QVERIFY(files.CopyFile(u"Q:\\sub\\deep\\file.dat"_qs, desk + u"\\out.dat"_qs));
   QCOMPARE(ReadAll(root_ / "Desktop" / "out.dat"), std::string("deep"));
   QVERIFY(files.ChangeFolder(u"Q:\\MENU"_qs));
-  QCOMPARE(files.ReadFile(u"top.bmp"_qs), QByteArray("top"));
+  QCOMPARE(files.ReadFile(u"top.bmp"_qs, kMaxPictureFileBytes), QByteArray("top"));
 }
 
 void DiscImageTest::copiesOut() {
@@ -375,9 +380,9 @@ void DiscImageTest::damagedImage() {
   Write(cut, whole.substr(0, offset + 100000));
   DiscFileSystem files = FilesOn(cut);
   QCOMPARE(files.FileLength(u"Q:\\BIG\\BIG.LZH"_qs), std::int64_t(big_.size()));
-  QCOMPARE(files.ReadFile(u"Q:\\BIG\\BIG.LZH"_qs), std::nullopt);
+  QCOMPARE(files.ReadFile(u"Q:\\BIG\\BIG.LZH"_qs, kMaxPictureFileBytes), std::nullopt);
   QVERIFY(files.HostPath(u"Q:\\BIG\\BIG.LZH"_qs).empty());
-  QCOMPARE(files.ReadFile(u"Q:\\MENU\\TOP.BMP"_qs), QByteArray("top"));
+  QCOMPARE(files.ReadFile(u"Q:\\MENU\\TOP.BMP"_qs, kMaxPictureFileBytes), QByteArray("top"));
 }
 
 QTEST_APPLESS_MAIN(DiscImageTest)

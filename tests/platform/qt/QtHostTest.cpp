@@ -633,7 +633,7 @@ class TestQtHost : public QObject {
       }
     });
     closer.start(20);
-    QtShell shell(*files_, [](const std::filesystem::path& archive, const std::filesystem::path& destination) {
+    QtShell shell(*files_, [](const fs::path& archive, const fs::path& destination) {
       return ExtractArchive(archive, destination);
     });
     arguments.replace(QStringLiteral("{T}"), windows(install)).replace(QStringLiteral("{H}"), windows(home));
