@@ -81,12 +81,15 @@ class ImageReader {
   static std::unique_ptr<ImageReader> Open(const fs::path& image) {
     auto reader = std::unique_ptr<ImageReader>(new ImageReader);
     const std::string path = image.string();
+    std::error_code sizeError;
+    reader->bytes_ = fs::file_size(image, sizeError);
     std::string suffix = image.extension().string();
     std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return std::tolower(c); });
     // Rock Ridge names live in the primary tree; the Joliet tree is read
     // only when there are none.
     constexpr iso_extension_mask_t kPrimary = ISO_EXTENSION_ALL & ~ISO_EXTENSION_JOLIET;
     if (suffix == ".cue") {
+      reader->bytes_ = UINT64_MAX;  // the sheet names the data file; its sectors are read by the driver
       for (const iso_extension_mask_t mask : {kPrimary, iso_extension_mask_t(ISO_EXTENSION_ALL)}) {
         if (reader->cdio_ != nullptr) cdio_destroy(reader->cdio_);
         reader->cdio_ = cdio_open(path.c_str(), DRIVER_BINCUE);
@@ -114,6 +117,12 @@ class ImageReader {
   }
 
   Names names() const { return names_; }
+
+  // Whether a file's extent can lie within the image at all: an entry that
+  // claims more than the image holds fails before anything is read or copied.
+  bool Holds(const ImageEntry& file) const {
+    return std::uint64_t{file.lsn} * kBlock + file.size <= bytes_;
+  }
 
   // The entries of a folder at a libcdio path ("/", "/A/B"); nullopt when it
   // cannot be listed.
@@ -168,6 +177,7 @@ class ImageReader {
   iso9660_t* iso_ = nullptr;
   CdIo_t* cdio_ = nullptr;
   bool fuzzy_ = false;  // found by scanning: frames may be 2352 bytes
+  std::uint64_t bytes_ = 0;  // length of the image file
   Names names_ = Names::Plain;
 };
 
@@ -276,7 +286,7 @@ std::shared_ptr<const std::vector<ImageEntry>> DiscImage::List(const std::string
 }
 
 std::optional<QByteArray> DiscImage::Read(const ImageEntry& file, std::uint64_t maxBytes) const {
-  if (file.folder || file.size > maxBytes) return std::nullopt;
+  if (file.folder || file.size > maxBytes || !reader_->Holds(file)) return std::nullopt;
   QByteArray bytes;
   bytes.resize(static_cast<qsizetype>((std::uint64_t{file.size} + kBlock - 1) / kBlock * kBlock));
   std::lock_guard lock(mutex_);
@@ -328,6 +338,7 @@ bool DiscImage::CopyFileOut(const ImageEntry& file, const fs::path& to) const {
   const auto status = fs::symlink_status(to, ec);
   if (fs::is_regular_file(status) && fs::file_size(to, ec) == file.size && !ec) return true;  // whole
   if (fs::exists(status) && !fs::is_regular_file(status)) return false;
+  if (!reader_->Holds(file)) return false;
 
   static std::atomic<unsigned> counter{0};
   const fs::path temp = to.parent_path() / ("." + to.filename().string() + ".part-" + std::to_string(::getpid()) +

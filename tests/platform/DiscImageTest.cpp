@@ -383,6 +383,28 @@ void DiscImageTest::damagedImage() {
   QCOMPARE(files.ReadFile(u"Q:\\BIG\\BIG.LZH"_qs, kMaxPictureFileBytes), std::nullopt);
   QVERIFY(files.HostPath(u"Q:\\BIG\\BIG.LZH"_qs).empty());
   QCOMPARE(files.ReadFile(u"Q:\\MENU\\TOP.BMP"_qs, kMaxPictureFileBytes), QByteArray("top"));
+
+  // An entry that claims more than the image holds reads as unreadable and
+  // leaves nothing in the cache, not even a part of a copy.
+  std::string lying = whole;
+  const auto name = lying.find("BIG.LZH;1");
+  QVERIFY(name != std::string::npos);
+  const std::size_t record = name - 33;
+  const unsigned claim = 0xF0000000u;
+  for (int i = 0; i < 4; ++i) {
+    lying[record + 10 + i] = char(claim >> (8 * i));      // little-endian half
+    lying[record + 17 - i] = char(claim >> (8 * i));      // big-endian half
+  }
+  Write(root_ / "lying.iso", lying);
+  const fs::path cache = root_ / "lying-cache";
+  DiscFileSystem liar = FilesOn(root_ / "lying.iso", cache);
+  QCOMPARE(liar.FileLength(u"Q:\\BIG\\BIG.LZH"_qs), std::int64_t(claim));
+  QCOMPARE(liar.ReadFile(u"Q:\\BIG\\BIG.LZH"_qs, std::int64_t(claim)), std::nullopt);
+  QVERIFY(liar.HostPath(u"Q:\\BIG\\BIG.LZH"_qs).empty());
+  std::uint64_t copied = 0;
+  for (const auto& e : fs::recursive_directory_iterator(cache))
+    if (e.is_regular_file()) copied += e.file_size();
+  QCOMPARE(copied, std::uint64_t(0));
 }
 
 QTEST_APPLESS_MAIN(DiscImageTest)
