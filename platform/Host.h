@@ -82,6 +82,13 @@ class FileSystem {
     (void)path;
     return {};
   }
+  // The path as the user reads it in a message: the host path where there is
+  // one, else the Windows form. Never copies or creates anything (a path
+  // asked for writing is never copied out of an image).
+  virtual QString ShownPath(const QString& path) const {
+    const std::filesystem::path host = HostPath(path, HostUse::Write);
+    return host.empty() ? path : QString::fromStdString(host.string());
+  }
 };
 
 // The Windows shell: open by association, start a program from a command
