@@ -10,10 +10,6 @@ CD-ROM のフォルダ（MENU フォルダのあるフォルダ）を選んで�
 Please choose the CD-ROM folder (the folder that holds the MENU folder).</translation>
     </message>
     <message>
-        <source>CD-ROM のフォルダを選んでください</source>
-        <translation>Please choose the CD-ROM folder</translation>
-    </message>
-    <message>
         <source>DLLセットアップ</source>
         <translation>DLL setup</translation>
     </message>
@@ -516,6 +512,14 @@ The installed Wine can run 64-bit programs only.
     <message>
         <source>KORIMAX CD-ROM 10月号 DISC1 </source>
         <translation>KORIMAX CD-ROM, October issue, disc 1</translation>
+    </message>
+    <message>
+        <source>CD-ROM のフォルダかイメージを選んでください</source>
+        <translation>Please choose the CD-ROM folder or a disc image</translation>
+    </message>
+    <message>
+        <source>展開を取り消しました</source>
+        <translation>Unpacking was cancelled</translation>
     </message>
 </context>
 </TS>

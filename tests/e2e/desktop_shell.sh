@@ -108,6 +108,21 @@ left=$(ls -A "$free/big" 2>/dev/null || true)
 grep -q 'FREE/big' "$E2E_XDG_OPEN_LOG" && e2e_fail "the cancelled unpack's folder was shown"
 [ "$(e2e_count_windows '^LHASA$')" -eq 0 ] || e2e_fail "a box came after the cancel"
 
-e2e_alive "$pid" || e2e_fail "the program ended"
-e2e_stop "$pid"
-echo "PASS: how-to as UTF-8 copy; $([ "$wine_here" -eq 0 ] && echo 'Wine box; ')progress and cancel of a 2 GiB unpack with nothing left ($([ ${#as_user[@]} -gt 0 ] && echo tester || id -un))"
+# The end of the program during an unpack: the close box of the list ends
+# the program at once, and the partial file goes with it.
+e2e_click "$list" $((357 + 51)) $((440 + 15))
+question=""
+for i in $(seq 50); do
+  question=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null | grep -vx "$main" | grep -vx "$list" | head -n1 || true)
+  [ -n "$question" ] && break
+  sleep 0.1
+done
+[ -n "$question" ] || e2e_fail "no second question for big.zip"
+xdotool windowactivate --sync "$question" key --clearmodifiers Return
+e2e_find_window '^LHASA$' 10 >/dev/null || e2e_fail "no progress window for the second unpack"
+[ -n "$(ls -A "$free/big" 2>/dev/null)" ] || e2e_fail "the second unpack had not started"
+xdotool windowactivate --sync "$list" key --clearmodifiers alt+F4
+e2e_wait_exit "$pid" 10 || e2e_fail "the program did not end from the close box"
+left=$(ls -A "$free/big" 2>/dev/null || true)
+[ -z "$left" ] || e2e_fail "the unpack cut off by the end of the program left: $left"
+echo "PASS: how-to as UTF-8 copy; $([ "$wine_here" -eq 0 ] && echo 'Wine box, one start at a time; ')progress and cancel of a 2 GiB unpack, and the end of the program during one, with nothing left ($([ ${#as_user[@]} -gt 0 ] && echo tester || id -un))"
