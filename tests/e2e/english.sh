@@ -64,7 +64,8 @@ run_scenes() {
   e2e_screenshot "$E2E_OUT/question-$tag.png"
   import -window "$box" "$E2E_OUT/box-$tag.png"
   e2e_window_size "$box" >"$E2E_TMP/box-$tag"
-  xdotool key --window "$box" Escape
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  xdotool key --clearmodifiers Escape
   sleep 0.3
   e2e_stop "$pid"
 }
