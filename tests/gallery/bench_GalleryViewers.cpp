@@ -209,6 +209,8 @@ int main(int argc, char** argv) {
     const QPoint in = at - wall.imgPICT->pos();
     if (!store || store->pixel(at) != wall.imgPICT->Picture().pixel(in))
       bench::Fail(kBench, "the window did not paint the wallpaper");
+    std::printf("backing store format %d, wallpaper format %d, thumbnail format %d\n", int(store->format()),
+                int(wall.imgPICT->Picture().format()), int(idol.imgPICT[0]->Picture().format()));
   }
   int shown = 0;
   for (PictureBox* thumb : idol.imgPICT)
