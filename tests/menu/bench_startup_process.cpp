@@ -2,7 +2,7 @@
 // window. Interleaves rounds of the real program (korimax-menu DISC) and of
 // bare_picture_window DISC/MENU/TOP.bmp, both under the same X server.
 //
-//   bench_startup_process [--rounds N] [--warmup N] [--display]
+//   bench_startup_process [--rounds N] [--warmup N] [--cold N] [--display]
 //                         [MENU_PROGRAM BARE_PROGRAM DISC]
 //
 // The programs and the disc default to those of this build tree. It starts
@@ -16,6 +16,12 @@
 // caption shows TOP.bmp's own pixels at a spot in the title area that no
 // button covers. That moment is "first painted". The process then gets
 // SIGTERM and is waited for.
+//
+// Warm rounds follow each other; each of the --cold rounds (default 5) first
+// syncs and drops the page cache (/proc/sys/vm/drop_caches, root only), so
+// the program, its libraries and the disc's pictures are read from the disk.
+// Without the right to drop the cache it says so and measures no cold start.
+// It fails (non-zero, a message) when a series measured nothing.
 #include <QImage>
 #include <QString>
 
@@ -271,25 +277,42 @@ Round TimeStart(Display& display, const Spot& spot, const std::vector<std::strin
 }
 
 double Median(std::vector<double> v) {
+  if (v.empty()) Fail("a series measured nothing");
   std::sort(v.begin(), v.end());
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double Quartile(std::vector<double> v, int q) {
+  std::sort(v.begin(), v.end());
+  return v[(v.size() - 1) * q / 4];
+}
+
+// Writes back dirty pages and drops the page cache; false without the right.
+bool DropPageCache() {
+  sync();
+  const int fd = open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = write(fd, "3\n", 2) == 2;
+  close(fd);
+  return written;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = 30, warmup = 3;
+  int rounds = 30, warmup = 3, coldRounds = 5;
   bool ownServer = true;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else if (a == "--warmup" && i + 1 < argc) warmup = std::max(0, std::atoi(argv[++i]));
+    else if (a == "--cold" && i + 1 < argc) coldRounds = std::max(0, std::atoi(argv[++i]));
     else if (a == "--display") ownServer = false;
     else paths.push_back(a);
   }
   if (!paths.empty() && paths.size() != 3) {
-    std::fprintf(stderr, "usage: bench_startup_process [--rounds N] [--warmup N] [--display] "
+    std::fprintf(stderr, "usage: bench_startup_process [--rounds N] [--warmup N] [--cold N] [--display] "
                          "[MENU_PROGRAM BARE_PROGRAM DISC]\n");
     return 2;
   }
@@ -322,7 +345,8 @@ int main(int argc, char** argv) {
   if (ownServer) xvfb = StartXvfb(scratch + "/xvfb.log");
   else if (!std::getenv("DISPLAY")) Fail("--display needs DISPLAY");
 
-  std::vector<double> bare, menu;
+  std::vector<double> bare, menu, coldBare, coldMenu;
+  bool canDrop = coldRounds > 0;
   double pollSeconds = 0;
   int polls = 0;
   {
@@ -344,6 +368,17 @@ int main(int argc, char** argv) {
         polls += r.polls;
       }
     }
+    for (int i = 0; canDrop && i < coldRounds; ++i) {
+      for (int which = 0; which < 2; ++which) {
+        const bool isBare = (which == 0) == (i % 2 == 0);
+        if (!DropPageCache()) {
+          canDrop = false;
+          break;
+        }
+        const Round r = TimeStart(display, spot, isBare ? bareArgs : menuArgs, log);
+        (isBare ? coldBare : coldMenu).push_back(r.seconds);
+      }
+    }
   }
   if (xvfb) Stop(xvfb, SIGTERM);
   fs::remove_all(scratch);
@@ -354,9 +389,28 @@ int main(int argc, char** argv) {
               "poll interval    %.3f ms on average (pause %.1f ms)\n"
               "bare window      median %8.2f ms  (min %.2f)\n"
               "korimax-menu     median %8.2f ms  (min %.2f)\n"
-              "ratio            %8.2f  (goal <= 1.30)\n",
+              "ratio            %8.2f  (goal <= 1.1)\n",
               rounds, warmup, kPatch, kPatch, spot.x, spot.y, pollSeconds / polls * 1e3,
               kPollNs / 1e6, b, *std::min_element(bare.begin(), bare.end()) * 1e3, m,
               *std::min_element(menu.begin(), menu.end()) * 1e3, m / b);
+  std::printf("warm spread      bare IQR %.2f-%.2f ms, korimax-menu IQR %.2f-%.2f ms\n",
+              Quartile(bare, 1) * 1e3, Quartile(bare, 3) * 1e3, Quartile(menu, 1) * 1e3,
+              Quartile(menu, 3) * 1e3);
+  if (coldRounds == 0) {
+    std::printf("cold start       not asked for (--cold 0)\n");
+  } else if (coldBare.empty() || coldMenu.empty() || !canDrop) {
+    std::printf("cold start       NOT MEASURED: cannot drop the page cache (needs root to write "
+                "/proc/sys/vm/drop_caches)\n");
+  } else {
+    const double cb = Median(coldBare) * 1e3, cm = Median(coldMenu) * 1e3;
+    std::printf("cold, after dropping the page cache, %d rounds each\n"
+                "bare window      median %8.2f ms  (range %.2f-%.2f)\n"
+                "korimax-menu     median %8.2f ms  (range %.2f-%.2f)\n"
+                "cold ratio       %8.2f  (goal <= 1.2)\n",
+                coldRounds, cb, *std::min_element(coldBare.begin(), coldBare.end()) * 1e3,
+                *std::max_element(coldBare.begin(), coldBare.end()) * 1e3, cm,
+                *std::min_element(coldMenu.begin(), coldMenu.end()) * 1e3,
+                *std::max_element(coldMenu.begin(), coldMenu.end()) * 1e3, cm / cb);
+  }
   return 0;
 }
