@@ -93,14 +93,12 @@ int Run(Application& app) {
   DiscFileSystem files(DriveLayout{
       ToPath(disc), QLatin1Char('Q'),
       ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
-  QtShell shell(files, [](const std::filesystem::path& archive,
-                          const std::filesystem::path& destination) {
-    const ExtractResult result = ExtractArchive(archive, destination);
-    return result.ok ? QString() : result.message;
+  QtShell shell(files, [](const std::filesystem::path& archive, const std::filesystem::path& destination) {
+    return ExtractArchive(archive, destination);
   });
   QtClock clock;
   FilePictures pictures(files);
-  BuiltInArchiveLibrary unlha(files);
+  BuiltInArchiveLibrary unlha(files, [&desktop] { desktop.ProcessEvents(); });
   Host host{files, shell, desktop, clock, pictures, unlha};
   ProgramState state;
 
