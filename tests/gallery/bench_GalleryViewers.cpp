@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   if (wall.imgPICT->Picture().size() != QSize(1024, 768)) bench::Fail(kBench, "the wallpaper did not load");
 
   unsigned sink = 0;
-  std::vector<double> wallMs, wallJpegMs, pageMs, pageJpegMs, loadMs, pageClickMs, paintMs, wallLoadMs, wallPaintMs, wallClickMs;
+  std::vector<double> wallMs, wallJpegMs, pageMs, pageJpegMs, loadMs, pageClickMs, paintMs, wallLoadMs, wallPaintMs, wallClickMs, clipboardMs;
   // Warm-up, then rounds that interleave the four measurements.
   for (int round = -5; round < rounds; ++round) {
     const double w = TimeMs([&] {
@@ -190,6 +190,10 @@ int main(int argc, char** argv) {
     const double wl = TimeMs([&] { sink += rec.pictures.Load(AppFilePath(rec.host(), wallpaper))->width(); });
     const double wc = TimeMs([&] { wall.imgBUTTON_Click(1); });
     const double wp = TimeMs([&] { wall.repaint(); });
+    const double cb = TimeMs([&] {
+      desktop.ClearClipboard();
+      desktop.SetClipboardImage(wall.imgPICT->Picture());
+    });
     if (round < 0) continue;
     loadMs.push_back(l);
     paintMs.push_back(pp);
@@ -197,6 +201,7 @@ int main(int argc, char** argv) {
     wallLoadMs.push_back(wl);
     wallPaintMs.push_back(wp);
     wallClickMs.push_back(wc);
+    clipboardMs.push_back(cb);
     wallMs.push_back(w);
     wallJpegMs.push_back(wj);
     pageMs.push_back(p);
@@ -232,6 +237,7 @@ int main(int argc, char** argv) {
   PrintSpread("libjpeg-turbo decode alone", wallJpegMs);
   PrintSpread("the load through the host", wallLoadMs);
   PrintSpread("the step without its paint", wallClickMs);
+  PrintSpread("  of which the clipboard switch", clipboardMs);
   PrintSpread("its paint", wallPaintMs);
   std::printf("index page of 12 thumbnails, painted: ratio %.3f to libjpeg-turbo (goal <= 1.5); per-round ratio IQR %.3f-%.3f\n",
               p / pj, pr.q1, pr.q3);
