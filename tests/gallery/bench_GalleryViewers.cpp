@@ -162,7 +162,11 @@ int main(int argc, char** argv) {
   state.MenuSelection = 1;
   auto& idol = static_cast<frmIDOL_ALL&>(forms.Get(FormKind::IdolAll));
   idol.ShowForm();
-  app.processEvents();
+  // Side by side, so that on a desktop neither window hides the other and
+  // both paint every round.
+  wall.move(0, 0);
+  idol.move(wall.frameGeometry().width() + 8, 0);
+  for (int i = 0; i < 10; ++i) app.processEvents();
   if (wall.imgPICT->Picture().size() != QSize(1024, 768)) bench::Fail(kBench, "the wallpaper did not load");
 
   unsigned sink = 0;
@@ -221,6 +225,15 @@ int main(int argc, char** argv) {
   for (PictureBox* thumb : idol.imgPICT)
     shown += thumb->isVisible() && thumb->Picture().size() == QSize(160, 120) ? 1 : 0;
   if (shown != 12) bench::Fail(kBench, "the index page shows " + std::to_string(shown) + " thumbnails of 160 x 120, not 12");
+  // And what the index page painted is its thumbnails.
+  {
+    auto* store = dynamic_cast<QImage*>(idol.backingStore()->paintDevice());
+    PictureBox* thumb = idol.imgPICT[5];
+    const QPoint in(80, 60);
+    const QPoint at = thumb->mapTo(&idol, in) * store->devicePixelRatio();
+    if (!store || store->pixel(at) != thumb->Picture().pixel(in))
+      bench::Fail(kBench, "the window did not paint the index page");
+  }
 
   const double w = Median(wallMs), wj = Median(wallJpegMs), p = Median(pageMs), pj = Median(pageJpegMs);
   std::vector<double> wallRatio, pageRatio;  // per round, for the ratios' own spread
