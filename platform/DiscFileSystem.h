@@ -10,6 +10,8 @@
 #include <QHash>
 
 #include <filesystem>
+#include <mutex>
+#include <optional>
 
 namespace korimax {
 
@@ -50,9 +52,15 @@ class DiscFileSystem : public FileSystem {
   std::filesystem::path Resolve(const QString& path) const;
 
  private:
+  // The existing host folder behind a full Windows folder path of the disc
+  // drive, kept once walked and checked to be a folder still at each use.
+  std::optional<std::filesystem::path> DiscFolder(const QString& full) const;
+
   DriveLayout layout_;
   QChar currentDrive_;
   QHash<QChar, QString> currentFolders_;  // drive -> full Windows folder
+  mutable std::mutex discFoldersMutex_;
+  mutable QHash<QString, std::filesystem::path> discFolders_;
 };
 
 }  // namespace korimax
