@@ -16,6 +16,7 @@
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtShell.h"
+#include "platform/qt/UnpackProgress.h"
 #include "reading/ReadingForms.h"
 #include "resources/Bitmaps.h"
 #include "services/ProgramState.h"
@@ -93,12 +94,11 @@ int Run(Application& app) {
   DiscFileSystem files(DriveLayout{
       ToPath(disc), QLatin1Char('Q'),
       ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
-  QtShell shell(files, [](const std::filesystem::path& archive, const std::filesystem::path& destination) {
-    return ExtractArchive(archive, destination);
-  });
+  QtShell shell(files, [](const std::filesystem::path& archive, const std::filesystem::path& destination,
+                          const ExtractOptions& options) { return ExtractArchive(archive, destination, options); });
   QtClock clock;
   FilePictures pictures(files);
-  BuiltInArchiveLibrary unlha(files, [&desktop] { desktop.ProcessEvents(); });
+  BuiltInArchiveLibrary unlha(files, [&desktop] { desktop.ProcessEvents(); }, ExtractShowingProgress);
   Host host{files, shell, desktop, clock, pictures, unlha};
   ProgramState state;
 
@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
     std::fputs(korimax::VersionText().toLocal8Bit().constData(), stdout);
     return 0;
   }
+  const QByteArray platform = korimax::PlatformToAsk(
+      argc, argv, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+  if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);
   korimax::Application app(argc, argv);
   korimax::LoadToolkitTranslations(app);
   // Lets the desktop match the windows to korimax-menu.desktop and its icon.
