@@ -123,7 +123,9 @@ class HoverProbe : public QObject {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
       (target == 0 ? latencies : unlit).push_back(std::chrono::duration<double, std::milli>(litAt_ - sent).count());
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      // A pause of varying length, so that the moves fall at every point of
+      // the window's polling cycle rather than locking onto one phase.
+      std::this_thread::sleep_for(std::chrono::microseconds(20000 + pause(random_)));
     }
     done.store(true);
   }
@@ -152,6 +154,8 @@ class HoverProbe : public QObject {
   Steady::time_point litAt_;
   QPointF at_[2], global_[2];
   const QPointingDevice* mouse_ = nullptr;
+  std::mt19937 random_{7};
+  std::uniform_int_distribution<int> pause{0, 17000};
 };
 
 void PrintSpread(const char* what, const std::vector<double>& values) {
