@@ -2,7 +2,9 @@
 // and the window registry, and shows the main menu.
 //
 //   korimax-menu [DISC_FOLDER]
+//   korimax-menu --check DISC_FOLDER [--json]
 #include "app/Application.h"
+#include "app/DiscCheck.h"
 #include "app/DiscLocation.h"
 #include "catalog/frmSOFT.h"
 #include "gallery/GalleryForms.h"
@@ -101,6 +103,8 @@ int Run(Application& app) {
 }  // namespace korimax
 
 int main(int argc, char** argv) {
+  // The checker needs no display: it runs before any window system is opened.
+  if (korimax::WantsDiscCheck(argc, argv)) return korimax::RunDiscCheck(argc, argv);
   korimax::Application app(argc, argv);
   // Lets the desktop match the windows to korimax-menu.desktop and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("korimax-menu"));

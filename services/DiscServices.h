@@ -52,4 +52,7 @@ inline const QString kErrFileNotFound = QStringLiteral("ファイルが見つか
 inline const QString kErrBadPicture = QStringLiteral("ピクチャが不正です。");
 inline const QString kErrOverflow = QStringLiteral("オーバーフローしました。");
 
+// The program's own messages about its files, shown by several readers.
+inline const QString kMsgIndexMissing = QStringLiteral("設定ファイルが見つかりません");
+
 }  // namespace korimax
