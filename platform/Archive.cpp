@@ -115,6 +115,105 @@ std::optional<std::vector<std::string>> SafeComponents(std::string name) {
 
 bool IsNoSpace(int error) { return error == ENOSPC || error == EDQUOT; }
 
+QString BrokenText(const std::filesystem::path& archivePath, const std::string& name) {
+  if (name.empty()) return QStringLiteral("書庫が壊れています: ") + FileName(archivePath);
+  return QStringLiteral("書庫が壊れています: ") + FileName(archivePath) + QStringLiteral(" (") +
+         Text(name) + QStringLiteral(")");
+}
+
+QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePath,
+                    const std::string& name) {
+  switch (problem) {
+    case EntryProblem::CorruptData:
+    case EntryProblem::Truncated:
+      return BrokenText(archivePath, name);
+    case EntryProblem::UndecodableName:  // libarchive may give no name at all
+      return QStringLiteral("名前を読めないファイルは展開しません: ") +
+             (name.empty() ? FileName(archivePath) : Text(name));
+    case EntryProblem::UnsafeName:
+      return QStringLiteral("展開先の外を指す名前は展開しません: ") + Text(name);
+    case EntryProblem::Link:
+      return QStringLiteral("リンクは展開しません: ") + Text(name);
+    case EntryProblem::SpecialFile:
+      return QStringLiteral("特殊なファイルは展開しません: ") + Text(name);
+    case EntryProblem::Encrypted:
+      return QStringLiteral("暗号化されたファイルは展開できません: ") + Text(name);
+  }
+  return BrokenText(archivePath, name);
+}
+
+// A reader of LZH and ZIP whose names are taken as Shift-JIS unless flagged
+// UTF-8; null when the file is not one of them. Open it under
+// Utf8CharacterType.
+std::unique_ptr<archive, ArchiveFree> OpenReader(const std::filesystem::path& archivePath) {
+  std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
+  archive* a = reader.get();
+  if (a == nullptr) return reader;
+  archive_read_support_format_lha(a);
+  archive_read_support_format_zip(a);
+  archive_read_set_format_option(a, "lha", "hdrcharset", "CP932");
+  archive_read_set_format_option(a, "zip", "hdrcharset", "CP932");
+  if (archive_read_open_filename(a, archivePath.c_str(), kReadBlock) != ARCHIVE_OK) reader.reset();
+  return reader;
+}
+
+// What a failed read of data or of a header means, from libarchive's text:
+// the archive ended early, a name did not convert (fatal in LZH), or else
+// corrupt data.
+EntryProblem ReadFailure(archive* a, int status) {
+  const char* text = archive_error_string(a);
+  if (text == nullptr) return EntryProblem::CorruptData;
+  if (std::strstr(text, "cannot be converted") != nullptr) return EntryProblem::UndecodableName;
+  if (status == ARCHIVE_FATAL &&
+      (std::strstr(text, "runcated") != nullptr || std::strstr(text, "premature") != nullptr))
+    return EntryProblem::Truncated;
+  return EntryProblem::CorruptData;
+}
+
+// One entry's header as both extraction and testing see it.
+struct EntryInfo {
+  std::string name;  // UTF-8 when decodable, else the archive's bytes
+  std::optional<EntryProblem> problem;
+  std::vector<std::string> parts;  // folder components; set when no problem
+  bool folder = false;
+  bool encrypted = false;
+};
+
+// headerStatus: what archive_read_next_header answered (OK or WARN; a
+// warning there means the name did not convert).
+EntryInfo Classify(archive_entry* entry, int headerStatus) {
+  EntryInfo info;
+  const char* utf8 = archive_entry_pathname_utf8(entry);
+  const char* raw = archive_entry_pathname(entry);
+  info.name = utf8 != nullptr ? utf8 : (raw != nullptr ? raw : "");
+  info.encrypted = archive_entry_is_encrypted(entry) != 0;
+  if (utf8 == nullptr || headerStatus != ARCHIVE_OK) {
+    info.problem = EntryProblem::UndecodableName;
+    return info;
+  }
+  auto parts = SafeComponents(info.name);
+  if (!parts) {
+    info.problem = EntryProblem::UnsafeName;
+    return info;
+  }
+  const mode_t type = archive_entry_filetype(entry);
+  if (archive_entry_hardlink(entry) != nullptr || type == AE_IFLNK) {
+    info.problem = EntryProblem::Link;
+    return info;
+  }
+  if (type == AE_IFDIR) {
+    info.folder = true;
+  } else if (type != AE_IFREG || parts->empty()) {
+    info.problem = EntryProblem::SpecialFile;
+    return info;
+  } else if (info.encrypted) {
+    info.problem = EntryProblem::Encrypted;
+    return info;
+  }
+  info.parts = std::move(*parts);
+  return info;
+}
+
 class Extraction {
  public:
   Extraction(const std::filesystem::path& archivePath,
@@ -126,7 +225,7 @@ class Extraction {
  private:
   enum class Outcome { Done, Skipped, Stop };
 
-  Outcome ExtractEntry(archive* a, archive_entry* entry);
+  Outcome ExtractEntry(archive* a, archive_entry* entry, int headerStatus);
   // The folder below the destination named by parts[0, count), made as
   // needed. Sets the outcome's report on failure.
   int OpenFolder(const std::vector<std::string>& parts, size_t count,
@@ -142,10 +241,6 @@ class Extraction {
     Report(IsNoSpace(error) ? QStringLiteral("ディスクの空き容量が足りません: ") + Text(name)
                             : QStringLiteral("書き込めません: ") + Text(name));
     return Outcome::Stop;
-  }
-  QString Broken(const std::string& name) const {
-    return QStringLiteral("書庫が壊れています: ") + FileName(archivePath_) +
-           QStringLiteral(" (") + Text(name) + QStringLiteral(")");
   }
 
   std::filesystem::path archivePath_;
@@ -167,16 +262,12 @@ ExtractResult Extraction::Run() {
   }
 
   Utf8CharacterType utf8;
-  std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
-  archive* a = reader.get();
-  archive_read_support_format_lha(a);
-  archive_read_support_format_zip(a);
-  archive_read_set_format_option(a, "lha", "hdrcharset", "CP932");
-  archive_read_set_format_option(a, "zip", "hdrcharset", "CP932");
-  if (archive_read_open_filename(a, archivePath_.c_str(), kReadBlock) != ARCHIVE_OK) {
-    result.message = QStringLiteral("書庫が壊れています: ") + FileName(archivePath_);
+  const auto reader = OpenReader(archivePath_);
+  if (!reader) {
+    result.message = BrokenText(archivePath_, {});
     return result;
   }
+  archive* a = reader.get();
 
   std::filesystem::create_directories(destination_, ec);
   root_ = Descriptor(::open(destination_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -192,18 +283,12 @@ ExtractResult Extraction::Run() {
     archive_entry* entry = nullptr;
     const int r = archive_read_next_header(a, &entry);
     if (r == ARCHIVE_EOF) break;
-    const char* raw = entry != nullptr ? archive_entry_pathname(entry) : nullptr;
-    const std::string rawName = raw != nullptr ? raw : "";
     if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
-      Report(rawName.empty() ? QStringLiteral("書庫が壊れています: ") + FileName(archivePath_)
-                             : Broken(rawName));
+      const char* raw = entry != nullptr ? archive_entry_pathname(entry) : nullptr;
+      Report(ProblemText(ReadFailure(a, r), archivePath_, raw != nullptr ? raw : ""));
       break;
     }
-    if (r != ARCHIVE_OK) {  // the header was read, but not cleanly (its name)
-      Report(QStringLiteral("名前を読めないファイルは展開しません: ") + Text(rawName));
-      continue;
-    }
-    if (ExtractEntry(a, entry) == Outcome::Stop) break;
+    if (ExtractEntry(a, entry, r) == Outcome::Stop) break;
   }
 
   result.filesWritten = filesWritten_;
@@ -212,43 +297,21 @@ ExtractResult Extraction::Run() {
   return result;
 }
 
-Extraction::Outcome Extraction::ExtractEntry(archive* a, archive_entry* entry) {
-  const char* utf8 = archive_entry_pathname_utf8(entry);
-  const char* raw = archive_entry_pathname(entry);
-  const std::string name = utf8 != nullptr ? utf8 : (raw != nullptr ? raw : "");
-  if (utf8 == nullptr) {
-    Report(QStringLiteral("名前を読めないファイルは展開しません: ") + Text(name));
+Extraction::Outcome Extraction::ExtractEntry(archive* a, archive_entry* entry, int headerStatus) {
+  const EntryInfo info = Classify(entry, headerStatus);
+  if (info.problem) {
+    Report(ProblemText(*info.problem, archivePath_, info.name));
     return Outcome::Skipped;
   }
-  const auto parts = SafeComponents(name);
-  if (!parts) {
-    Report(QStringLiteral("展開先の外を指す名前は展開しません: ") + Text(name));
-    return Outcome::Skipped;
-  }
-
-  const mode_t type = archive_entry_filetype(entry);
-  if (archive_entry_hardlink(entry) != nullptr || type == AE_IFLNK) {
-    Report(QStringLiteral("リンクは展開しません: ") + Text(name));
-    return Outcome::Skipped;
-  }
-  if (type == AE_IFDIR) {
-    Outcome failure = Outcome::Done;
-    if (!parts->empty() && OpenFolder(*parts, parts->size(), name, &failure) < 0) return failure;
+  Outcome failure = Outcome::Done;
+  if (info.folder) {
+    if (!info.parts.empty() && OpenFolder(info.parts, info.parts.size(), info.name, &failure) < 0)
+      return failure;
     return Outcome::Done;
   }
-  if (type != AE_IFREG || parts->empty()) {
-    Report(QStringLiteral("特殊なファイルは展開しません: ") + Text(name));
-    return Outcome::Skipped;
-  }
-  if (archive_entry_is_encrypted(entry)) {
-    Report(QStringLiteral("暗号化されたファイルは展開できません: ") + Text(name));
-    return Outcome::Skipped;
-  }
-
-  Outcome failure = Outcome::Done;
-  const int folder = OpenFolder(*parts, parts->size() - 1, name, &failure);
+  const int folder = OpenFolder(info.parts, info.parts.size() - 1, info.name, &failure);
   if (folder < 0) return failure;
-  return WriteFile(a, entry, folder, parts->back(), name);
+  return WriteFile(a, entry, folder, info.parts.back(), info.name);
 }
 
 int Extraction::OpenFolder(const std::vector<std::string>& parts, size_t count,
@@ -333,7 +396,7 @@ Extraction::Outcome Extraction::WriteFile(archive* a, archive_entry* entry, int 
     if (r == ARCHIVE_EOF) break;
     if (r != ARCHIVE_OK) {  // check failed, truncated or undecodable
       discard();
-      Report(Broken(name));
+      Report(BrokenText(archivePath_, name));
       return r == ARCHIVE_FATAL ? Outcome::Stop : Outcome::Skipped;
     }
     if (offset != position + static_cast<la_int64_t>(used)) {  // a hole
@@ -406,6 +469,66 @@ Extraction::Outcome Extraction::WriteFile(archive* a, archive_entry* entry, int 
 }
 
 }  // namespace
+
+ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
+  ArchiveTestResult result;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(archivePath, ec)) {
+    result.message = QStringLiteral("書庫が見つかりません: ") + FileName(archivePath);
+    return result;
+  }
+  Utf8CharacterType utf8;
+  const auto reader = OpenReader(archivePath);
+  if (!reader) {
+    result.message = BrokenText(archivePath, {});
+    return result;
+  }
+  result.opened = true;
+  archive* a = reader.get();
+  auto add = [&](EntryProblem problem, const std::string& name) {
+    result.problems.push_back({Text(name), problem, ProblemText(problem, archivePath, name)});
+  };
+
+  bool whole = true;
+  for (bool more = true; more;) {
+    archive_entry* entry = nullptr;
+    const int r = archive_read_next_header(a, &entry);
+    if (r == ARCHIVE_EOF) break;
+    if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
+      const char* raw = entry != nullptr ? archive_entry_pathname(entry) : nullptr;
+      add(ReadFailure(a, r), raw != nullptr ? raw : "");
+      whole = false;
+      break;
+    }
+    ++result.entries;
+    const EntryInfo info = Classify(entry, r);
+    if (info.problem) add(*info.problem, info.name);
+    if (info.encrypted) {  // unreadable without its password; skip to the next header
+      if (archive_read_data_skip(a) == ARCHIVE_FATAL) {
+        add(ReadFailure(a, ARCHIVE_FATAL), info.name);
+        whole = false;
+        break;
+      }
+      continue;
+    }
+    for (;;) {
+      const void* block = nullptr;
+      size_t size = 0;
+      la_int64_t offset = 0;
+      const int d = archive_read_data_block(a, &block, &size, &offset);
+      if (d == ARCHIVE_EOF) break;
+      if (d != ARCHIVE_OK) {
+        add(ReadFailure(a, d), info.name);
+        whole = false;
+        more = d != ARCHIVE_FATAL;
+        break;
+      }
+    }
+  }
+  result.whole = whole;
+  if (!result.problems.empty()) result.message = result.problems.front().message;
+  return result;
+}
 
 ExtractResult ExtractArchive(const std::filesystem::path& archive,
                              const std::filesystem::path& destination) {

@@ -7,8 +7,46 @@
 #include <QString>
 
 #include <filesystem>
+#include <vector>
 
 namespace korimax {
+
+// What is wrong with one entry of an archive.
+enum class EntryProblem {
+  CorruptData,      // its data fails its check or cannot be decoded
+  Truncated,        // the archive ends inside it
+  UndecodableName,  // its name is neither Shift-JIS nor UTF-8
+  UnsafeName,       // absolute, starting with a drive letter, or holding ".."
+  Link,             // a symbolic or hard link
+  SpecialFile,      // a device, FIFO or socket, or a file without a name
+  Encrypted,        // its data cannot be read without a password
+};
+
+struct EntryReport {
+  // The entry's name as decoded (bytes that do not decode show as U+FFFD);
+  // empty when not even its header could be read.
+  QString name;
+  EntryProblem problem = EntryProblem::CorruptData;
+  QString message;  // one line for the reader, naming the entry
+};
+
+struct ArchiveTestResult {
+  bool opened = false;  // found, and read as an LZH or ZIP archive
+  // Every header and every entry's data were read to the end of the archive
+  // and passed their checks. Names and kinds of entries do not count here.
+  bool whole = false;
+  int entries = 0;  // entries whose header was read, folders included
+  std::vector<EntryReport> problems;  // in archive order
+  // One line for the reader: why it could not be opened, or the first
+  // problem; empty when whole and without problems.
+  QString message;
+  bool ok() const { return whole && problems.empty(); }
+};
+
+// Reads every entry's data (so each entry's CRC is checked) without writing
+// anything, and reports what extraction would refuse or fail on. Names are
+// decoded exactly as ExtractArchive decodes them. Safe from any thread.
+ArchiveTestResult TestArchive(const std::filesystem::path& archive);
 
 struct ExtractResult {
   bool ok = false;

@@ -19,8 +19,12 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using korimax::ArchiveTestResult;
+using korimax::EntryProblem;
 using korimax::ExtractArchive;
 using korimax::ExtractResult;
+
+Q_DECLARE_METATYPE(EntryProblem)
 
 namespace {
 
@@ -128,14 +132,83 @@ class TestArchive : public QObject {
     QVERIFY2(got == expected, ("got: " + Describe(got) + "\nwant: " + Describe(expected)).c_str());
   }
 
+  // Testing reads every entry's data and names what extraction would refuse,
+  // without writing anything.
+  void testArchive_data() {
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QList<EntryProblem>>("problems");
+    QTest::addColumn<QStringList>("names");  // of the entries with problems
+    using P = EntryProblem;
+    for (const char* a : {"lzh/lh0_h0.lzh", "lzh/lh5_h1.lzh", "lzh/lh6_h2.lzh", "lzh/lh7_h0.lzh",
+                          "zip/sjis.zip", "zip/utf8.zip"})
+      QTest::addRow("%s", a) << a << true << 4 << QList<P>{} << QStringList{};
+    const QString probe = QString::fromLatin1(kAbsoluteProbe);
+    QTest::addRow("zip absolute") << "hostile/absolute.zip" << true << 2 << QList<P>{P::UnsafeName} << QStringList{probe};
+    QTest::addRow("lzh ..") << "hostile/dotdot.lzh" << true << 2 << QList<P>{P::UnsafeName} << QStringList{"../x.txt"};
+    QTest::addRow("zip drive") << "hostile/drive.zip" << true << 2 << QList<P>{P::UnsafeName} << QStringList{"C:/x.txt"};
+    QTest::addRow("zip link") << "hostile/symlink.zip" << true << 3 << QList<P>{P::Link} << QStringList{"link"};
+    QTest::addRow("lzh link") << "hostile/symlink.lzh" << true << 3 << QList<P>{P::Link} << QStringList{"link"};
+    QTest::addRow("zip file without a name") << "hostile/noname.zip" << true << 2 << QList<P>{P::SpecialFile} << QStringList{"."};
+    QTest::addRow("zip encrypted") << "hostile/encrypted.zip" << true << 2 << QList<P>{P::Encrypted} << QStringList{"secret.txt"};
+    // libarchive gives no name it cannot convert; an LZH is not read past it.
+    QTest::addRow("zip undecodable name") << "hostile/undecodable.zip" << true << 2 << QList<P>{P::UndecodableName} << QStringList{""};
+    QTest::addRow("lzh undecodable name") << "hostile/undecodable.lzh" << false << 0 << QList<P>{P::UndecodableName} << QStringList{""};
+    QTest::addRow("zip CRC") << "hostile/crc.zip" << false << 1 << QList<P>{P::CorruptData} << QStringList{"victim.txt"};
+    QTest::addRow("lzh CRC") << "hostile/crc.lzh" << false << 1 << QList<P>{P::CorruptData} << QStringList{"victim.txt"};
+    QTest::addRow("lzh lh5 data") << "hostile/corrupt_lh5.lzh" << false << 4 << QList<P>{P::CorruptData} << QStringList{"表示.txt"};
+    QTest::addRow("zip truncated") << "hostile/truncated.zip" << false << 1 << QList<P>{P::Truncated} << QStringList{"victim.txt"};
+    QTest::addRow("lzh truncated") << "hostile/truncated.lzh" << false << 1 << QList<P>{P::Truncated} << QStringList{"victim.txt"};
+  }
+  void testArchive() {
+    QFETCH(QString, archive);
+    QFETCH(bool, whole);
+    QFETCH(int, entries);
+    QFETCH(QList<EntryProblem>, problems);
+    QFETCH(QStringList, names);
+    const ArchiveTestResult r = korimax::TestArchive(DataDir() / archive.toStdString());
+    QVERIFY(r.opened);
+    QCOMPARE(r.whole, whole);
+    QCOMPARE(r.entries, entries);
+    QList<EntryProblem> gotProblems;
+    for (const auto& p : r.problems) {
+      gotProblems << p.problem;
+      QVERIFY2(!p.message.isEmpty() && !p.message.contains(QLatin1Char('\n')), qPrintable(p.message));
+    }
+    QCOMPARE(gotProblems, problems);
+    for (int i = 0; i < names.size(); ++i) {
+      QCOMPARE(r.problems[i].name, names[i]);
+      // A message names the entry, or the archive when the entry has no name.
+      const QString named = names[i].isEmpty() ? QFileInfo(archive).fileName() : names[i];
+      QVERIFY2(r.problems[i].message.contains(named), qPrintable(r.problems[i].message));
+    }
+    QCOMPARE(r.ok(), problems.isEmpty());
+    QCOMPARE(r.message.isEmpty(), problems.isEmpty());
+    if (!problems.isEmpty()) QCOMPARE(r.message, r.problems.front().message);
+  }
+
+  void testArchiveNotAnArchive() {
+    Scratch s;
+    ArchiveTestResult r = korimax::TestArchive(s.root / "none.lzh");
+    QVERIFY(!r.opened && !r.whole && !r.ok());
+    QCOMPARE(r.message, QStringLiteral("書庫が見つかりません: none.lzh"));
+    WriteAll(s.root / "text.zip", "hello");
+    r = korimax::TestArchive(s.root / "text.zip");
+    QVERIFY(!r.opened && !r.whole && !r.ok());
+    QCOMPARE(r.message, QStringLiteral("書庫が壊れています: text.zip"));
+  }
+
   // Names are decoded under UTF-8 even when the process's character type is
   // plain C (the program sets a UTF-8 one, a thread of a host may not).
   void decodesUnderCLocale() {
     Scratch s;
     std::setlocale(LC_CTYPE, "C");
     const ExtractResult r = ExtractArchive(DataDir() / "lzh" / "lh5_h0.lzh", s.destination);
+    const ArchiveTestResult t = korimax::TestArchive(DataDir() / "zip" / "sjis.zip");
     std::setlocale(LC_CTYPE, "C.UTF-8");
     QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY2(t.ok(), qPrintable(t.message));
     QCOMPARE(Tree(s.destination), Tree(DataDir() / "original"));
   }
 

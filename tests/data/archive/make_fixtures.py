@@ -96,7 +96,7 @@ def zip_archive(entries):
             c = zlib.compressobj(9, zlib.DEFLATED, -15)
             stored = c.compress(data) + c.flush()
         crc = opt.get("crc", zlib.crc32(data))
-        flags = 0x800 if opt.get("utf8") else 0
+        flags = (0x800 if opt.get("utf8") else 0) | (1 if opt.get("encrypted") else 0)
         made_by = 0x0314 if "unix_mode" in opt else 0x0014
         external = (opt["unix_mode"] << 16) if "unix_mode" in opt else 0x20
         head = struct.pack("<HHHHHIIIHH", 20, flags, method, 0, 0x5A21, crc, len(stored),
@@ -164,6 +164,15 @@ def make_hostile():
     l("drive.lzh", [(b"C:\\x.txt", b"drive\n", {})])
     l("symlink.lzh", [(b"link|..", b"", {"mode": 0o120777}),
                       (b"link\\x.txt", b"through the link\n", {})])
+    # 0x81 0x20 and 0xFF are no Shift-JIS (CP932) sequences.
+    z("undecodable.zip", [(b"bad\x81\x20\xff.txt", b"name\n", {})])
+    l("undecodable.lzh", [(b"bad\x81\x20\xff.txt", b"name\n", {})])
+    # A file whose name leaves nothing once "." drops out (libarchive reads
+    # ZIP and LZH devices and FIFOs as plain files, so this is the special
+    # file an archive can hold).
+    z("noname.zip", [(b".", b"no name\n", {})])
+    # Traditional PKWARE encryption: flag bit 0, a 12-byte header before the data.
+    z("encrypted.zip", [(b"secret.txt", bytes(range(12)) + b"ciphertext", {"encrypted": True})])
 
     # Data that fails its check: the same name as a file the test puts there first.
     data = b"replacement that must not land\n" * 20
