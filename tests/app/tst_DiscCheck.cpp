@@ -1,0 +1,255 @@
+// The disc checker: the sample disc is whole; a damaged copy shows exactly its
+// damage; index defects carry the line the reader stopped at; the program's
+// --check answers with the exit status and output the callers rely on.
+#include "app/DiscCheck.h"
+
+#include "tests/support/RecordingHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+using namespace korimax;
+using korimax::test::RecordingHost;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QString Describe(const DiscCheckReport& report) { return ReportText(report); }
+
+// The sample disc copied into a scratch folder.
+struct DiscCopy {
+  QTemporaryDir scratch;
+  fs::path root;
+  DiscCopy() : root(fs::path(scratch.path().toStdString()) / "disc") {
+    fs::copy(KORIMAX_SAMPLE_DISC, root, fs::copy_options::recursive);
+  }
+  fs::path operator/(const char* relative) const { return root / relative; }
+};
+
+DiscCheckReport Check(const fs::path& disc) {
+  DiscFileSystem files(DriveLayout{disc, QLatin1Char('Q'), disc.parent_path() / "Desktop"});
+  return CheckDisc(files, TestArchivesOf(files));
+}
+
+QList<DiscDefect> DefectsOf(const DiscCheckReport& report, const QString& file) {
+  QList<DiscDefect> found;
+  for (const DiscDefect& d : report.defects)
+    if (d.file == file) found.append(d);
+  return found;
+}
+
+}  // namespace
+
+class TestDiscCheck : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sampleDiscIsWhole() {
+    const DiscCheckReport report = Check(KORIMAX_SAMPLE_DISC);
+    QVERIFY2(report.whole(), qPrintable(Describe(report)));
+    // Seven catalogs, four wallpaper indexes, twelve photo sets of one
+    // IDOL.INI, five writers.
+    QCOMPARE(report.indexes, 7 + 4 + 1 + 5);
+    QVERIFY(report.archives >= 10);
+    QVERIFY(report.pictures >= 100);
+  }
+
+  void damagedCopyShowsExactlyItsDamage() {
+    DiscCopy disc;
+    // A truncated archive (of a collection whose catalog stays whole).
+    const fs::path archive = disc / "FONT/marumoji.lzh";
+    QVERIFY(fs::exists(archive));
+    fs::resize_file(archive, fs::file_size(archive) / 2);
+    // A missing wallpaper.
+    QVERIFY(fs::remove(disc / "WALL/WALL2/yakei_1024.jpg"));
+    // A catalog entry line cut to its file name.
+    QFile catalog(QString::fromStdString((disc / "FREE/FREE.INI").string()));
+    QVERIFY(catalog.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = catalog.readAll().split('\n');
+    catalog.close();
+    qsizetype bad = -1;
+    for (qsizetype i = 0; i < lines.size() && bad < 0; ++i)
+      if (lines[i].contains('~')) bad = i;
+    QVERIFY(bad > 0);
+    lines[bad] = lines[bad].left(lines[bad].indexOf('~')) + '\r';
+    QVERIFY(catalog.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    catalog.write(lines.join('\n'));
+    catalog.close();
+
+    const DiscCheckReport report = Check(disc.root);
+    QCOMPARE(report.defects.size(), 3);
+    QStringList seen;
+    for (const DiscDefect& d : report.defects)
+      seen << QStringLiteral("%1|%2|%3").arg(d.file).arg(d.line).arg(d.kind);
+    seen.sort();
+    QCOMPARE(seen, (QStringList{QStringLiteral("FONT\\marumoji.lzh|0|archive"),
+                                QStringLiteral("FREE\\FREE.INI|%1|index").arg(bad + 1),
+                                QStringLiteral("WALL\\WALL2\\yakei_1024.jpg|0|missing")}));
+    for (const DiscDefect& d : report.defects) QVERIFY(!d.reason.isEmpty());
+  }
+
+  void indexDefectNamesItsLine_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("catalog header without a comma")
+        << "FREE\\FREE.INI" << "6\r\n[0:NET]0\r\n" << 1 << "index";
+    QTest::newRow("catalog section number beyond the count")
+        << "FREE\\FREE.INI" << "1,5\r\n; note\r\n[3:NET]0\r\n" << 3 << "index";
+    QTest::newRow("catalog entry with two fields")
+        << "FREE\\FREE.INI" << "1,5\r\n[0:NET]2\r\na.lzh~A~x~LHA\r\nb.lzh~B\r\n" << 4 << "index";
+    QTest::newRow("catalog ends before its entries")
+        << "FREE\\FREE.INI" << "1,5\r\n[0:NET]3\r\na.lzh~A~x\r\n" << 4 << "index";
+    QTest::newRow("catalog missing") << "FREE\\FREE.INI" << QString() << 0 << "missing";
+    QTest::newRow("wallpaper count not a number")
+        << "WALL\\WALL1\\WALL1.ini" << "three\r\n" << 1 << "index";
+    QTest::newRow("wallpaper entry beyond the count")
+        << "WALL\\WALL1\\WALL1.ini" << "1\r\na.jpg:A\r\nb.jpg:B\r\n" << 3 << "index";
+    QTest::newRow("wallpaper entry without a colon")
+        << "WALL\\WALL1\\WALL1.ini" << "2\r\na.jpg:A\r\nb.jpg\r\n" << 3 << "index";
+    QTest::newRow("photo set count not a number")
+        << "IDOL\\IDOL.INI"
+        << "S01_,1,1\r\nS02_,1,1\r\nS03_,1,1\r\nS04_,1,1\r\nS05_,x,1\r\nS06_,1,1\r\n"
+           "S07_,1,1\r\nS08_,1,1\r\nS09_,1,1\r\nS10_,1,1\r\nS11_,1,1\r\nS12_,1,1\r\n"
+        << 5 << "index";
+    QTest::newRow("book title without a tilde")
+        << "BOOK\\AUTHOR01\\AUTHOR01.ini" << "Writer\r\n2\r\nOne~one.ebk\r\nTwo\r\n" << 4
+        << "index";
+    QTest::newRow("book count not a number")
+        << "BOOK\\AUTHOR01\\AUTHOR01.ini" << "Writer\r\ntwo\r\nOne~one.ebk\r\n" << 2 << "index";
+  }
+
+  void indexDefectNamesItsLine() {
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(QString, kind);
+    // A disc of this one file: everything else is missing, and only the
+    // defects of the file are looked at.
+    RecordingHost h;
+    if (!text.isNull()) h.WriteDiscText(file, text);
+    const DiscCheckReport report = CheckDisc(h.files, TestArchivesOf(h.files));
+    const QList<DiscDefect> defects = DefectsOf(report, file);
+    QVERIFY2(defects.size() == 1, qPrintable(Describe(report)));
+    QCOMPARE(defects[0].line, line);
+    QCOMPARE(defects[0].kind, kind);
+    QVERIFY(!defects[0].reason.isEmpty());
+  }
+
+  void entriesAreCheckedByTheInstallersDecision() {
+    RecordingHost h;
+    h.WriteDiscText(QStringLiteral("FREE\\FREE.INI"),
+                    QStringLiteral("1,9\r\n[0:NET]4\r\n"
+                                   "gone.lzh~Gone~x~ROOT\r\n"
+                                   "bad.zip~Bad~x\r\n"
+                                   "page.htm~Page~x\r\n"
+                                   "tools~Folder~x~FOLDER\r\n"));
+    h.WriteDiscFile(QStringLiteral("FREE\\NET\\bad.zip"), "PK\x03\x04 not really");
+    h.WriteDiscFile(QStringLiteral("FREE\\NET\\page.htm"), "<html></html>");
+    const DiscCheckReport report = CheckDisc(h.files, TestArchivesOf(h.files));
+    const auto kindOf = [&](const char* file) {
+      const QList<DiscDefect> d = DefectsOf(report, QString::fromLatin1(file));
+      return d.size() == 1 ? d[0].kind : QStringLiteral("%1 defects").arg(d.size());
+    };
+    QCOMPARE(kindOf("FREE\\NET\\gone.lzh"), QStringLiteral("missing"));
+    QCOMPARE(kindOf("FREE\\NET\\bad.zip"), QStringLiteral("archive"));
+    QCOMPARE(DefectsOf(report, QStringLiteral("FREE\\NET\\page.htm")).size(), 0);
+    // A FOLDER entry names a folder of the disc.
+    QCOMPARE(kindOf("FREE\\NET\\tools"), QStringLiteral("missing"));
+    h.WriteDiscFile(QStringLiteral("FREE\\NET\\tools\\readme.txt"), "x");
+    QCOMPARE(DefectsOf(CheckDisc(h.files, TestArchivesOf(h.files)),
+                       QStringLiteral("FREE\\NET\\tools")).size(),
+             0);
+  }
+
+  void reportForms() {
+    DiscCheckReport report;
+    report.files = 3;
+    report.defects = {{QStringLiteral("FREE\\FREE.INI"), 7, QStringLiteral("index"),
+                       QStringLiteral("bad line")},
+                      {QStringLiteral("MENU\\TOP.bmp"), 0, QStringLiteral("picture"),
+                       QStringLiteral("bad picture")}};
+    const QStringList lines = ReportText(report).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("FREE\\FREE.INI:7: bad line"));
+    QCOMPARE(lines[1], QStringLiteral("MENU\\TOP.bmp: bad picture"));
+
+    const QJsonObject json = QJsonDocument::fromJson(ReportJson(report, QStringLiteral("/d"))).object();
+    QCOMPARE(json[QStringLiteral("whole")].toBool(true), false);
+    const QJsonArray defects = json[QStringLiteral("defects")].toArray();
+    QCOMPARE(defects.size(), 2);
+    QCOMPARE(defects[0].toObject()[QStringLiteral("line")].toInt(), 7);
+    QVERIFY(defects[1].toObject()[QStringLiteral("line")].isNull());
+    QCOMPARE(defects[1].toObject()[QStringLiteral("file")].toString(), QStringLiteral("MENU\\TOP.bmp"));
+    QCOMPARE(json[QStringLiteral("checked")].toObject()[QStringLiteral("files")].toInt(), 3);
+  }
+
+  // The program itself, as a script or CI calls it: no display, exit status
+  // 0 / 1 / 2, and with --json nothing but JSON on stdout.
+  void programExitStatus_data() {
+    QTest::addColumn<QString>("disc");  // "sample", "damaged", or a path
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("status");
+    QTest::newRow("sample disc") << "sample" << false << 0;
+    QTest::newRow("sample disc, JSON") << "sample" << true << 0;
+    QTest::newRow("damaged copy, JSON") << "damaged" << true << 1;
+    QTest::newRow("no such folder") << "/nonexistent/disc" << false << 2;
+    QTest::newRow("a folder that is no disc, JSON") << "scratch" << true << 2;
+  }
+
+  void programExitStatus() {
+    QFETCH(QString, disc);
+    QFETCH(bool, json);
+    QFETCH(int, status);
+    QTemporaryDir scratch;
+    DiscCopy damaged;
+    if (disc == QLatin1String("sample")) disc = QStringLiteral(KORIMAX_SAMPLE_DISC);
+    if (disc == QLatin1String("scratch")) disc = scratch.path();
+    if (disc == QLatin1String("damaged")) {
+      QVERIFY(fs::remove(damaged / "MENU/bookBG.bmp"));
+      disc = QString::fromStdString(damaged.root.string());
+    }
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(environment);
+    QStringList arguments{QStringLiteral("--check"), disc};
+    if (json) arguments.prepend(QStringLiteral("--json"));
+    program.start(QStringLiteral(KORIMAX_PROGRAM), arguments);
+    QVERIFY(program.waitForFinished(120000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+    const QByteArray out = program.readAllStandardOutput();
+    if (json) {
+      QJsonParseError error;
+      const QJsonObject object = QJsonDocument::fromJson(out, &error).object();
+      QCOMPARE(error.error, QJsonParseError::NoError);
+      if (status == 2) {
+        QVERIFY(!object[QStringLiteral("error")].toString().isEmpty());
+      } else {
+        QCOMPARE(object[QStringLiteral("whole")].toBool(), status == 0);
+        QCOMPARE(object[QStringLiteral("defects")].toArray().size(), status == 0 ? 0 : 1);
+      }
+    } else if (status == 0) {
+      QCOMPARE(out.count('\n'), 1);  // the summary alone
+    }
+    if (status == 2) QVERIFY(!program.readAllStandardError().isEmpty());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDiscCheck)
+#include "tst_DiscCheck.moc"
