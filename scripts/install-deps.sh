@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool xclip x11-utils imagemagick
   jlha-utils lhasa libarchive-tools libjpeg-turbo-progs libjpeg62-turbo-dev
   locales
+  dpkg-dev file lintian appstream
 )
 
 SUDO=""
