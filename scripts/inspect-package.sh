@@ -38,9 +38,10 @@ echo "binary: $(stat -c %s "$binary") bytes"
 
 appstreamcli validate --no-net "$unpacked/usr/share/metainfo/io.github.korimax.menu.metainfo.xml" ||
   fail "AppStream metainfo does not validate"
-if command -v man >/dev/null; then
-  warnings="$(man --warnings -l "$unpacked/usr/share/man/man1/korimax-menu.1.gz" 2>&1 >/dev/null)"
-  [ -z "$warnings" ] || fail "man page warnings: $warnings"
+manpage="$unpacked/usr/share/man/man1/korimax-menu.1.gz"
+if [ -f "$manpage" ] && command -v man >/dev/null; then
+  warnings="$(man --warnings -l "$manpage" 2>&1 >/dev/null || echo "man failed")"
+  [ -z "$warnings" ] || fail "man page: $warnings"
 fi
 
 # Errors and warnings of lintian fail.
