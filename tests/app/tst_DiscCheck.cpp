@@ -3,6 +3,18 @@
 // --check answers with the exit status and output the callers rely on.
 #include "app/DiscCheck.h"
 
+#include "catalog/frmSOFT.h"
+#include "gallery/GalleryForms.h"
+#include "gallery/GalleryMenu.h"
+#include "gallery/frmIDOL_ALL.h"
+#include "gallery/frmWALL1.h"
+#include "menu/FormRegistry.h"
+#include "menu/frmMAIN.h"
+#include "reading/Controls.h"
+#include "reading/ReadingForms.h"
+#include "reading/frmBOOK_MAIN.h"
+#include "reading/frmBOOK_SETUP.h"
+#include "services/ProgramState.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QDir>
@@ -11,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +52,35 @@ DiscCheckReport Check(const fs::path& disc) {
   DiscFileSystem files(DriveLayout{disc, QLatin1Char('Q'), disc.parent_path() / "Desktop"});
   return CheckDisc(files, TestArchivesOf(files));
 }
+
+// The disc-relative paths (upper case) of every file and folder asked for.
+class ReadLog : public DiscFileSystem {
+ public:
+  using DiscFileSystem::DiscFileSystem;
+  QString Dir(const QString& pattern, int attributes) const override {
+    Note(pattern);
+    return DiscFileSystem::Dir(pattern, attributes);
+  }
+  std::optional<QByteArray> ReadFile(const QString& path) const override {
+    Note(path);
+    return DiscFileSystem::ReadFile(path);
+  }
+  std::int64_t FileLength(const QString& path) const override {
+    Note(path);
+    return DiscFileSystem::FileLength(path);
+  }
+  QString HostPath(const QString& path) const override {
+    Note(path);
+    return DiscFileSystem::HostPath(path);
+  }
+  void Note(QString path) const {
+    if (path.startsWith(QLatin1Char('"'))) path = path.mid(1).section(QLatin1Char('"'), 0, 0);
+    const QString full = FullPath(path);
+    if (full.startsWith(QStringLiteral("Q:\\"), Qt::CaseInsensitive))
+      paths.insert(full.mid(3).toUpper());
+  }
+  mutable QSet<QString> paths;
+};
 
 QList<DiscDefect> DefectsOf(const DiscCheckReport& report, const QString& file) {
   QList<DiscDefect> found;
@@ -147,6 +189,91 @@ class TestDiscCheck : public QObject {
     QVERIFY(!defects[0].reason.isEmpty());
   }
 
+  // Every file and folder the windows read or hand to the shell while the
+  // reader walks them is among those the checker looks at.
+  void checksEverythingTheWindowsUse() {
+    const fs::path disc = KORIMAX_SAMPLE_DISC;
+    QTemporaryDir home;
+    const DriveLayout layout{disc, QLatin1Char('Q'), fs::path(home.path().toStdString()) / "Desktop"};
+    ReadLog checked(layout);
+    QVERIFY(CheckDisc(checked, TestArchivesOf(checked)).whole());
+
+    ReadLog used(layout);
+    test::RecordingShell shell(used);
+    test::RecordingDesktop desktop;
+    desktop.answers.assign(64, MessageAnswer::No);  // no install question is answered Yes
+    test::FakeClock clock;
+    FilePictures pictures(used);
+    test::RecordingUnlha unlha;
+    Host host{used, shell, desktop, clock, pictures, unlha};
+    ProgramState state;
+    FormRegistry forms(host, state);
+    forms.Register(FormKind::Main, [](Context& c) -> Form* { return new frmMAIN(c); });
+    RegisterCatalogForms(forms);
+    RegisterGalleryForms(forms);
+    RegisterReadingForms(forms);
+    auto open = [&](FormKind kind, int selection) -> Form& {
+      state.MenuSelection = selection;
+      Form& form = forms.Get(kind);
+      form.ShowForm();
+      return form;
+    };
+
+    auto& main = static_cast<frmMAIN&>(open(FormKind::Main, 0));
+    for (int button : {6, 7, 11, 12, 14, 15, 16, 17, 18, 20}) main.imgBUTTON_Click(button);
+    const QList<std::pair<FormKind, int>> lists{{FormKind::SoftTrial, 0}, {FormKind::SoftShare2, 0},
+                                                {FormKind::SoftShare3, 0}, {FormKind::Hanyou, 1},
+                                                {FormKind::Hanyou, 2},     {FormKind::Hanyou, 3},
+                                                {FormKind::Hanyou, 4}};
+    for (const auto& [kind, selection] : lists) {
+      auto& list = static_cast<frmSOFT&>(open(kind, selection));
+      list.imgBUTTON_Click(0);  // the library set-up
+      list.imgBUTTON_Click(1);  // the how-to
+      forms.Unload(kind);
+    }
+    for (const auto& [kind, choices] : {std::pair{FormKind::Wall, 4}, std::pair{FormKind::Idol, 12}}) {
+      auto& menu = static_cast<GalleryMenu&>(open(kind, 0));
+      for (int button = choices; button < choices + 3; ++button) menu.imgBUTTON_Click(button);
+      forms.Unload(kind);
+    }
+    for (int n = 1; n <= 4; ++n) {
+      auto& viewer = static_cast<frmWALL1&>(open(FormKind::Wall1, n));
+      for (int step = 0; step < 40; ++step) viewer.imgBUTTON_Click(1);
+      viewer.cmdBUTTON_Click();
+      forms.Unload(FormKind::Wall1);
+    }
+    for (int k = 1; k <= 12; ++k) {
+      auto& viewer = static_cast<frmIDOL_ALL&>(open(FormKind::IdolAll, k));
+      const std::int64_t pages = viewer.PageCount;
+      for (std::int64_t page = 0; page < pages; ++page) viewer.imgBUTTON_Click(1);
+      viewer.imgPICT_Click(0);
+      for (std::int64_t step = 0; step <= pages * 12 + 1; ++step) viewer.imgBUTTON_Click(1);
+      viewer.cmdHIGH_Click();
+      forms.Unload(FormKind::IdolAll);
+    }
+    static_cast<frmBOOK_SETUP&>(open(FormKind::BookSetup, 0)).cmdSETUP_Click();
+    forms.Unload(FormKind::BookSetup);
+    for (int writer = 1; writer <= 5; ++writer) {
+      auto& titles = static_cast<frmBOOK_MAIN&>(open(FormKind::BookMain, writer));
+      for (int row = 0; row < titles.lstTITLE->count(); ++row) {
+        titles.lstTITLE->setCurrentRow(row);
+        titles.lstTITLE_DblClick();
+      }
+      forms.Unload(FormKind::BookMain);
+    }
+    for (const test::OpenRecord& o : shell.opens) used.Note(o.target);
+    for (const test::StartRecord& s : shell.starts) used.Note(s.commandLine);
+
+    // A file found is a folder found too.
+    QSet<QString> found = checked.paths;
+    for (QString path : checked.paths)
+      while (path.contains(QLatin1Char('\\'))) found.insert(path = path.section(QLatin1Char('\\'), 0, -2));
+    QVERIFY(used.paths.size() > 100);
+    QStringList unchecked = (used.paths - found).values();
+    unchecked.sort();
+    QVERIFY2(unchecked.isEmpty(), qPrintable(unchecked.join(QLatin1Char(' '))));
+  }
+
   void entriesAreCheckedByTheInstallersDecision() {
     RecordingHost h;
     h.WriteDiscText(QStringLiteral("FREE\\FREE.INI"),
@@ -251,5 +378,5 @@ class TestDiscCheck : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestDiscCheck)
+QTEST_MAIN(TestDiscCheck)
 #include "tst_DiscCheck.moc"
