@@ -31,7 +31,10 @@ namespace korimax {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("DiscCheck", text); }
+// The checker's own texts; the readers' messages are theirs.
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(DiscCheck)
+};
 
 // The software collections in the main menu's order, and whether an entry's
 // file lies in a folder named after its category (the list windows' layout).
@@ -156,7 +159,7 @@ class Checker {
   void CheckFolder(const QString& relative) {
     if (!FirstTime(relative)) return;
     if (host_.files.Dir(Full(relative), kDirFolders).isEmpty() || FileExists(host_, Full(relative)))
-      Add(relative, 0, "missing", Tr("フォルダがありません"));
+      Add(relative, 0, "missing", Text::tr("フォルダがありません"));
   }
 
   void CheckPicture(const QString& relative) {
@@ -181,7 +184,7 @@ class Checker {
   void CheckText(const QString& relative) {
     if (!FirstTime(relative) || !File(relative)) return;
     if (!ReadTextFile(host_, Full(relative)))
-      Add(relative, 0, "text", Tr("ファイルを読み込めません"));
+      Add(relative, 0, "text", Text::tr("ファイルを読み込めません"));
   }
 
   void CheckArchive(const QString& relative) {
@@ -281,16 +284,16 @@ class Checker {
       PhotoSet set;
       ReadDefect defect;
       if (!Index(kPhotoIndexPath, LoadPhotoSet(host_, k, set, &defect), defect,
-                 Tr("写真集 %1 の行がありません").arg(k)))
+                 Text::tr("写真集 %1 の行がありません").arg(k)))
         continue;
       if (set.PictureCount < 1) {
-        Add(kPhotoIndexPath, k, "index", Tr("写真集 %1 の写真の数が 1 未満です").arg(k));
+        Add(kPhotoIndexPath, k, "index", Text::tr("写真集 %1 の写真の数が 1 未満です").arg(k));
         continue;
       }
       const std::int64_t count = std::min<std::int64_t>(set.PictureCount, kPhotoLimit);
       if (set.PictureCount > kPhotoLimit)
         Add(kPhotoIndexPath, k, "index",
-            Tr("写真集 %1 の写真の数 %2 は多すぎます（%3 枚まで調べました）")
+            Text::tr("写真集 %1 の写真の数 %2 は多すぎます（%3 枚まで調べました）")
                 .arg(k)
                 .arg(set.PictureCount)
                 .arg(kPhotoLimit));
@@ -328,13 +331,13 @@ class Checker {
 };
 
 QString Summary(const DiscCheckReport& report) {
-  const QString counts = Tr("%1 個のファイルを検査（索引 %2、画像 %3、書庫 %4）")
+  const QString counts = Text::tr("%1 個のファイルを検査（索引 %2、画像 %3、書庫 %4）")
                              .arg(report.files)
                              .arg(report.indexes)
                              .arg(report.pictures)
                              .arg(report.archives);
-  if (report.whole()) return Tr("欠陥はありません: ") + counts;
-  return Tr("欠陥 %1 件: ").arg(report.defects.size()) + counts;
+  if (report.whole()) return Text::tr("欠陥はありません: ") + counts;
+  return Text::tr("欠陥 %1 件: ").arg(report.defects.size()) + counts;
 }
 
 // Progress on a terminal's stderr: one line, rewritten, once the check has
@@ -349,7 +352,7 @@ class ProgressLine {
     if (!shown_ || clock_.elapsed() < 300 || clock_.elapsed() - last_ < 100) return;
     last_ = clock_.elapsed();
     drawn_ = true;
-    const QString text = Tr("検査中 %1: %2").arg(done).arg(file).left(100);
+    const QString text = Text::tr("検査中 %1: %2").arg(done).arg(file).left(100);
     std::fprintf(stderr, "\r%s\033[K", text.toLocal8Bit().constData());
   }
 
@@ -464,9 +467,9 @@ int RunDiscCheck(int argc, char** argv) {
   }
 
   const QFileInfo info(disc);
-  if (!info.exists()) return CannotRun(json, disc, Tr("ディスクがありません: %1").arg(disc));
+  if (!info.exists()) return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
   if (!info.isDir() || !LooksLikeDisc(info.absoluteFilePath()))
-    return CannotRun(json, disc, Tr("ディスクではありません（MENU フォルダがありません）: %1").arg(disc));
+    return CannotRun(json, disc, Text::tr("ディスクではありません（MENU フォルダがありません）: %1").arg(disc));
 
   DiscFileSystem files(DriveLayout{
       std::filesystem::path(QFile::encodeName(info.absoluteFilePath()).toStdString()),
