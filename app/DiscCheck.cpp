@@ -12,7 +12,6 @@
 #include "services/DiscServices.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -367,13 +366,11 @@ void PrintUsage(std::FILE* out) {
   std::fputs("usage: korimax-menu --check DISC_FOLDER [--json]\n", out);
 }
 
-// The folder holds a disc when it has the menu's MENU folder, whatever the
-// letter case; what is inside it is for the check to judge.
-bool LooksLikeDisc(const QString& folder) {
-  const QStringList entries = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  return std::any_of(entries.begin(), entries.end(), [](const QString& name) {
-    return name.compare(QStringLiteral("MENU"), Qt::CaseInsensitive) == 0;
-  });
+// A disc has the menu's MENU folder, whatever the letter case; what is
+// inside it is for the check to judge.
+bool LooksLikeDisc(const FileSystem& files) {
+  const QString menu = files.ProgramFolder() + QStringLiteral("MENU");
+  return !files.Dir(menu, kDirFolders).isEmpty() && files.Dir(menu, kDirNormal).isEmpty();
 }
 
 int CannotRun(bool json, const QString& disc, const QString& message) {
@@ -468,8 +465,8 @@ int RunDiscCheck(int argc, char** argv) {
 
   const QFileInfo info(disc);
   if (!info.exists()) return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
-  if (!info.isDir() || !LooksLikeDisc(info.absoluteFilePath()))
-    return CannotRun(json, disc, Text::tr("ディスクではありません（MENU フォルダがありません）: %1").arg(disc));
+  if (!info.isDir())
+    return CannotRun(json, disc, Text::tr("フォルダではありません: %1").arg(disc));
 
   DiscFileSystem files(DriveLayout{
       std::filesystem::path(QFile::encodeName(info.absoluteFilePath()).toStdString()),
@@ -477,6 +474,8 @@ int RunDiscCheck(int argc, char** argv) {
       std::filesystem::path(QFile::encodeName(QStandardPaths::writableLocation(
                                                   QStandardPaths::DesktopLocation))
                                 .toStdString())});
+  if (!LooksLikeDisc(files))
+    return CannotRun(json, disc, Text::tr("ディスクではありません（MENU フォルダがありません）: %1").arg(disc));
   DiscCheckReport report;
   {
     ProgressLine progress;
