@@ -147,7 +147,7 @@ class Checker {
   // Present as an ordinary file; a missing one is reported.
   bool File(const QString& relative) {
     if (FileExists(host_, Full(relative))) return true;
-    Add(relative, 0, "missing", kErrFileNotFound);
+    Add(relative, 0, "missing", RunErrorText(RunError::FileNotFound));
     return false;
   }
 
@@ -165,7 +165,7 @@ class Checker {
     if (!FirstTime(relative) || !File(relative)) return;
     ++report_.pictures;
     const auto picture = host_.pictures.Load(Full(relative));
-    if (!picture || picture->isNull()) Add(relative, 0, "picture", kErrBadPicture);
+    if (!picture || picture->isNull()) Add(relative, 0, "picture", RunErrorText(RunError::InvalidPicture));
   }
 
   // A background: loaded as the windows load it, which ends the program
@@ -388,7 +388,7 @@ int CannotRun(bool json, const QString& disc, const QString& message) {
 ArchiveTester TestArchivesOf(const FileSystem& files) {
   return [&files](const QString& path) {
     const QString host = files.HostPath(path);
-    if (host.isEmpty()) return kErrFileNotFound;
+    if (host.isEmpty()) return RunErrorText(RunError::FileNotFound);
     const ArchiveTestResult result =
         TestArchive(std::filesystem::path(QFile::encodeName(host).toStdString()));
     return result.ok() ? QString() : result.message;

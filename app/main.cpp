@@ -95,8 +95,7 @@ int Run(Application& app) {
   DiscFileSystem files(DriveLayout{
       ToPath(disc), QLatin1Char('Q'),
       ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
-  QtShell shell(files, [](const std::filesystem::path& archive,
-                          const std::filesystem::path& destination) {
+  QtShell shell(files, [](const std::filesystem::path& archive, const std::filesystem::path& destination) {
     return ExtractArchive(archive, destination);
   });
   QtClock clock;

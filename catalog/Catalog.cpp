@@ -225,9 +225,9 @@ int LoadCatalog(Host& host, const QString& catalogFolder, Catalog& catalog, Read
   const QString path =
       AppFilePath(host, catalogFolder + QLatin1Char('\\') + catalogFolder + QStringLiteral(".INI"));
   if (!FileExists(host, path)) {
-    const QString missing = QStringLiteral("設定ファイルが見つかりません");
-    if (defect) *defect = {0, missing};
-    host.desktop.MessageBox(missing, MessageButtons::Ok, MessageIcon::None, QString());
+    if (defect) *defect = {0, kMsgIndexMissing};
+    host.desktop.MessageBox(kMsgIndexMissing, MessageButtons::Ok,
+                            MessageIcon::None, QString());
     return -1;
   }
   const auto text = ReadTextFile(host, path);

@@ -36,8 +36,8 @@ int ReadIndex(Host& host, const QString& relative, Record& record, ReadDefect* d
   }
   const auto text = ReadTextFile(host, path);
   if (!text) {
-    if (defect) *defect = {0, kErrFileAccess};
-    ShowMessage(host, kErrFileAccess);
+    if (defect) *defect = {0, RunErrorText(RunError::PathFileAccess)};
+    ShowMessage(host, RunErrorText(RunError::PathFileAccess));
     return -1;
   }
   IndexResult<Record> r = parse(*text);
@@ -67,7 +67,7 @@ std::int32_t ParseWholeNumber(const QString& text, QString* error) {
     ++pos;
   }
   if (pos == t.size()) {
-    if (error) *error = kErrTypeMismatch;
+    if (error) *error = RunErrorText(RunError::TypeMismatch);
     return 0;
   }
   // Accumulate with a cap just past the 32-bit range, so that long digit runs
@@ -77,7 +77,7 @@ std::int32_t ParseWholeNumber(const QString& text, QString* error) {
   for (; pos < t.size(); ++pos) {
     const char16_t c = t.at(pos).unicode();
     if (c < u'0' || c > u'9') {
-      if (error) *error = kErrTypeMismatch;
+      if (error) *error = RunErrorText(RunError::TypeMismatch);
       return 0;
     }
     value = std::min(kCap, value * 10 + (c - u'0'));
@@ -85,7 +85,7 @@ std::int32_t ParseWholeNumber(const QString& text, QString* error) {
   if (negative) value = -value;
   if (value > std::numeric_limits<std::int32_t>::max() ||
       value < std::numeric_limits<std::int32_t>::min()) {
-    if (error) *error = kErrOverflow;
+    if (error) *error = RunErrorText(RunError::Overflow);
     return 0;
   }
   if (error) error->clear();
@@ -96,11 +96,11 @@ IndexResult<WallpaperList> ParseWallpaperList(const QString& text) {
   using R = IndexResult<WallpaperList>;
   LineReader reader(text);
   try {
-    if (reader.AtEnd()) return Failure<WallpaperList>(kErrInputPastEnd, 1);
+    if (reader.AtEnd()) return Failure<WallpaperList>(RunErrorText(RunError::InputPastEnd), 1);
     QString error;
     const std::int32_t count = ParseWholeNumber(reader.ReadLine(), &error);
     if (!error.isEmpty()) return Failure<WallpaperList>(error, 1);
-    if (count < 1) return Failure<WallpaperList>(kErrSubscript, 1);
+    if (count < 1) return Failure<WallpaperList>(RunErrorText(RunError::SubscriptOutOfRange), 1);
 
     R r;
     r.record.PictureCount = count;
@@ -108,7 +108,8 @@ IndexResult<WallpaperList> ParseWallpaperList(const QString& text) {
     while (!reader.AtEnd()) {
       const auto fields = SplitFields(TrimBlanks(reader.ReadLine()), QStringLiteral(":"));
       if (k > count || !fields || fields->size() < 2)
-        return Failure<WallpaperList>(kErrSubscript, reader.LinesRead());
+        return Failure<WallpaperList>(RunErrorText(RunError::SubscriptOutOfRange),
+                                      reader.LinesRead());
       r.record.Entries.push_back({fields->at(0), fields->at(1)});
       ++k;
     }
@@ -130,13 +131,15 @@ IndexResult<PhotoSet> ParsePhotoSet(const QString& text, int k) {
         // An empty or blank line: the set does not exist, without a message.
         if (TrimBlanks(line).isEmpty()) return Failure<PhotoSet>(QString(), k);
         const auto fields = SplitFields(line, QStringLiteral(","));
-        if (!fields || fields->size() < 2) return Failure<PhotoSet>(kErrSubscript, k);
+        if (!fields || fields->size() < 2)
+          return Failure<PhotoSet>(RunErrorText(RunError::SubscriptOutOfRange), k);
         R r;
         r.record.Prefix = TrimBlanks(fields->at(0));
         QString error;
         r.record.PictureCount = ParseWholeNumber(fields->at(1), &error);
         if (!error.isEmpty()) return Failure<PhotoSet>(error, k);
-        if (fields->size() < 3) return Failure<PhotoSet>(kErrSubscript, k);
+        if (fields->size() < 3)
+          return Failure<PhotoSet>(RunErrorText(RunError::SubscriptOutOfRange), k);
         r.record.Extra = TrimBlanks(fields->at(2));
         r.result = 1;
         return r;

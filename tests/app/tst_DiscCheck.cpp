@@ -61,9 +61,9 @@ class ReadLog : public DiscFileSystem {
     Note(pattern);
     return DiscFileSystem::Dir(pattern, attributes);
   }
-  std::optional<QByteArray> ReadFile(const QString& path) const override {
+  std::optional<QByteArray> ReadFile(const QString& path, std::int64_t maxBytes) const override {
     Note(path);
-    return DiscFileSystem::ReadFile(path);
+    return DiscFileSystem::ReadFile(path, maxBytes);
   }
   std::int64_t FileLength(const QString& path) const override {
     Note(path);
