@@ -18,6 +18,7 @@
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtShell.h"
+#include "platform/qt/UnpackProgress.h"
 #include "reading/ReadingForms.h"
 #include "resources/Bitmaps.h"
 #include "services/ProgramState.h"
@@ -95,12 +96,11 @@ int Run(Application& app) {
   DiscFileSystem files(DriveLayout{
       ToPath(disc), QLatin1Char('Q'),
       ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
-  QtShell shell(files, [](const std::filesystem::path& archive, const std::filesystem::path& destination) {
-    return ExtractArchive(archive, destination);
-  });
+  QtShell shell(files, [](const std::filesystem::path& archive, const std::filesystem::path& destination,
+                          const ExtractOptions& options) { return ExtractArchive(archive, destination, options); });
   QtClock clock;
   FilePictures pictures(files);
-  BuiltInArchiveLibrary unlha(files, [&desktop] { desktop.ProcessEvents(); });
+  BuiltInArchiveLibrary unlha(files, [&desktop] { desktop.ProcessEvents(); }, ExtractShowingProgress);
   Host host{files, shell, desktop, clock, pictures, unlha};
   ProgramState state;
 
@@ -133,6 +133,9 @@ int main(int argc, char** argv) {
   }
   // The checker needs no display either: it runs before any window system is opened.
   if (korimax::WantsDiscCheck(argc, argv)) return korimax::RunDiscCheck(argc, argv);
+  const QByteArray platform = korimax::PlatformToAsk(
+      argc, argv, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+  if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);
   korimax::Application app(argc, argv);
   korimax::LoadToolkitTranslations(app);
   // Lets the desktop match the windows to korimax-menu.desktop and its icon.

@@ -78,9 +78,9 @@ int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
 
   const QString archive = files_.HostPath(unpack.archive);
   if (archive.isEmpty() || !QFile::exists(archive))
-    return fail(QStringLiteral("書庫が見つかりません: ") + unpack.archive);
+    return fail(QStringLiteral("書庫が見つかりません: ") + files_.ShownPath(unpack.archive));
   const auto destination = ConfinedDestination(files_, unpack.destination);
-  if (!destination) return fail(RefusedDestinationText(unpack.destination));
+  if (!destination) return fail(RefusedDestinationText(files_.ShownPath(unpack.destination)));
 
   // Paths are mapped here, on the calling thread; the worker sees only them.
   ++running_;

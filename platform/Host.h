@@ -68,6 +68,12 @@ class FileSystem {
   // The host path behind a Windows path, or the empty text when it cannot
   // be mapped. For hosts that hand files to host programs.
   virtual QString HostPath(const QString& path) const = 0;
+  // The path as the user reads it in a message: the host path where there is
+  // one, else the Windows form. Never copies or creates anything.
+  virtual QString ShownPath(const QString& path) const {
+    const QString host = HostPath(path);
+    return host.isEmpty() ? path : host;
+  }
 };
 
 // The Windows shell: open by association, start a program from a command

@@ -10,9 +10,9 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-noto-cjk fonts-ipafont-gothic fontconfig
-  xvfb xauth xdotool xclip x11-utils imagemagick openbox
+  xvfb xauth xdotool xclip x11-utils imagemagick openbox xfce4-clipman python3
   jlha-utils lhasa zip unzip libarchive-tools libjpeg-turbo-progs libjpeg62-turbo-dev
-  locales
+  locales xdg-utils
   dpkg-dev file lintian appstream
 )
 
