@@ -1,11 +1,13 @@
 #include "app/DiscCheck.h"
 
 #include "app/Application.h"
+#include "app/DiscLocation.h"
 #include "catalog/Catalog.h"
 #include "catalog/Installer.h"
 #include "gallery/GalleryIndex.h"
 #include "platform/Archive.h"
 #include "platform/DiscFileSystem.h"
+#include "platform/DiscImage.h"
 #include "platform/Errors.h"
 #include "platform/FilePictures.h"
 #include "reading/BookIndex.h"
@@ -363,7 +365,7 @@ class ProgressLine {
 };
 
 void PrintUsage(std::FILE* out) {
-  std::fputs("usage: korimax-menu --check DISC_FOLDER [--json]\n", out);
+  std::fputs("usage: korimax-menu --check DISC_FOLDER|DISC_IMAGE [--json]\n", out);
 }
 
 // A disc has the menu's MENU folder, whatever the letter case; what is
@@ -387,10 +389,11 @@ int CannotRun(bool json, const QString& disc, const QString& message) {
 
 ArchiveTester TestArchivesOf(const FileSystem& files) {
   return [&files](const QString& path) {
-    const QString host = files.HostPath(path);
-    if (host.isEmpty()) return RunErrorText(RunError::FileNotFound);
-    const ArchiveTestResult result =
-        TestArchive(std::filesystem::path(QFile::encodeName(host).toStdString()));
+    // An archive of an image is tested from its copy in the cache.
+    std::filesystem::path host = files.InPlacePath(path);
+    if (host.empty()) host = files.HostPath(path);
+    if (host.empty()) return RunErrorText(RunError::FileNotFound);
+    const ArchiveTestResult result = TestArchive(host);
     return result.ok() ? QString() : result.message;
   };
 }
@@ -464,16 +467,26 @@ int RunDiscCheck(int argc, char** argv) {
   }
 
   const QFileInfo info(disc);
-  if (!info.exists()) return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
-  if (!info.isDir())
-    return CannotRun(json, disc, Text::tr("フォルダではありません: %1").arg(disc));
-
-  DiscFileSystem files(DriveLayout{
-      std::filesystem::path(QFile::encodeName(info.absoluteFilePath()).toStdString()),
-      QLatin1Char('Q'),
-      std::filesystem::path(QFile::encodeName(QStandardPaths::writableLocation(
-                                                  QStandardPaths::DesktopLocation))
-                                .toStdString())});
+  const auto toPath = [](const QString& host) {
+    return std::filesystem::path(QFile::encodeName(host).toStdString());
+  };
+  // A folder, or an image read in place as the menu reads it.
+  std::shared_ptr<DiscImage> image;
+  switch (KindOf(disc)) {
+    case DiscKind::Missing:
+      return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
+    case DiscKind::Image:
+      image = DiscImage::Open(toPath(info.absoluteFilePath()), toPath(ImageCacheRoot()));
+      if (!image)
+        return CannotRun(json, disc, Text::tr("CD イメージとして読めません: %1").arg(disc));
+      break;
+    case DiscKind::Folder:
+      break;
+  }
+  DiscFileSystem files(
+      DriveLayout{toPath(info.absoluteFilePath()), QLatin1Char('Q'),
+                  toPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))},
+      image);
   if (!LooksLikeDisc(files))
     return CannotRun(json, disc, Text::tr("ディスクではありません（MENU フォルダがありません）: %1").arg(disc));
   DiscCheckReport report;

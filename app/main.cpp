@@ -1,8 +1,8 @@
 // korimax-menu: finds the disc, makes the Qt host, the program-wide values
 // and the window registry, and shows the main menu.
 //
-//   korimax-menu [--help | --version] [DISC_FOLDER]
-//   korimax-menu --check DISC_FOLDER [--json]
+//   korimax-menu [--help | --version] [DISC_FOLDER | DISC_IMAGE]
+//   korimax-menu --check DISC_FOLDER|DISC_IMAGE [--json]
 #include "app/Application.h"
 #include "app/Arguments.h"
 #include "app/DiscCheck.h"
@@ -14,6 +14,7 @@
 #include "platform/Archive.h"
 #include "platform/ArchiveLibrary.h"
 #include "platform/DiscFileSystem.h"
+#include "platform/DiscImage.h"
 #include "platform/FilePictures.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
@@ -41,8 +42,8 @@ std::filesystem::path ToPath(const QString& hostPath) {
   return std::filesystem::path(QFile::encodeName(hostPath).toStdString());
 }
 
-// The disc folder: the one argument, else beside the executable or among the
-// mounted media, else the reader's choice. With no folder, the exit status.
+// The disc folder or image: the one argument, else beside the executable or
+// among the mounted media, else the reader's choice. With none, the exit status.
 struct DiscChoice {
   QString folder;
   int exitCode = 0;
@@ -52,8 +53,10 @@ DiscChoice ChooseDisc(const QString& argument, Desktop& desktop) {
   QString first;
   if (!argument.isEmpty()) {
     const QFileInfo folder(argument);
+    if (KindOf(argument) == DiscKind::Image) return {folder.absoluteFilePath()};
     if (!folder.isDir()) {
-      std::fprintf(stderr, "korimax-menu: not a folder: %s\n", argument.toLocal8Bit().constData());
+      std::fprintf(stderr, "korimax-menu: not a folder or CD image: %s\n",
+                   argument.toLocal8Bit().constData());
       return {QString(), 2};
     }
     if (HoldsDisc(folder.absoluteFilePath())) return {folder.absoluteFilePath()};
@@ -93,9 +96,18 @@ int Run(Application& app) {
   if (choice.folder.isEmpty()) return choice.exitCode;
   const QString& disc = choice.folder;
 
-  DiscFileSystem files(DriveLayout{
-      ToPath(disc), QLatin1Char('Q'),
-      ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
+  // An image is read in place; a file that is not one ends the program here.
+  std::shared_ptr<DiscImage> image;
+  if (KindOf(disc) == DiscKind::Image) {
+    image = DiscImage::Open(ToPath(disc), ToPath(ImageCacheRoot()));
+    if (!image) {
+      std::fprintf(stderr, "korimax-menu: not a CD image: %s\n", disc.toLocal8Bit().constData());
+      return 2;
+    }
+  }
+  DiscFileSystem files(DriveLayout{ToPath(disc), QLatin1Char('Q'),
+                                   ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))},
+                       image);
   QtShell shell(files, [](const std::filesystem::path& archive, const std::filesystem::path& destination,
                           const ExtractOptions& options) { return ExtractArchive(archive, destination, options); });
   QtClock clock;

@@ -3,6 +3,7 @@
 #include "platform/ArchiveLibrary.h"
 #include "platform/CommandLine.h"
 #include "platform/DesktopText.h"
+#include "platform/DiscNames.h"
 #include "platform/FileCopy.h"
 #include "platform/WindowsProgram.h"
 #include "platform/qt/QtDesktop.h"
@@ -24,10 +25,19 @@
 #include <QUrl>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <system_error>
+#include <vector>
+
+extern char** environ;
 
 namespace korimax {
 namespace {
@@ -39,6 +49,87 @@ void Complain(const QString& line) {
 }
 
 fs::path ToPath(const QString& hostPath) { return fs::path(QFile::encodeName(hostPath).toStdString()); }
+
+// A host path as text, for messages, keys and names of copies only, each
+// name decoded as the disc's names are (UTF-8, else code page 932): the bytes
+// do not survive it, so nothing is opened or started through it.
+QString Shown(const fs::path& hostPath) {
+  QStringList names;
+  for (const fs::path& part : hostPath) names << DecodeDiscName(part.native());
+  QString text = names.join(QLatin1Char('/'));
+  if (text.startsWith(QStringLiteral("//"))) text.remove(0, 1);  // the root's own "/"
+  return text;
+}
+
+// The file URL of a host path, its bytes percent-encoded, so that a name that
+// is not UTF-8 reaches the opener unchanged.
+QUrl FileUrl(const fs::path& hostPath) {
+  const QByteArray bytes = QByteArray::fromStdString(fs::absolute(hostPath).lexically_normal().native());
+  return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+// Starts a program detached (it outlives the menu and is never waited for),
+// its arguments and working folder passed as bytes, with some variables of
+// the environment set. The started process's id, or 0 when it could not be
+// started.
+qint64 StartDetached(const fs::path& program, const std::vector<std::string>& arguments,
+                     const fs::path& folder, const std::vector<std::string>& settings) {
+  std::vector<std::string> words{program.native()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables = settings;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string v = *e;
+    const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) {
+      return v.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0;
+    });
+    if (!replaced) variables.push_back(v);
+  }
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  const std::string where = folder.native();
+
+  // The child reports the grandchild's id, the grandchild the errno of a
+  // failed exec; a good exec closes the pipe (close-on-exec).
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return 0;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return 0;
+  }
+  if (child == 0) {
+    ::setsid();
+    const pid_t grandchild = ::fork();
+    if (grandchild == 0) {
+      int error = 0;
+      if (::chdir(where.c_str()) != 0) error = errno;
+      if (error == 0) {
+        ::execve(argv[0], argv.data(), envp.data());
+        error = errno;
+      }
+      (void)!::write(report[1], &error, sizeof error);
+      ::_exit(127);
+    }
+    const std::int64_t id = grandchild;
+    (void)!::write(report[1], &id, sizeof id);
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  std::int64_t id = 0;
+  int error = 0;
+  const bool gotId = ::read(report[0], &id, sizeof id) == sizeof id;
+  const ssize_t failed = ::read(report[0], &error, sizeof error);
+  ::close(report[0]);
+  return gotId && id > 0 && failed == 0 ? id : 0;
+}
 
 bool IsWindowsProgram(const QString& path) {
   const QString suffix = QFileInfo(path).suffix();
@@ -55,10 +146,12 @@ constexpr qint64 kWineSettleMs = 20000;
 // Text documents larger than this are no read-me of a CD-ROM.
 constexpr qint64 kMaxTextDocument = 16 * 1024 * 1024;
 
-QByteArray ReadHead(const QString& path, qint64 bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-  return file.read(bytes);
+QByteArray ReadHead(const fs::path& path, qint64 bytes) {
+  std::ifstream in(path, std::ios::binary);
+  QByteArray head(bytes, '\0');
+  in.read(head.data(), bytes);
+  head.truncate(in.gcount());
+  return head;
 }
 
 WineInstall FindWine() {
@@ -118,23 +211,26 @@ QtShell::QtShell(FileSystem& files, Extractor extract)
 
 bool QtShell::ProgramExists(const QString& path) const {
   if (path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'))) return false;
-  const QString host = files_.HostPath(path);
-  return !host.isEmpty() && QFileInfo(host).isFile();
+  const fs::path host = files_.HostPath(path);
+  std::error_code error;
+  return !host.empty() && fs::is_regular_file(host, error);
 }
 
-bool QtShell::OpenOnDesktop(const QString& hostPath) const {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(hostPath));
+bool QtShell::OpenOnDesktop(const fs::path& hostPath) const {
+  return QDesktopServices::openUrl(FileUrl(hostPath));
 }
 
 bool QtShell::RunThroughWine(const QString& program, const QStringList& arguments,
-                             const QString& hostWorkingFolder) const {
-  const QString hostProgram = files_.HostPath(program);
-  if (hostProgram.isEmpty() || !QFileInfo(hostProgram).isFile()) {
+                             const fs::path& hostProgramFolder) const {
+  const fs::path hostFile = files_.HostPath(program);
+  std::error_code error;
+  if (hostFile.empty() || !fs::is_regular_file(hostFile, error)) {
     Complain(QStringLiteral("no such program: %1").arg(program));
     return false;
   }
   const WineInstall wine = FindWine();
-  const ProgramMachine machine = ReadProgramMachine(ReadHead(hostProgram, 4096));
+  const QString hostProgram = Shown(hostFile);
+  const ProgramMachine machine = ReadProgramMachine(ReadHead(hostFile, 4096));
   if (const auto refusal = WineRefusal(machine, wine, SystemFamily())) {
     Complain(wine.wine.isEmpty()
                  ? QStringLiteral("cannot start %1: wine is not installed").arg(hostProgram)
@@ -150,23 +246,20 @@ bool QtShell::RunThroughWine(const QString& program, const QStringList& argument
     return true;
   }
 
-  // wine knows nothing of the menu's drives: it gets host paths.
-  QString folder = hostWorkingFolder;
-  if (!QFileInfo(folder).isDir()) folder = QFileInfo(hostProgram).absolutePath();
-  QProcess process;
-  process.setProgram(wine.wine);
-  process.setArguments(QStringList{hostProgram} + arguments);
-  process.setWorkingDirectory(folder);
+  // wine knows nothing of the menu's drives: it gets host paths, as bytes.
+  fs::path folder = hostProgramFolder;
+  if (folder.empty() || !fs::is_directory(folder, error)) folder = fs::absolute(hostFile).parent_path();
+  std::vector<std::string> words{hostFile.native()};
+  for (const QString& a : arguments) words.push_back(a.toStdString());
   // With a Japanese locale Wine gives the program code page 932, so the
   // program reads and writes its Japanese folder names as on Japanese Windows.
+  std::vector<std::string> settings;
   if (const QString locale = WineLocale(); !locale.isEmpty()) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LANG"), locale);
-    environment.insert(QStringLiteral("LC_ALL"), locale);
-    process.setProcessEnvironment(environment);
+    settings.push_back("LANG=" + locale.toStdString());
+    settings.push_back("LC_ALL=" + locale.toStdString());
   }
-  qint64 pid = 0;
-  if (!process.startDetached(&pid)) {
+  const qint64 pid = StartDetached(ToPath(wine.wine), words, folder, settings);
+  if (pid == 0) {
     Complain(QStringLiteral("cannot start %1 through wine").arg(hostProgram));
     return false;
   }
@@ -175,9 +268,10 @@ bool QtShell::RunThroughWine(const QString& program, const QStringList& argument
   return true;
 }
 
-QString QtShell::DesktopTextCopy(const QString& hostSource) const {
-  QFile source(hostSource);
-  if (source.size() > kMaxTextDocument || !source.open(QIODevice::ReadOnly)) return QString();
+QString QtShell::DesktopTextCopy(const fs::path& hostFile) const {
+  std::error_code error;
+  if (fs::file_size(hostFile, error) > std::uintmax_t(kMaxTextDocument) || error) return QString();
+  const QString hostSource = Shown(hostFile);
   const QString cache =
       QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/korimax-menu");
   const QString copy = DesktopTextCopyPath(cache, hostSource);
@@ -185,13 +279,14 @@ QString QtShell::DesktopTextCopy(const QString& hostSource) const {
   QFile::setPermissions(cache, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QSaveFile out(copy);
   if (!out.open(QIODevice::WriteOnly)) return QString();
-  out.write(DiscTextForDesktop(source.read(kMaxTextDocument)));
+  out.write(DiscTextForDesktop(ReadHead(hostFile, kMaxTextDocument)));
   return out.commit() ? copy : QString();
 }
 
 bool QtShell::StartUnpack(const QString& archive, const QString& destination) const {
-  const QString hostArchive = files_.HostPath(archive);
-  if (hostArchive.isEmpty()) {
+  const fs::path hostArchiveFile = files_.HostPath(archive);
+  const QString hostArchive = Shown(hostArchiveFile);
+  if (hostArchiveFile.empty()) {
     Complain(QStringLiteral("cannot unpack %1: no such archive").arg(archive));
     ShowUnpackBox(QStringLiteral("解凍できませんでした。\n%1\n書庫が見つかりません。").arg(files_.ShownPath(archive)));
     return false;
@@ -210,7 +305,7 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
   auto job = std::make_shared<UnpackJob>(hostArchive, QFile::decodeName(hostDestination->c_str()));
   Extractor extract = extract_;
   QThreadPool::globalInstance()->start(
-      [extract, job, hostArchive, from = ToPath(hostArchive), to = *hostDestination] {
+      [extract, job, hostArchive, from = hostArchiveFile, to = *hostDestination] {
         ExtractOptions options;
         options.progress = job->Progress();
         const ExtractResult result = extract(from, to, options);
@@ -224,16 +319,18 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
 }
 
 bool QtShell::Open(const QString& target, const QString& workingFolder) {
-  const QString host = files_.HostPath(target);
-  if (host.isEmpty() || !QFileInfo::exists(host)) return false;
-  if (QFileInfo(host).isFile() && IsWindowsProgram(host)) {
+  const fs::path host = files_.HostPath(target);
+  std::error_code error;
+  if (host.empty() || !fs::exists(host, error)) return false;
+  const bool file = fs::is_regular_file(host, error);
+  if (file && IsWindowsProgram(Shown(host))) {
     return RunThroughWine(target, {}, files_.HostPath(workingFolder));
   }
   // The disc's texts are Shift-JIS; the desktop's editors read UTF-8.
-  if (QFileInfo(host).isFile() && IsDiscTextDocument(host)) {
+  if (file && IsDiscTextDocument(Shown(host))) {
     const QString copy = DesktopTextCopy(host);
-    if (!copy.isEmpty()) return OpenOnDesktop(copy);
-    Complain(QStringLiteral("no UTF-8 copy of %1; opening it as it is").arg(host));
+    if (!copy.isEmpty()) return OpenOnDesktop(ToPath(copy));
+    Complain(QStringLiteral("no UTF-8 copy of %1; opening it as it is").arg(Shown(host)));
   }
   return OpenOnDesktop(host);
 }
@@ -242,15 +339,17 @@ bool QtShell::Start(const QString& commandLine) {
   const StartDecision decision =
       DecideStart(commandLine, [this](const QString& path) { return ProgramExists(path); });
   if (const auto* open = std::get_if<OpenFolder>(&decision)) {
-    const QString host = files_.HostPath(open->folder);
-    if (host.isEmpty() || !QFileInfo(host).isDir()) {
+    const fs::path hostFolder = files_.HostPath(open->folder);
+    std::error_code error;
+    const QString host = Shown(hostFolder);
+    if (hostFolder.empty() || !fs::is_directory(hostFolder, error)) {
       Complain(QStringLiteral("no such folder: %1").arg(open->folder));
       return false;
     }
     // A folder that an unpack is still filling is shown once it is whole.
-    RunWhenUnpacked(host, [this, host](bool filled) {
+    RunWhenUnpacked(host, [this, host, hostFolder](bool filled) {
       if (filled)
-        OpenOnDesktop(host);
+        OpenOnDesktop(hostFolder);
       else
         Complain(QStringLiteral("not showing %1: its unpack did not finish").arg(host));
     });
@@ -267,11 +366,9 @@ bool QtShell::Start(const QString& commandLine) {
 }
 
 bool QtShell::Copy(const QString& source, const QString& destination) {
-  const QString hostSource = files_.HostPath(source);
-  const QString hostDestination = files_.HostPath(destination);
-  if (hostSource.isEmpty() || hostDestination.isEmpty()) return false;
-  const fs::path from = ToPath(hostSource);
-  fs::path to = ToPath(hostDestination);
+  const fs::path from = files_.HostPath(source);
+  fs::path to = files_.HostPath(destination, HostUse::Write);
+  if (from.empty() || to.empty()) return false;
   std::error_code error;
   const fs::file_status status = fs::status(from, error);
   if (error || !fs::exists(status)) return false;

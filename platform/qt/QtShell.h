@@ -31,13 +31,13 @@ class QtShell : public Shell {
 
  private:
   bool ProgramExists(const QString& path) const;
-  bool OpenOnDesktop(const QString& hostPath) const;
+  bool OpenOnDesktop(const std::filesystem::path& hostPath) const;
   bool RunThroughWine(const QString& program, const QStringList& arguments,
-                      const QString& hostWorkingFolder) const;
+                      const std::filesystem::path& hostProgramFolder) const;
   bool StartUnpack(const QString& archive, const QString& destination) const;
   // The disc's text document as a UTF-8 copy in the user's cache, or the
   // empty text when no copy could be made.
-  QString DesktopTextCopy(const QString& hostSource) const;
+  QString DesktopTextCopy(const std::filesystem::path& hostSource) const;
 
   FileSystem& files_;
   Extractor extract_;

@@ -10,6 +10,7 @@
 #include "gallery/frmWALL1.h"
 #include "menu/FormRegistry.h"
 #include "menu/frmMAIN.h"
+#include "platform/DiscImage.h"
 #include "reading/Controls.h"
 #include "reading/ReadingForms.h"
 #include "reading/frmBOOK_MAIN.h"
@@ -53,6 +54,24 @@ DiscCheckReport Check(const fs::path& disc) {
   return CheckDisc(files, TestArchivesOf(files));
 }
 
+// The folder made into a CD image with genisoimage's options, then checked
+// from the image (read in place, archives from the cache).
+DiscCheckReport CheckAsImage(const fs::path& folder, const QStringList& options) {
+  QTemporaryDir scratch;
+  const fs::path iso = fs::path(scratch.path().toStdString()) / "disc.iso";
+  QProcess genisoimage;
+  genisoimage.start(QStringLiteral("genisoimage"),
+                    QStringList{QStringLiteral("-quiet")} + options +
+                        QStringList{QStringLiteral("-o"), QString::fromStdString(iso.string()),
+                                    QString::fromStdString(folder.string())});
+  if (!genisoimage.waitForFinished(120000) || genisoimage.exitCode() != 0)
+    qFatal("genisoimage failed: %s", genisoimage.readAllStandardError().constData());
+  const auto image = DiscImage::Open(iso, fs::path(scratch.path().toStdString()) / "cache");
+  if (!image) qFatal("the image cannot be opened");
+  DiscFileSystem files(DriveLayout{iso, QLatin1Char('Q'), iso.parent_path() / "Desktop"}, image);
+  return CheckDisc(files, TestArchivesOf(files));
+}
+
 // The disc-relative paths (upper case) of every file and folder asked for.
 class ReadLog : public DiscFileSystem {
  public:
@@ -69,9 +88,13 @@ class ReadLog : public DiscFileSystem {
     Note(path);
     return DiscFileSystem::FileLength(path);
   }
-  QString HostPath(const QString& path) const override {
+  std::filesystem::path HostPath(const QString& path, HostUse use) const override {
     Note(path);
-    return DiscFileSystem::HostPath(path);
+    return DiscFileSystem::HostPath(path, use);
+  }
+  std::filesystem::path InPlacePath(const QString& path) const override {
+    Note(path);
+    return DiscFileSystem::InPlacePath(path);
   }
   void Note(QString path) const {
     if (path.startsWith(QLatin1Char('"'))) path = path.mid(1).section(QLatin1Char('"'), 0, 0);
@@ -127,16 +150,34 @@ class TestDiscCheck : public QObject {
     catalog.write(lines.join('\n'));
     catalog.close();
 
-    const DiscCheckReport report = Check(disc.root);
-    QCOMPARE(report.defects.size(), 3);
-    QStringList seen;
-    for (const DiscDefect& d : report.defects)
-      seen << QStringLiteral("%1|%2|%3").arg(d.file).arg(d.line).arg(d.kind);
-    seen.sort();
-    QCOMPARE(seen, (QStringList{QStringLiteral("FONT\\marumoji.lzh|0|archive"),
-                                QStringLiteral("FREE\\FREE.INI|%1|index").arg(bad + 1),
-                                QStringLiteral("WALL\\WALL2\\yakei_1024.jpg|0|missing")}));
-    for (const DiscDefect& d : report.defects) QVERIFY(!d.reason.isEmpty());
+    // The same from the folder and from a CD image of it.
+    for (const DiscCheckReport& report :
+         {Check(disc.root), CheckAsImage(disc.root, {QStringLiteral("-J"), QStringLiteral("-r")})}) {
+      QStringList seen;
+      for (const DiscDefect& d : report.defects)
+        seen << QStringLiteral("%1|%2|%3").arg(d.file).arg(d.line).arg(d.kind);
+      seen.sort();
+      QCOMPARE(seen, (QStringList{QStringLiteral("FONT\\marumoji.lzh|0|archive"),
+                                  QStringLiteral("FREE\\FREE.INI|%1|index").arg(bad + 1),
+                                  QStringLiteral("WALL\\WALL2\\yakei_1024.jpg|0|missing")}));
+      for (const DiscDefect& d : report.defects) QVERIFY(!d.reason.isEmpty());
+    }
+  }
+
+  void sampleDiscImageIsWhole_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("Joliet and Rock Ridge") << QStringList{QStringLiteral("-J"), QStringLiteral("-r")};
+    QTest::newRow("Joliet only") << QStringList{QStringLiteral("-J")};
+  }
+
+  void sampleDiscImageIsWhole() {
+    QFETCH(QStringList, options);
+    const DiscCheckReport image = CheckAsImage(KORIMAX_SAMPLE_DISC, options);
+    QVERIFY2(image.whole(), qPrintable(Describe(image)));
+    const DiscCheckReport folder = Check(KORIMAX_SAMPLE_DISC);
+    QCOMPARE(image.files, folder.files);
+    QCOMPARE(image.archives, folder.archives);
+    QCOMPARE(image.pictures, folder.pictures);
   }
 
   void indexDefectNamesItsLine_data() {
@@ -331,8 +372,10 @@ class TestDiscCheck : public QObject {
     QTest::newRow("sample disc") << "sample" << false << 0;
     QTest::newRow("sample disc, JSON") << "sample" << true << 0;
     QTest::newRow("damaged copy, JSON") << "damaged" << true << 1;
+    QTest::newRow("sample disc as a CD image") << "image" << false << 0;
     QTest::newRow("no such folder") << "/nonexistent/disc" << false << 2;
     QTest::newRow("a folder that is no disc, JSON") << "scratch" << true << 2;
+    QTest::newRow("a file that is no CD image, JSON") << "junk" << true << 2;
   }
 
   void programExitStatus() {
@@ -343,6 +386,19 @@ class TestDiscCheck : public QObject {
     DiscCopy damaged;
     if (disc == QLatin1String("sample")) disc = QStringLiteral(KORIMAX_SAMPLE_DISC);
     if (disc == QLatin1String("scratch")) disc = scratch.path();
+    if (disc == QLatin1String("image")) {
+      disc = scratch.filePath(QStringLiteral("sample.iso"));
+      QCOMPARE(QProcess::execute(QStringLiteral("genisoimage"),
+                                 {QStringLiteral("-quiet"), QStringLiteral("-J"), QStringLiteral("-r"),
+                                  QStringLiteral("-o"), disc, QStringLiteral(KORIMAX_SAMPLE_DISC)}),
+               0);
+    }
+    if (disc == QLatin1String("junk")) {
+      disc = scratch.filePath(QStringLiteral("junk.iso"));
+      QFile junk(disc);
+      QVERIFY(junk.open(QIODevice::WriteOnly));
+      junk.write(QByteArray(64 * 1024, 'x'));
+    }
     if (disc == QLatin1String("damaged")) {
       QVERIFY(fs::remove(damaged / "MENU/bookBG.bmp"));
       disc = QString::fromStdString(damaged.root.string());
@@ -353,6 +409,7 @@ class TestDiscCheck : public QObject {
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.filePath(QStringLiteral("cache")));
     program.setProcessEnvironment(environment);
     QStringList arguments{QStringLiteral("--check"), disc};
     if (json) arguments.prepend(QStringLiteral("--json"));

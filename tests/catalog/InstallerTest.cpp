@@ -76,8 +76,8 @@ struct Fixture {
   QString Expand(QString text, const QString& target) const {
     const QString desk = rh.files.DesktopDirectory() + QLatin1Char('\\');
     // Questions name the host path of the folder.
-    text.replace(QStringLiteral("{HT}"), rh.files.HostPath(target));
-    text.replace(QStringLiteral("{HF}"), rh.files.HostPath(desk + QStringLiteral("KORIMX\\200310\\FREE\\")));
+    text.replace(QStringLiteral("{HT}"), rh.files.ShownPath(target));
+    text.replace(QStringLiteral("{HF}"), rh.files.ShownPath(desk + QStringLiteral("KORIMX\\200310\\FREE\\")));
     text.replace(QStringLiteral("{T}"), target);
     text.replace(QStringLiteral("{F}"), desk + QStringLiteral("KORIMX\\200310\\FREE"));
     text.replace(QStringLiteral("{D}"), desk);
@@ -445,7 +445,7 @@ class InstallerTest : public QObject {
     QCOMPARE(box.buttons, MessageButtons::Ok);
     // The box names the archive as the user finds it on the host.
     QVERIFY2(box.text.startsWith(QStringLiteral("解凍できませんでした。\n") +
-                                 f.rh.files.HostPath(QStringLiteral("Q:\\FREE\\NET\\clock.lzh")) + "\n"),
+                                 f.rh.files.ShownPath(QStringLiteral("Q:\\FREE\\NET\\clock.lzh")) + "\n"),
              qPrintable(box.text));
     QVERIFY(!box.text.contains(QStringLiteral("Q:\\")));
     QVERIFY2(box.text.contains(QStringLiteral("解凍されていません")) ||
@@ -474,7 +474,7 @@ class InstallerTest : public QObject {
     QCOMPARE(f.rh.desktop.messages.size(), 2);
     QVERIFY2(f.rh.desktop.messages[1].text.startsWith(
                  QStringLiteral("コピーできませんでした。\n") +
-                 f.rh.files.HostPath(QStringLiteral("Q:\\FREE\\NET\\") + file)),
+                 f.rh.files.ShownPath(QStringLiteral("Q:\\FREE\\NET\\") + file)),
              qPrintable(f.rh.desktop.messages[1].text));
     QCOMPARE(f.rh.desktop.messages[1].icon, MessageIcon::Critical);
     QVERIFY(f.rh.shell.starts.isEmpty());

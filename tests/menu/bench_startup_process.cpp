@@ -1,8 +1,10 @@
 // What a user waits for: from starting the process to its first painted
-// window. Interleaves rounds of the real program (korimax-menu DISC) and of
-// bare_picture_window DISC/MENU/TOP.bmp, both under the same X server.
+// window. Interleaves rounds of the real program on the disc folder
+// (korimax-menu DISC), on the same disc as a CD image read in place
+// (korimax-menu DISC.iso, made with genisoimage -J -r at the start), and of
+// bare_picture_window DISC/MENU/TOP.bmp, all under the same X server.
 //
-//   bench_startup_process [--rounds N] [--warmup N] [--display]
+//   bench_startup_process [--rounds N] [--warmup N] [--display] [--no-image]
 //                         [MENU_PROGRAM BARE_PROGRAM DISC]
 //
 // The programs and the disc default to those of this build tree. It starts
@@ -279,18 +281,19 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   int rounds = 30, warmup = 3;
-  bool ownServer = true;
+  bool ownServer = true, withImage = true;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else if (a == "--warmup" && i + 1 < argc) warmup = std::max(0, std::atoi(argv[++i]));
     else if (a == "--display") ownServer = false;
+    else if (a == "--no-image") withImage = false;
     else paths.push_back(a);
   }
   if (!paths.empty() && paths.size() != 3) {
     std::fprintf(stderr, "usage: bench_startup_process [--rounds N] [--warmup N] [--display] "
-                         "[MENU_PROGRAM BARE_PROGRAM DISC]\n");
+                         "[--no-image] [MENU_PROGRAM BARE_PROGRAM DISC]\n");
     return 2;
   }
   namespace fs = std::filesystem;
@@ -318,33 +321,48 @@ int main(int argc, char** argv) {
                         "WAYLAND_DISPLAY", "SESSION_MANAGER"})
     unsetenv(v);
 
+  // The same disc as an image with Rock Ridge and Joliet names.
+  const std::string image = scratch + "/disc.iso";
+  if (withImage) {
+    const pid_t mk = Spawn({"/usr/bin/genisoimage", "-quiet", "-J", "-r", "-input-charset", "utf-8", "-o",
+                            image, disc},
+                           scratch + "/genisoimage.log");
+    int status = 0;
+    while (waitpid(mk, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      Fail("genisoimage failed (see " + scratch + "/genisoimage.log)");
+  }
+
   pid_t xvfb = 0;
   if (ownServer) xvfb = StartXvfb(scratch + "/xvfb.log");
   else if (!std::getenv("DISPLAY")) Fail("--display needs DISPLAY");
 
-  std::vector<double> bare, menu;
+  // Series 0: the bare window, 1: the menu on the folder, 2: on the image.
+  const int series = withImage ? 3 : 2;
+  std::vector<double> times[3];
   double pollSeconds = 0;
   int polls = 0;
   {
     Display display;
-    const std::vector<std::string> bareArgs{bareProgram, top};
-    const std::vector<std::string> menuArgs{menuProgram, disc};
+    const std::vector<std::string> args[3] = {
+        {bareProgram, top}, {menuProgram, disc}, {menuProgram, image}};
     const std::string log = scratch + "/programs.log";
-    for (int i = 0; i < warmup; ++i) {
-      TimeStart(display, spot, bareArgs, log);
-      TimeStart(display, spot, menuArgs, log);
-    }
-    for (int i = 0; i < rounds; ++i) {  // interleaved, so that drift hits both alike
-      for (int which = 0; which < 2; ++which) {
-        // Alternate which goes first, so neither always follows the other.
-        const bool isBare = (which == 0) == (i % 2 == 0);
-        const Round r = TimeStart(display, spot, isBare ? bareArgs : menuArgs, log);
-        (isBare ? bare : menu).push_back(r.seconds);
+    for (int i = 0; i < warmup; ++i)
+      for (int s = 0; s < series; ++s) TimeStart(display, spot, args[s], log);
+    for (int i = 0; i < rounds; ++i) {  // interleaved, so that drift hits all alike
+      for (int k = 0; k < series; ++k) {
+        // Rotate which goes first, so none always follows another.
+        const int s = (k + i) % series;
+        const Round r = TimeStart(display, spot, args[s], log);
+        times[s].push_back(r.seconds);
         pollSeconds += r.seconds;
         polls += r.polls;
       }
     }
   }
+  const std::vector<double>& bare = times[0];
+  const std::vector<double>& menu = times[1];
   if (xvfb) Stop(xvfb, SIGTERM);
   fs::remove_all(scratch);
 
@@ -352,11 +370,21 @@ int main(int argc, char** argv) {
   std::printf("process start to first painted window, %d rounds each after %d warm-up\n"
               "spot compared    %dx%d pixels at %d,%d of TOP.bmp\n"
               "poll interval    %.3f ms on average (pause %.1f ms)\n"
-              "bare window      median %8.2f ms  (min %.2f)\n"
-              "korimax-menu     median %8.2f ms  (min %.2f)\n"
+              "bare window      median %8.2f ms  (min %.2f, max %.2f)\n"
+              "korimax-menu     median %8.2f ms  (min %.2f, max %.2f)\n"
               "ratio            %8.2f  (goal <= 1.30)\n",
               rounds, warmup, kPatch, kPatch, spot.x, spot.y, pollSeconds / polls * 1e3,
-              kPollNs / 1e6, b, *std::min_element(bare.begin(), bare.end()) * 1e3, m,
-              *std::min_element(menu.begin(), menu.end()) * 1e3, m / b);
+              kPollNs / 1e6, b, *std::min_element(bare.begin(), bare.end()) * 1e3,
+              *std::max_element(bare.begin(), bare.end()) * 1e3, m,
+              *std::min_element(menu.begin(), menu.end()) * 1e3,
+              *std::max_element(menu.begin(), menu.end()) * 1e3, m / b);
+  if (withImage) {
+    const std::vector<double>& onImage = times[2];
+    const double im = Median(onImage) * 1e3;
+    std::printf("korimax-menu iso median %8.2f ms  (min %.2f, max %.2f)\n"
+                "image / folder   %8.2f  (goal <= 1.20)\n",
+                im, *std::min_element(onImage.begin(), onImage.end()) * 1e3,
+                *std::max_element(onImage.begin(), onImage.end()) * 1e3, im / m);
+  }
   return 0;
 }

@@ -139,14 +139,14 @@ void DiscFileSystemTest::resolve() {
   const fs::path resolved = files.Resolve(path);
   if (host == "-") {
     QVERIFY2(resolved.empty(), resolved.c_str());
-    QCOMPARE(files.HostPath(path), QString());
+    QVERIFY(files.HostPath(path).empty());
     QCOMPARE(files.ReadFile(path, kMaxTextFileBytes), std::nullopt);
     QCOMPARE(files.FileLength(path), -1);
     return;
   }
   QCOMPARE(QByteArray::fromStdString(resolved.string()),
            QByteArray::fromStdString((root_ / host.toStdString()).string()));
-  QCOMPARE(files.HostPath(path).isEmpty(), false);
+  QCOMPARE(files.HostPath(path), resolved);
 }
 
 void DiscFileSystemTest::dir_data() {

@@ -4,6 +4,7 @@
 // (X11 cases when run on xcb), and the shell's open, start, unpack and copy.
 #include "platform/Archive.h"
 #include "platform/DiscFileSystem.h"
+#include "platform/DiscImage.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtShell.h"
@@ -38,6 +39,7 @@
 #include <thread>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -923,7 +925,7 @@ class TestQtHost : public QObject {
     } else if (opens == QLatin1String("url")) {
       QCOMPARE(opened_.urls.size(), 1);
       QCOMPARE(QFileInfo(opened_.urls[0].toLocalFile()).canonicalFilePath(),
-               QFileInfo(files_->HostPath(target)).canonicalFilePath());
+               QFileInfo(QString::fromStdString(files_->HostPath(target).string())).canonicalFilePath());
     } else {
       QVERIFY(opened_.urls.isEmpty());
     }
@@ -936,6 +938,62 @@ class TestQtHost : public QObject {
       QTest::qWait(100);
       QVERIFY(WineStarts().isEmpty());
     }
+  }
+
+  // A name that is not UTF-8 (Shift-JIS bytes, on a folder disc or in an
+  // image's Rock Ridge names) reaches the opener and wine byte for byte.
+  void open_namesThatAreNotUtf8_data() {
+    QTest::addColumn<bool>("image");
+    QTest::newRow("folder disc") << false;
+    QTest::newRow("image") << true;
+  }
+
+  void open_namesThatAreNotUtf8() {
+    QFETCH(bool, image);
+    const std::string sjis = "\x83\x65\x83\x58\x83\x67";  // テスト in code page 932
+    const fs::path disc = QFile::encodeName(disc_).toStdString();
+    fs::create_directories(disc / "SJIS");
+    std::ofstream(disc / "SJIS" / (sjis + ".htm"), std::ios::binary) << "page";
+    std::ofstream(disc / "SJIS" / (sjis + ".txt"), std::ios::binary) << "\x83\x65";
+    std::ofstream(disc / "SJIS" / (sjis + ".exe"), std::ios::binary) << "MZ";
+    std::shared_ptr<DiscImage> opened;
+    if (image) {
+      const QString iso = scratch_.filePath(QStringLiteral("sjis.iso"));
+      QCOMPARE(QProcess::execute(QStringLiteral("genisoimage"),
+                                 {QStringLiteral("-quiet"), QStringLiteral("-r"), QStringLiteral("-o"), iso, disc_}),
+               0);
+      opened = DiscImage::Open(QFile::encodeName(iso).toStdString(),
+                               QFile::encodeName(scratch_.filePath(QStringLiteral("home/.cache"))).toStdString());
+      QVERIFY(opened);
+      files_ = std::make_unique<DiscFileSystem>(
+          DriveLayout{QFile::encodeName(iso).toStdString(), QLatin1Char('Q'),
+                      fs::path(QFile::encodeName(desktopDir_).toStdString())},
+          opened);
+    }
+    const fs::path document = files_->HostPath(QStringLiteral("Q:\\sjis\\テスト.HTM"));
+    QCOMPARE(document.filename().string(), sjis + ".htm");
+
+    QtShell shell(*files_, {});
+    QVERIFY(shell.Open(QStringLiteral("Q:\\SJIS\\テスト.htm"), QStringLiteral("Q:\\")));
+    QCOMPARE(opened_.urls.size(), 1);
+    const QByteArray urlPath = QByteArray::fromPercentEncoding(opened_.urls[0].path(QUrl::FullyEncoded).toLatin1());
+    QCOMPARE(urlPath, QByteArray::fromStdString(fs::absolute(document).native()));
+    QVERIFY2(::access(urlPath.constData(), R_OK) == 0, urlPath.constData());
+    // A text document goes as its UTF-8 copy, named in UTF-8 too.
+    QVERIFY(shell.Open(QStringLiteral("Q:\\SJIS\\テスト.txt"), QStringLiteral("Q:\\")));
+    QCOMPARE(opened_.urls.size(), 2);
+    QVERIFY2(opened_.urls[1].toLocalFile().endsWith(QStringLiteral("/テスト.txt")), qPrintable(opened_.urls[1].toString()));
+    QCOMPARE(ReadAll(opened_.urls[1].toLocalFile()), QByteArray("テ"));
+
+    QVERIFY(shell.Open(QStringLiteral("Q:\\SJIS\\テスト.EXE"), QStringLiteral("Q:\\SJIS")));
+    QTRY_VERIFY(ReadAll(wineLog_).contains('\x1e'));
+    const QByteArray program = QByteArray::fromStdString(files_->HostPath(QStringLiteral("Q:\\SJIS\\テスト.exe")).native());
+    QVERIFY(program.endsWith(QByteArray::fromStdString(sjis + ".exe")));
+    const QList<QByteArray> fields = ReadAll(wineLog_).split('\0');
+    QVERIFY2(fields.size() >= 2 && fields[1] == program, ReadAll(wineLog_).constData());
+    std::error_code error;  // Qt cannot remove these names
+    fs::remove_all(disc / "SJIS", error);
+    fs::remove_all(QFile::encodeName(scratch_.filePath(QStringLiteral("home"))).toStdString(), error);
   }
 
   void copy_data() {
