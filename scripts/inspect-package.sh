@@ -25,7 +25,7 @@ done
 
 depends="$(dpkg-deb --field "$deb" Depends)"
 echo "Depends: $depends"
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libarchive13 libjpeg62-turbo libc6; do
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libarchive13 libjpeg62-turbo libiso9660-11 libcdio19 libc6; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library"
 done
 
@@ -47,9 +47,14 @@ fi
 # Errors and warnings of lintian fail.
 if ! lintian --fail-on error,warning "$deb"; then fail "lintian found errors or warnings"; fi
 
-# The packaged program, without a display, on the sample disc.
+# The packaged program, without a display, on the sample disc and on a CD
+# image of it.
 if ! env -u DISPLAY -u WAYLAND_DISPLAY "$binary" --check "$disc"; then
   fail "the packaged program's --check failed on $disc"
+fi
+genisoimage -quiet -J -r -o "$unpacked/disc.iso" "$disc"
+if ! env -u DISPLAY -u WAYLAND_DISPLAY XDG_CACHE_HOME="$unpacked/cache" "$binary" --check "$unpacked/disc.iso"; then
+  fail "the packaged program's --check failed on an image of $disc"
 fi
 
 if [ "$failures" -gt 0 ]; then
