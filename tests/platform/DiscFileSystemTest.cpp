@@ -352,7 +352,7 @@ void DiscFileSystemTest::resolveFollowsChangedFolders() {
 
   fs::remove_all(disc_ / "Pics");
   QCOMPARE(rel(files.Resolve(u"Q:\\pics\\s01\\a.jpg"_qs)), QByteArray("disc/pics/s01/a.jpg"));
-  QCOMPARE(files.HostPath(u"Q:\\pics\\s01\\a.jpg"_qs).isEmpty(), false);
+  QCOMPARE(files.HostPath(u"Q:\\pics\\s01\\a.jpg"_qs).empty(), false);
   QCOMPARE(files.FileLength(u"Q:\\pics\\s01\\a.jpg"_qs), -1);
 }
 
