@@ -39,6 +39,7 @@ Arguments ReadArguments(const QStringList& arguments) {
 QString UsageText() {
   return QStringLiteral(
       "Usage: korimax-menu [DISC_FOLDER | DISC_IMAGE] [--lang en|ja]\n"
+      "       korimax-menu --check DISC_FOLDER|DISC_IMAGE [--json]\n"
       "Shows the start-up menu of the KORIMAX CD-ROM, October 2003, DISC1.\n"
       "\n"
       "DISC_FOLDER is the disc's top folder (the one that holds MENU/TOP.bmp): the\n"
@@ -49,6 +50,9 @@ QString UsageText() {
       "read where it lies without mounting; files handed to other programs are\n"
       "copied out once into ~/.cache/korimax-menu.\n"
       "\n"
+      "      --check    read everything the menu would read from the disc and list\n"
+      "                 its defects, without a window (--json: as JSON); status 0\n"
+      "                 when the disc is whole, 1 with defects, 2 when it cannot check\n"
       "  -h, --help     show this help and end\n"
       "      --version  show the version and end\n"
       "      --lang en  add English beside the Japanese (tooltips, message boxes,\n"

@@ -2,8 +2,10 @@
 // and the window registry, and shows the main menu.
 //
 //   korimax-menu [--help | --version] [DISC_FOLDER | DISC_IMAGE] [--lang en|ja]
+//   korimax-menu --check DISC_FOLDER|DISC_IMAGE [--json]
 #include "app/Application.h"
 #include "app/Arguments.h"
+#include "app/DiscCheck.h"
 #include "app/DiscLocation.h"
 #include "catalog/frmSOFT.h"
 #include "gallery/GalleryForms.h"
@@ -145,6 +147,8 @@ int main(int argc, char** argv) {
     std::fputs(korimax::VersionText().toLocal8Bit().constData(), stdout);
     return 0;
   }
+  // The checker needs no display either: it runs before any window system is opened.
+  if (korimax::WantsDiscCheck(argc, argv)) return korimax::RunDiscCheck(argc, argv);
   const QByteArray platform = korimax::PlatformToAsk(
       argc, argv, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
   if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);

@@ -2,6 +2,7 @@
 
 #include "menu/HoverButtons.h"
 #include "menu/MouseCapture.h"
+#include "resources/Drawing.h"
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
 
@@ -316,10 +317,9 @@ void Form::closeEvent(QCloseEvent* event) {
 }
 
 void Form::paintEvent(QPaintEvent* event) {
-  (void)event;
   if (background_.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(QRect(QPoint(0, 0), background_.size()), background_);
+  DrawPicture(painter, event->region(), background_);
 }
 
 }  // namespace korimax

@@ -6,6 +6,8 @@
 // Large archives are read by several workers at once (see Shared).
 #include "platform/Archive.h"
 
+#include "platform/RegularFile.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -219,7 +221,16 @@ std::unique_ptr<archive, ArchiveFree> OpenReader(const std::filesystem::path& ar
   archive_read_support_format_zip(a);
   archive_read_set_format_option(a, "lha", "hdrcharset", "CP932");
   archive_read_set_format_option(a, "zip", "hdrcharset", "CP932");
-  if (archive_read_open_filename(a, archivePath.c_str(), kReadBlock) != ARCHIVE_OK) reader.reset();
+  // Only a regular file is read: a FIFO or a device named like an archive
+  // would block the open or never end. The checked descriptor is reopened
+  // through /proc, so the file read is the one that was checked.
+  const auto file = RegularFile::Open(archivePath, std::numeric_limits<std::int64_t>::max());
+  if (!file) {
+    reader.reset();
+    return reader;
+  }
+  const std::string checked = "/proc/self/fd/" + std::to_string(file->Descriptor());
+  if (archive_read_open_filename(a, checked.c_str(), kReadBlock) != ARCHIVE_OK) reader.reset();
   return reader;
 }
 

@@ -280,9 +280,35 @@ std::optional<ImageHit> DiscFileSystem::FindImageEntry(const QString& full) cons
   return FindOnImage(*image_, Components(full));
 }
 
+std::optional<fs::path> DiscFileSystem::DiscFolder(const QString& full) const {
+  constexpr qsizetype kMaxKept = 256;
+  const std::lock_guard<std::mutex> lock(discFoldersMutex_);
+  if (const auto kept = discFolders_.constFind(full); kept != discFolders_.constEnd()) {
+    if (IsFolder(*kept)) return *kept;
+    discFolders_.erase(kept);
+  }
+  const auto walked = Walk(layout_, full);
+  if (!walked || !walked->found || !IsFolder(walked->host)) return std::nullopt;
+  if (discFolders_.size() >= kMaxKept) discFolders_.clear();
+  discFolders_.insert(full, walked->host);
+  return walked->host;
+}
+
 fs::path DiscFileSystem::Resolve(const QString& path) const {
   const QString full = FullPath(path);
   if (OnImage(full)) return fs::path();  // nothing of an image is a host file
+  // The folders of the disc do not change under the program: a page of
+  // thumbnails walks their folder once, not once for every picture.
+  const qsizetype cut = full.lastIndexOf(kBackslash);
+  if (!full.isEmpty() && full.at(0) == layout_.discDrive && layout_.discDrive != kHostDrive && cut > 2 &&
+      cut + 1 < full.size()) {
+    const QString leaf = full.mid(cut + 1);
+    if (!IsValidComponent(leaf)) return fs::path();
+    if (const auto folder = DiscFolder(full.left(cut))) {
+      if (const auto found = FindEntry(*folder, leaf)) return *folder / *found;
+      return *folder / EncodeHostName(leaf);
+    }
+  }
   const auto walked = Walk(layout_, full);
   return walked ? walked->host : fs::path();
 }

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace korimax {
@@ -63,11 +64,16 @@ class DiscFileSystem : public FileSystem {
   std::optional<ImageHit> FindImageEntry(const QString& full) const;
   // The existing host folder behind a full Windows path.
   std::optional<std::filesystem::path> ExistingFolder(const QString& full) const;
+  // The existing host folder behind a full Windows folder path of the disc
+  // drive, kept once walked and checked to be a folder still at each use.
+  std::optional<std::filesystem::path> DiscFolder(const QString& full) const;
 
   DriveLayout layout_;
   std::shared_ptr<const DiscImage> image_;
   QChar currentDrive_;
   QHash<QChar, QString> currentFolders_;  // drive -> full Windows folder
+  mutable std::mutex discFoldersMutex_;
+  mutable QHash<QString, std::filesystem::path> discFolders_;
 };
 
 }  // namespace korimax

@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool xclip x11-utils imagemagick openbox xfce4-clipman python3 genisoimage
   jlha-utils lhasa zip unzip libarchive-tools libjpeg-turbo-progs libjpeg62-turbo-dev
   locales xdg-utils
+  dpkg-dev file lintian appstream
 )
 
 SUDO=""

@@ -521,5 +521,85 @@ The installed Wine can run 64-bit programs only.
         <source>展開を取り消しました</source>
         <translation>Unpacking was cancelled</translation>
     </message>
+    <message>
+        <source>フォルダがありません</source>
+        <translation>The folder is missing</translation>
+    </message>
+    <message>
+        <source>ファイルを読み込めません</source>
+        <translation>The file cannot be read</translation>
+    </message>
+    <message>
+        <source>写真集 %1 の行がありません</source>
+        <translation>There is no line for photo set %1</translation>
+    </message>
+    <message>
+        <source>写真集 %1 の写真の数が 1 未満です</source>
+        <translation>Photo set %1 has fewer than 1 photo</translation>
+    </message>
+    <message>
+        <source>写真集 %1 の写真の数 %2 は多すぎます（%3 枚まで調べました）</source>
+        <translation>Photo set %1: %2 photos is too many (checked up to %3)</translation>
+    </message>
+    <message>
+        <source>%1 個のファイルを検査（索引 %2、画像 %3、書庫 %4）</source>
+        <translation>%1 files checked (%2 indexes, %3 pictures, %4 archives)</translation>
+    </message>
+    <message>
+        <source>欠陥はありません: </source>
+        <translation>No defects: </translation>
+    </message>
+    <message>
+        <source>欠陥 %1 件: </source>
+        <translation>Defects: %1; </translation>
+    </message>
+    <message>
+        <source>検査中 %1: %2</source>
+        <translation>Checking %1: %2</translation>
+    </message>
+    <message>
+        <source>ディスクがありません: %1</source>
+        <translation>No disc here: %1</translation>
+    </message>
+    <message>
+        <source>CD イメージとして読めません: %1</source>
+        <translation>Cannot be read as a CD image: %1</translation>
+    </message>
+    <message>
+        <source>ディスクではありません（MENU フォルダがありません）: %1</source>
+        <translation>Not the disc (there is no MENU folder): %1</translation>
+    </message>
+    <message>
+        <source>行が長すぎます（%1 文字まで）</source>
+        <translation>The line is too long (at most %1 characters)</translation>
+    </message>
+    <message>
+        <source>ファイルが空です</source>
+        <translation>The file is empty</translation>
+    </message>
+    <message>
+        <source>1 行目が「区分の数,項目の最大数」ではありません</source>
+        <translation>Line 1 is not &quot;number of categories,largest number of entries&quot;</translation>
+    </message>
+    <message>
+        <source>区分の行が「[番号:名前]項目数」ではありません</source>
+        <translation>The category line is not &quot;[number:name]number of entries&quot;</translation>
+    </message>
+    <message>
+        <source>区分の番号が 0 から %1 までの数ではありません</source>
+        <translation>The category number is not a number from 0 to %1</translation>
+    </message>
+    <message>
+        <source>区分の項目数が最大数 %1 を超えています</source>
+        <translation>The category has more entries than the largest number, %1</translation>
+    </message>
+    <message>
+        <source>ファイルが終わり、区分 %1 の項目が %2 件のうち %3 件しかありません</source>
+        <translation>The file ends with only %3 of the %2 entries of category %1</translation>
+    </message>
+    <message>
+        <source>項目の行に「~」で区切られた欄が 3 つありません</source>
+        <translation>The entry line does not have 3 fields separated by &quot;~&quot;</translation>
+    </message>
 </context>
 </TS>

@@ -79,6 +79,9 @@ class TestEnglish : public QObject {
         << "Line of work 2: The settings file cannot be read";
     QTest::newRow("a place may hold %")
         << "作品数が 1 未満です: %2" << "The number of works is less than 1: %2";
+    QTest::newRow("the disc checker's summary")
+        << "欠陥 2 件: 10 個のファイルを検査（索引 3、画像 4、書庫 2）"
+        << "Defects: 2; 10 files checked (3 indexes, 4 pictures, 2 archives)";
     QTest::newRow("a yes-no button") << "いいえ" << "No";
     QTest::newRow("a label printed on a picture") << "無料ソフト300本" << "300 free programs";
     QTest::newRow("the caption") << "KORIMAX CD-ROM 10月号 DISC1 " << "KORIMAX CD-ROM, October issue, disc 1";

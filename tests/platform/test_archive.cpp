@@ -6,6 +6,7 @@
 #include "platform/Archive.h"
 #include "platform/ArchiveLibrary.h"
 #include "platform/DiscFileSystem.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <QtTest>
 
@@ -153,6 +154,24 @@ class TestArchive : public QObject {
   void initTestCase() {
     QVERIFY(std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr);
     QVERIFY2(fs::is_directory(DataDir() / "original"), DataDir().c_str());
+  }
+
+  // A FIFO or a device where an archive should be is refused at once, by
+  // the test and by the extraction, and nothing is written.
+  void specialFilesAreNoArchives() {
+    QTemporaryDir dir;
+    const fs::path fifo = fs::path(dir.path().toStdString()) / "clock.lzh";
+    QVERIFY(korimax::test::MakeFifo(fifo));
+    ArchiveTestResult tested;
+    QVERIFY(korimax::test::ReturnsWithoutBlocking(fifo, [&] { tested = korimax::TestArchive(fifo); }));
+    QVERIFY(!tested.opened);
+    ExtractResult result;
+    const fs::path out = fs::path(dir.path().toStdString()) / "out";
+    QVERIFY(korimax::test::ReturnsWithoutBlocking(fifo, [&] { result = ExtractArchive(fifo, out); }));
+    QVERIFY(!result.ok);
+    QCOMPARE(result.filesWritten, 0);
+    QVERIFY(!result.message.isEmpty());
+    QVERIFY(!korimax::TestArchive("/dev/zero").opened);
   }
 
   void roundTrip_data() {
