@@ -204,10 +204,10 @@ QString SkippedText(const QString& first, const QStringList& names, int count) {
   QStringList shown;
   for (qsizetype i = 0; i < names.size() && i < kNamesInMessage; ++i)
     shown << Shown(names[i].toStdString());
-  QString line = first + QStringLiteral("（展開しなかったファイル %1 個: ").arg(count) +
-                 shown.join(QStringLiteral("、"));
-  if (count > shown.size()) line += QStringLiteral(" ほか");
-  return line + QStringLiteral("）");
+  QString line = first + QStringLiteral(QT_TRANSLATE_NOOP("korimax", "（展開しなかったファイル %1 個: ")).arg(count) +
+                 shown.join(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "、")));
+  if (count > shown.size()) line += QStringLiteral(QT_TRANSLATE_NOOP("korimax", " ほか"));
+  return line + QStringLiteral(QT_TRANSLATE_NOOP("korimax", "）"));
 }
 
 // A reader of LZH and ZIP whose names are taken as Shift-JIS unless flagged
@@ -937,9 +937,9 @@ ExtractResult Extract(const std::filesystem::path& archivePath,
   if (stop.isEmpty()) {
     result.message = skips.empty() ? QString() : SkippedText(skips.front().reason, result.skipped, result.skippedCount);
   } else if (!skips.empty()) {
-    result.message = stop + QStringLiteral("（展開しなかったファイル %1 個: ").arg(result.skippedCount) +
+    result.message = stop + QStringLiteral(QT_TRANSLATE_NOOP("korimax", "（展開しなかったファイル %1 個: ")).arg(result.skippedCount) +
                      Shown(result.skipped.front().toStdString()) +
-                     (result.skippedCount > 1 ? QStringLiteral(" ほか）") : QStringLiteral("）"));
+                     (result.skippedCount > 1 ? QStringLiteral(QT_TRANSLATE_NOOP("korimax", " ほか）")) : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "）")));
   } else {
     result.message = stop;
   }

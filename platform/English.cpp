@@ -28,6 +28,9 @@ struct Translation {
   QStringList prefixes;  // "…: ", followed by a name or a path
   QStringList suffixes;  // " に…。", after a path
   QStringList blocks;    // several lines, within a longer text
+  QList<Template> tails; // "（…: " after a text, a list of names and a closing "）"
+  QStringList closings;  // "）", " ほか）"
+  QStringList separators;  // "、"
   QStringList sources;
 };
 
@@ -76,7 +79,12 @@ const Translation& Loaded() {
     for (const QString& source : t->sources) {
       if (source.contains(QLatin1Char('\n'))) t->blocks << source;
       if (auto made = MakeTemplate(source)) {
+        if (source.startsWith(QChar(0xFF08))) t->tails << *made;
         t->templates << *made;
+      } else if (source.endsWith(QChar(0xFF09))) {
+        t->closings << source;
+      } else if (source.size() == 1 && source.at(0).isPunct()) {
+        t->separators << source;
       } else if (source.endsWith(QStringLiteral(": ")) && source.size() > 2) {
         t->prefixes << source;
       } else if (source.startsWith(QLatin1Char(' ')) && source.trimmed().size() > 0) {
@@ -87,6 +95,7 @@ const Translation& Loaded() {
     std::sort(t->prefixes.begin(), t->prefixes.end(), longestFirst);
     std::sort(t->suffixes.begin(), t->suffixes.end(), longestFirst);
     std::sort(t->blocks.begin(), t->blocks.end(), longestFirst);
+    std::sort(t->closings.begin(), t->closings.end(), longestFirst);
     return t;
   }();
   return *loaded;
@@ -138,6 +147,27 @@ QString Translate(const QString& text) {
     if (m.lastCapturedIndex() > candidate.places.size())
       english += TranslateOrKeep(m.captured(m.lastCapturedIndex()));
     return english;
+  }
+  for (const Template& tail : t.tails) {
+    // The tail's opening words, up to its first place, after some text.
+    const QString opening = tail.source.first(tail.source.indexOf(QLatin1Char('%')));
+    const qsizetype at = text.indexOf(opening);
+    if (at <= 0) continue;
+    const auto m = tail.pattern.match(text.mid(at));
+    if (!m.hasMatch()) continue;
+    QStringList pieces;
+    for (int k = 1; k <= tail.places.size(); ++k) pieces << m.captured(k);
+    QString list = m.captured(m.lastCapturedIndex());
+    QString closing;
+    for (const QString& candidate : t.closings) {
+      if (!list.endsWith(candidate)) continue;
+      list.chop(candidate.size());
+      closing = Lookup(candidate);
+      break;
+    }
+    for (const QString& separator : t.separators) list.replace(separator, Lookup(separator));
+    return TranslateOrKeep(text.first(at)) + Fill(Lookup(tail.source), tail.places, pieces) + list +
+           closing;
   }
   for (const QString& prefix : t.prefixes) {
     if (text.size() > prefix.size() && text.startsWith(prefix))

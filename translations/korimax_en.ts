@@ -601,5 +601,25 @@ The installed Wine can run 64-bit programs only.
         <source>項目の行に「~」で区切られた欄が 3 つありません</source>
         <translation>The entry line does not have 3 fields separated by &quot;~&quot;</translation>
     </message>
+    <message>
+        <source>（展開しなかったファイル %1 個: </source>
+        <translation> (files not unpacked: %1; </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source> ほか</source>
+        <translation> and more</translation>
+    </message>
+    <message>
+        <source>）</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source> ほか）</source>
+        <translation> and more)</translation>
+    </message>
 </context>
 </TS>

@@ -82,6 +82,12 @@ class TestEnglish : public QObject {
     QTest::newRow("the disc checker's summary")
         << "欠陥 2 件: 10 個のファイルを検査（索引 3、画像 4、書庫 2）"
         << "Defects: 2; 10 files checked (3 indexes, 4 pictures, 2 archives)";
+    QTest::newRow("skipped files after a reason, names kept")
+        << "リンクは展開しません: a.lnk（展開しなかったファイル 5 個: a.lnk、b、記録.txt ほか）"
+        << "Links are not unpacked: a.lnk (files not unpacked: 5; a.lnk, b, 記録.txt and more)";
+    QTest::newRow("skipped files after a stop")
+        << "展開を取り消しました: x.exe（展開しなかったファイル 1 個: y.dll）"
+        << "Unpacking was cancelled: x.exe (files not unpacked: 1; y.dll)";
     QTest::newRow("a yes-no button") << "いいえ" << "No";
     QTest::newRow("a label printed on a picture") << "無料ソフト300本" << "300 free programs";
     QTest::newRow("the caption") << "KORIMAX CD-ROM 10月号 DISC1 " << "KORIMAX CD-ROM, October issue, disc 1";
