@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-noto-cjk fonts-ipafont-gothic fontconfig
   xvfb xauth xdotool xclip x11-utils imagemagick
-  jlha-utils lhasa libarchive-tools libjpeg-turbo-progs libjpeg62-turbo-dev
+  jlha-utils lhasa libarchive-tools zip libjpeg-turbo-progs libjpeg62-turbo-dev
   locales
 )
 
