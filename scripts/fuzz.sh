@@ -7,7 +7,9 @@
 #       unlimited) is reached, whichever comes first. Works in DIR/<target>/
 #       (default /tmp/korimax-fuzz): corpus/ (starts from the seeds in
 #       tests/fuzz/corpus/<target>/), artifacts/ (crashes, leaks, timeouts),
-#       tmp/ (the target's TMPDIR), log. Prints a summary when all are done.
+#       log. Prints a summary when all are done. Each target's TMPDIR (the
+#       extraction's scratch folders) is on tmpfs, $FUZZ_TMP (default
+#       /dev/shm/korimax-fuzz/<target>), as file-system work is most of a run.
 #   scripts/fuzz.sh cov   [-r RUNS] [-o DIR] [--no-build] [TARGET...]
 #       A fixed, repeatable short run (seed 1, RUNS default 30000, from the
 #       seeds only, nothing kept): prints each target's coverage (cov, ft).
@@ -65,12 +67,14 @@ for t in "${targets[@]}"; do
 done
 
 export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
+tmp_root=${FUZZ_TMP:-/dev/shm/korimax-fuzz}
+[ -d "$(dirname "$tmp_root")" ] && [ -w "$(dirname "$tmp_root")" ] || tmp_root=$out/tmp
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 # The last status line of a libFuzzer log: "runs cov ft corpus".
 status_of() {
   local log=$1 line
-  line=$(grep -a -E '^#[0-9]+ .*(cov|ft): ' "$log" | tail -n 1 || true)
+  line=$(grep -a -E '^#[0-9]+[[:space:]].*(cov|ft): ' "$log" | tail -n 1 || true)
   local n cov ft corp
   n=$(sed -E 's/^#([0-9]+).*/\1/' <<<"$line")
   cov=$(grep -oE 'cov: [0-9]+' <<<"$line" | cut -d' ' -f2 || true)
@@ -99,9 +103,9 @@ case $command in
     pids=()
     for t in "${targets[@]}"; do
       dir=$out/$t
-      mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/tmp" "$dir/work"
+      mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/work" "$tmp_root/$t"
       cp -n "$seeds/$t"/* "$dir/corpus/" 2>/dev/null || true
-      (cd "$dir/work" && TMPDIR=$dir/tmp exec "${executable[$t]}" \
+      (cd "$dir/work" && TMPDIR=$tmp_root/$t exec "${executable[$t]}" \
         -max_total_time="$seconds" -runs="$runs" -timeout=30 -print_final_stats=1 \
         -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1) &
       pids+=($!)
@@ -113,17 +117,22 @@ case $command in
     exit $status
     ;;
   cov)
-    printf '%-20s %7s %7s %8s\n' target cov ft runs
     for t in "${targets[@]}"; do
       dir=$out/cov/$t
       rm -rf "$dir"
-      mkdir -p "$dir/empty" "$dir/tmp" "$dir/artifacts"
+      mkdir -p "$dir/empty" "$dir/artifacts" "$tmp_root/cov-$t"
       # New inputs go to the empty first folder and are thrown away: every
       # run starts from the same seeds.
-      (cd "$dir" && TMPDIR=$dir/tmp "${executable[$t]}" -seed=1 -runs="$runs" -timeout=30 \
-        -artifact_prefix="$dir/artifacts/" "$dir/empty" "$seeds/$t" >"$dir/log" 2>&1) || true
+      (cd "$dir" && TMPDIR=$tmp_root/cov-$t exec "${executable[$t]}" -seed=1 -runs="$runs" -timeout=30 \
+        -artifact_prefix="$dir/artifacts/" "$dir/empty" "$seeds/$t" >"$dir/log" 2>&1) &
+    done
+    wait || true
+    printf '%-20s %7s %7s %8s  %s\n' target cov ft runs findings
+    for t in "${targets[@]}"; do
+      dir=$out/cov/$t
       read -r n cov ft corp < <(status_of "$dir/log")
-      printf '%-20s %7s %7s %8s\n' "$t" "$cov" "$ft" "$n"
+      findings=$(find "$dir/artifacts" -type f -printf '%f ' | head -c 300)
+      printf '%-20s %7s %7s %8s  %s\n' "$t" "$cov" "$ft" "$n" "${findings:-none}"
     done
     ;;
   summary)

@@ -11,9 +11,11 @@
 // none of which may hold anything but what the harness put there.
 #include "platform/Archive.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr rlim_t kFileSizeCap = rlim_t{256} << 20;
 
 struct Scratch {
   fs::path root, input, cwd, destination;
@@ -38,6 +42,11 @@ struct Scratch {
     fs::create_directories(cwd);
     fs::create_directories(destination.parent_path());
     if (::chdir(cwd.c_str()) != 0) std::abort();
+    // A bomb of an input meets a write error (EFBIG), as on a full disk,
+    // instead of filling the scratch file system.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit cap{kFileSizeCap, kFileSizeCap};
+    ::setrlimit(RLIMIT_FSIZE, &cap);
   }
   ~Scratch() {
     std::error_code ec;
