@@ -1,22 +1,38 @@
-// Where the disc is on the host when the program is started without an
-// argument: beside the executable, or among the mounted media.
+// Where the disc is on the host: beside the executable, among the mounted
+// media, or the folder the reader picks.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace korimax {
 
 // True when the folder holds MENU\TOP.bmp, names matched without regard to case.
 bool HoldsDisc(const QString& folder);
 
-// The folders below which removable media are mounted for this user:
-// /media/<user>, /run/media/<user>, /media.
+// The folders in and below which media are mounted for this user:
+// /media/<user>, /run/media/<user>, /media, /mnt.
 QStringList MountRoots();
 
-// The executable's folder when it holds the disc; else the one folder
-// directly below the mount roots that holds it; the empty text when none
-// or several do (the caller then asks).
+// The executable's folder when it holds the disc; else the one mount root,
+// or folder directly below one, that holds it; the empty text when none or
+// several do (the caller then asks).
 QString FindDisc(const QString& executableFolder, const QStringList& mountRoots);
+
+// What the reader is told of a folder that does not hold the disc.
+QString NotDiscText(const QString& folder);
+
+// Asks for the disc folder until the reader picks one that holds the disc
+// (its absolute path) or cancels (the empty text). A non-empty first folder
+// counts as the first pick. ask(start) shows the chooser opened at start and
+// gives the folder picked or the empty text; tell shows a message.
+using AskFolder = std::function<QString(const QString& start)>;
+using TellReader = std::function<void(const QString& message)>;
+QString ChooseDiscFolder(const QString& first, const AskFolder& ask, const TellReader& tell);
+
+// ChooseDiscFolder with the toolkit's folder dialog and a message box.
+QString AskForDiscFolder(const QString& first);
 
 }  // namespace korimax

@@ -1,8 +1,9 @@
 // korimax-menu: finds the disc, makes the Qt host, the program-wide values
 // and the window registry, and shows the main menu.
 //
-//   korimax-menu [DISC_FOLDER]
+//   korimax-menu [--help | --version] [DISC_FOLDER]
 #include "app/Application.h"
+#include "app/Arguments.h"
 #include "app/DiscLocation.h"
 #include "catalog/frmSOFT.h"
 #include "gallery/GalleryForms.h"
@@ -22,9 +23,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStandardPaths>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -42,47 +45,58 @@ struct DiscChoice {
   int exitCode = 0;
 };
 
-DiscChoice ChooseDisc(const QStringList& arguments, Desktop& desktop) {
-  if (arguments.size() > 2) {
-    std::fprintf(stderr, "usage: korimax-menu [DISC_FOLDER]\n");
-    return {QString(), 2};
-  }
-  if (arguments.size() == 2) {
-    const QFileInfo folder(arguments[1]);
+DiscChoice ChooseDisc(const QString& argument, Desktop& desktop) {
+  QString first;
+  if (!argument.isEmpty()) {
+    const QFileInfo folder(argument);
     if (!folder.isDir()) {
-      std::fprintf(stderr, "korimax-menu: not a folder: %s\n",
-                   arguments[1].toLocal8Bit().constData());
+      std::fprintf(stderr, "korimax-menu: not a folder: %s\n", argument.toLocal8Bit().constData());
       return {QString(), 2};
     }
-    return {folder.absoluteFilePath()};
+    if (HoldsDisc(folder.absoluteFilePath())) return {folder.absoluteFilePath()};
+    std::fprintf(stderr, "korimax-menu: MENU/TOP.bmp not found in %s\n",
+                 folder.absoluteFilePath().toLocal8Bit().constData());
+    first = folder.absoluteFilePath();
+  } else {
+    const QString found = FindDisc(QCoreApplication::applicationDirPath(), MountRoots());
+    if (!found.isEmpty()) return {found};
   }
-  const QString found = FindDisc(QCoreApplication::applicationDirPath(), MountRoots());
-  if (!found.isEmpty()) return {found};
   // A second copy ends silently, as the main menu's start-up would, before
   // it could ask.
   if (desktop.AnotherCopyRunning()) return {QString(), 0};
-  const QString chosen = QFileDialog::getExistingDirectory(
-      nullptr, QStringLiteral("CD-ROM のフォルダを選んでください"), QDir::homePath());
+  const QString chosen = AskForDiscFolder(first);
   return {chosen, chosen.isEmpty() ? 1 : 0};  // cancelled: status 1
 }
 
+// Qt's own dialogs (the folder chooser) in the user's language.
+void LoadToolkitTranslations(QCoreApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  }
+}
+
 int Run(Application& app) {
+  // Qt has taken its own options (-platform, -display) out of the list.
+  const Arguments arguments = ReadArguments(app.arguments().mid(1));
+  if (arguments.action == Arguments::Action::Error) {
+    std::fprintf(stderr, "korimax-menu: %s\nTry 'korimax-menu --help'.\n",
+                 arguments.message.toLocal8Bit().constData());
+    return 2;
+  }
   QtDesktop desktop;
-  const DiscChoice choice = ChooseDisc(app.arguments(), desktop);
+  const DiscChoice choice = ChooseDisc(arguments.disc, desktop);
   if (choice.folder.isEmpty()) return choice.exitCode;
   const QString& disc = choice.folder;
 
   DiscFileSystem files(DriveLayout{
       ToPath(disc), QLatin1Char('Q'),
       ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
-  QtShell shell(files, [](const std::filesystem::path& archive,
-                          const std::filesystem::path& destination) {
-    const ExtractResult result = ExtractArchive(archive, destination);
-    return result.ok ? QString() : result.message;
-  });
+  QtShell shell(files, ExtractArchive);
   QtClock clock;
   FilePictures pictures(files);
-  BuiltInArchiveLibrary unlha(files);
+  BuiltInArchiveLibrary unlha(files, [&desktop] { desktop.ProcessEvents(); });
   Host host{files, shell, desktop, clock, pictures, unlha};
   ProgramState state;
 
@@ -101,7 +115,20 @@ int Run(Application& app) {
 }  // namespace korimax
 
 int main(int argc, char** argv) {
+  // Help and version need no display, so they come before the toolkit.
+  QStringList raw;
+  for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+  const korimax::Arguments early = korimax::ReadArguments(raw);
+  if (early.action == korimax::Arguments::Action::Help) {
+    std::fputs(korimax::UsageText().toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+  if (early.action == korimax::Arguments::Action::Version) {
+    std::fputs(korimax::VersionText().toLocal8Bit().constData(), stdout);
+    return 0;
+  }
   korimax::Application app(argc, argv);
+  korimax::LoadToolkitTranslations(app);
   // Lets the desktop match the windows to korimax-menu.desktop and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("korimax-menu"));
   korimax::EnsureUtf8CharacterType();

@@ -32,6 +32,30 @@ bool ReachesOutside(const QString& name) {
   return false;
 }
 
+bool IsControl(QChar c) { return c.unicode() < 0x20 || c.category() == QChar::Other_Control; }
+
+// Characters no Windows file name holds; a quote among them would end the
+// quoted paths of the command lines built from the name.
+bool HasForbiddenCharacter(const QString& name) {
+  for (const QChar c : name) {
+    if (IsControl(c)) return true;
+    if (QStringLiteral("\"*?<>|").contains(c)) return true;
+  }
+  return false;
+}
+
+bool HasSeparator(const QString& name) {
+  return name.contains(kBackslash) || name.contains(QLatin1Char('/'));
+}
+
+// The file field as a box may show it: control characters replaced.
+QString Printable(const QString& name) {
+  QString shown = name;
+  for (QChar& c : shown)
+    if (IsControl(c)) c = QChar(0xFFFD);
+  return shown;
+}
+
 QString WithoutTrailingBackslash(const QString& folder) {
   // A drive root keeps its backslash.
   if (folder.endsWith(kBackslash) && folder.size() > 3) return folder.chopped(1);
@@ -61,21 +85,26 @@ InstallPlan PlanInstall(const InstallInput& in) {
   plan.plainTarget = in.desktopFolder + QStringLiteral("KORIMX\\200310\\") + in.catalogFolder +
                      kBackslash + plan.baseName;
 
-  if (SameKind(in.kind, "FOLDER")) {
-    plan.action = InstallAction::ShowDiscFolder;
-    plan.commandLine = QStringLiteral("EXPLORER.EXE ,") + source;
-    plan.installTarget = plan.plainTarget;
+  const bool folder = SameKind(in.kind, "FOLDER");
+  const bool dos = SameKind(in.kind, "DOS");
+  const bool copy = SameKind(in.kind, "COPY");
+  // Only what is read from the disc may name a file in a subfolder there;
+  // whatever is copied or unpacked takes a plain name.
+  const bool readsOnly = folder || (!copy && ((exe && !dos) || (!exe && !lzh && !zip)));
+  if (HasForbiddenCharacter(in.selectedFile) || ReachesOutside(in.selectedFile) ||
+      (!readsOnly && HasSeparator(in.selectedFile))) {
+    plan.action = InstallAction::Refuse;
+    plan.refusal = QStringLiteral("not installed: \"%1\" is not a plain file name below %2")
+                       .arg(Printable(in.selectedFile), plan.sourceFolder);
+    plan.refusalText = QStringLiteral("「%1」はファイル名が正しくないため、インストールしませんでした。")
+                           .arg(Printable(in.selectedFile));
     return plan;
   }
 
-  const bool dos = SameKind(in.kind, "DOS");
-  const bool copy = SameKind(in.kind, "COPY");
-  if (ReachesOutside(plan.baseName) || (exe && dos && ReachesOutside(in.selectedFile))) {
-    plan.action = InstallAction::Refuse;
-    plan.refusal = QStringLiteral("not installed: \"%1\" would reach outside %2")
-                       .arg(in.selectedFile,
-                            in.desktopFolder + QStringLiteral("KORIMX\\200310\\") +
-                                in.catalogFolder + kBackslash);
+  if (folder) {
+    plan.action = InstallAction::ShowDiscFolder;
+    plan.commandLine = QStringLiteral("EXPLORER.EXE ,") + source;
+    plan.installTarget = plan.plainTarget;
     return plan;
   }
 
@@ -116,6 +145,7 @@ InstallPlan PlanInstall(const InstallInput& in) {
   } else if (lzh && SameKind(in.kind, "ROOT")) {
     plan.needsArchiveLibrary = true;
     plan.action = InstallAction::Unlha;
+    plan.archive = source;
     plan.unlhaCommand = QStringLiteral("E -a1 ") + kQuote + source + kQuote + QLatin1Char(' ') +
                         kQuote + plan.plainTarget + kBackslash + kQuote;
   } else if (lzh || zip) {
@@ -147,8 +177,8 @@ bool MakeFolderLevels(Host& host, const QString& drive, const QString& desktopFo
   return true;
 }
 
-void ShellCopy(Host& host, const QString& source, const QString& destination) {
-  host.shell.Copy(source, destination);
+bool ShellCopy(Host& host, const QString& source, const QString& destination) {
+  return host.shell.Copy(source, destination);
 }
 
 void InstallItem(Host& host, ProgramState& state, const QString& kind) {
@@ -163,9 +193,18 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
   InstallPlan plan = PlanInstall(input);
   state.SourceFolder = plan.sourceFolder;
 
+  auto tell = [&](const QString& text, MessageIcon icon) {
+    host.desktop.MessageBox(text, MessageButtons::Ok, icon, state.MessageTitle);
+  };
+  auto copyFailed = [&] {
+    tell(QStringLiteral("コピーできませんでした。\n%1\n→ %2").arg(plan.copySource, plan.copyDestination),
+         MessageIcon::Critical);
+  };
+
   switch (plan.action) {
     case InstallAction::Refuse:
       std::fprintf(stderr, "korimax-menu: %s\n", plan.refusal.toLocal8Bit().constData());
+      tell(plan.refusalText, MessageIcon::Exclamation);
       return;
     case InstallAction::ShowDiscFolder:
       host.shell.Start(plan.commandLine);
@@ -183,17 +222,23 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
 
   switch (plan.action) {
     case InstallAction::ShellCopy:
-      ShellCopy(host, plan.copySource, plan.copyDestination);
+      if (!ShellCopy(host, plan.copySource, plan.copyDestination)) {
+        copyFailed();
+        return;  // nothing arrived to be shown
+      }
       break;
     case InstallAction::StartSetup:
     case InstallAction::CopyAndStart:
       if (plan.notice)
-        host.desktop.MessageBox(
-            QStringLiteral("このソフトはインストール終了後、手動でランチャーを起動してください。"),
-            MessageButtons::Ok, MessageIcon::Exclamation, state.MessageTitle);
+        tell(QStringLiteral("このソフトはインストール終了後、手動でランチャーを起動してください。"),
+             MessageIcon::Exclamation);
       host.desktop.ProcessEvents();
       if (plan.action == InstallAction::CopyAndStart) {
-        host.files.CopyFile(plan.copySource, plan.copyDestination);
+        // Never start an older copy that a failed copy left in place.
+        if (!host.files.CopyFile(plan.copySource, plan.copyDestination)) {
+          copyFailed();
+          return;
+        }
         host.shell.Start(plan.commandLine);
       } else {
         host.shell.Start(plan.commandLine);
@@ -203,9 +248,8 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
     case InstallAction::StartUnpacker:
       if (plan.needsArchiveLibrary) {
         if (!host.unlha.Available() || host.unlha.UnlhaGetRunning() != 0) {
-          host.desktop.MessageBox(
-              QStringLiteral("Unlha32.dll は使用中です。他のプログラムを終了してください。"),
-              MessageButtons::Ok, MessageIcon::Exclamation, state.MessageTitle);
+          tell(QStringLiteral("Unlha32.dll は使用中です。他のプログラムを終了してください。"),
+               MessageIcon::Exclamation);
           return;
         }
         host.unlha.UnlhaSetCursorMode(1);
@@ -213,8 +257,14 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
         host.desktop.ProcessEvents();
       }
       if (plan.action == InstallAction::Unlha) {
+        // The library returns when it is done; the folder is shown only then,
+        // and only when everything arrived.
         QString output;
-        host.unlha.Unlha(plan.unlhaCommand, &output);
+        if (host.unlha.Unlha(plan.unlhaCommand, &output) != 0) {
+          tell(QStringLiteral("解凍できませんでした。\n%1\n%2").arg(plan.archive, output),
+               MessageIcon::Critical);
+          return;
+        }
       } else {
         host.shell.Start(plan.commandLine);
       }

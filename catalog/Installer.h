@@ -24,7 +24,7 @@ struct InstallInput {
 };
 
 enum class InstallAction {
-  Refuse,          // a name that would reach outside the install tree
+  Refuse,          // a file field that is not a plain name (quote, control, drive, climb)
   ShowDiscFolder,  // FOLDER: Explorer on the entry's folder of the disc
   ShellCopy,       // COPY: the shell's copy into the install folder
   StartSetup,      // a set-up program started from the disc
@@ -37,6 +37,7 @@ enum class InstallAction {
 struct InstallPlan {
   InstallAction action = InstallAction::Refuse;
   QString refusal;       // Refuse: the line for standard error
+  QString refusalText;   // Refuse: the box that names the entry
 
   QString sourceFolder;  // with its trailing "\"
   QString extension;     // EXE, LZH, ZIP, HTM or the last three letters as they stand
@@ -58,6 +59,7 @@ struct InstallPlan {
   QString copySource;    // ShellCopy, CopyAndStart
   QString copyDestination;
   QString unlhaCommand;  // Unlha
+  QString archive;       // Unlha: the archive's path, for a failure's box
   QString openTarget;    // ShellOpen, with sourceFolder as the working folder
   bool handOff = false;  // OpenInstallFolder(installTarget) at the end
 };
@@ -73,11 +75,14 @@ bool MakeFolderLevels(Host& host, const QString& drive, const QString& desktopFo
                       const QStringList& levels);
 
 // Installs the entry named by state.SourceFolder and state.SelectedFile
-// (SourceFolder gets its trailing "\" stored back).
+// (SourceFolder gets its trailing "\" stored back). A refused entry, a
+// failed copy and a failed unpack of the archive library each get a box, and
+// then nothing more is started or shown.
 void InstallItem(Host& host, ProgramState& state, const QString& kind);
 
-// The shell's copy with silent, yes-to-all and no-confirm-mkdir.
-void ShellCopy(Host& host, const QString& source, const QString& destination);
+// The shell's copy with silent, yes-to-all and no-confirm-mkdir; false when
+// it failed.
+bool ShellCopy(Host& host, const QString& source, const QString& destination);
 
 // Waits up to `seconds` for a folder (or file) of the path, letting pending
 // events run between polls. One pair of surrounding quotes is stripped from

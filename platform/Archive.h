@@ -5,33 +5,111 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace korimax {
 
-struct ExtractResult {
-  bool ok = false;
-  int filesWritten = 0;  // regular files renamed into place
-  // One line for the reader on failure (the first problem met); empty on
-  // success.
+// What is wrong with one entry of an archive.
+enum class EntryProblem {
+  CorruptData,      // its data fails its check or cannot be decoded
+  Truncated,        // the archive ends inside it
+  UndecodableName,  // its name is neither Shift-JIS nor UTF-8
+  UnsafeName,       // absolute, starting with a drive letter, or holding ".."
+  Link,             // a symbolic or hard link
+  SpecialFile,      // a device, FIFO or socket, or a file without a name
+  Encrypted,        // its data cannot be read without a password
+};
+
+struct EntryReport {
+  // The entry's name as decoded (bytes that do not decode show as U+FFFD);
+  // empty when not even its header could be read.
+  QString name;
+  EntryProblem problem = EntryProblem::CorruptData;
+  QString message;  // one line for the reader, naming the entry
+};
+
+struct ArchiveTestResult {
+  bool opened = false;  // found, and read as an LZH or ZIP archive
+  // Every header and every entry's data were read to the end of the archive
+  // and passed their checks. Names and kinds of entries do not count here.
+  bool whole = false;
+  int entries = 0;  // entries whose header was read, folders included
+  std::vector<EntryReport> problems;  // in archive order
+  // One line for the reader: why it could not be opened, or the first
+  // problem; empty when whole and without problems.
   QString message;
+  bool ok() const { return whole && problems.empty(); }
+};
+
+// Reads every entry's data (so each entry's CRC is checked) without writing
+// anything, and reports what extraction would refuse or fail on. Names are
+// decoded exactly as ExtractArchive decodes them. Safe from any thread.
+ArchiveTestResult TestArchive(const std::filesystem::path& archive);
+
+struct ExtractResult {
+  bool ok = false;       // every entry unpacked
+  int filesWritten = 0;  // regular files put in place
+  // One line for the reader on failure: what stopped the extraction or the
+  // first entry skipped, then the count and first names of those skipped;
+  // empty on success.
+  QString message;
+  // Entries not unpacked while the rest went on (refused, corrupt, or a name
+  // that could not be made): the first kMaxSkippedNames names in archive
+  // order, and how many there were in all.
+  QStringList skipped;
+  int skippedCount = 0;
+  bool cancelled = false;     // the progress callback asked to stop
+  bool limitReached = false;  // stopped to keep the free-space reserve or the byte cap
+};
+
+inline constexpr int kMaxSkippedNames = 1000;
+
+// Bytes unpacked so far, the total the archive declares (-1 when it does not
+// say), and the name of the entry being unpacked. Return false to cancel.
+using ExtractProgress =
+    std::function<bool(std::int64_t done, std::int64_t total, const QString& name)>;
+
+struct ExtractOptions {
+  // Free space to leave on the destination's file system; negative: the
+  // default, 1 % of the file system's size, at least 64 MiB and at most 1 GiB.
+  std::int64_t reserveBytes = -1;
+  // The most bytes all files of the archive may hold together; 0: no cap.
+  std::int64_t maxTotalBytes = 0;
+  // Called on the extracting thread, at the first entry, then at most every
+  // ~50 ms while data comes, and once at the end. It must not touch widgets
+  // itself (post to the window's thread instead). A cancel is seen at once:
+  // the file being written is removed, files already in place stay.
+  ExtractProgress progress;
 };
 
 // Extracts every file of the archive below the destination folder, keeping
 // the archive's folders; the destination is made when missing. Files of the
 // same name are replaced, each only once its new copy is whole (written
-// under a temporary name beside it, then renamed).
+// under a temporary name beside it, then renamed); a file that fails is
+// removed, whether new or the temporary copy.
 //
-// Refused, skipped and reported: names that are absolute, start with a drive
-// letter or hold a ".." component; symbolic and hard links and special files;
-// names whose folders pass through a link or a non-folder in the destination.
-// An entry whose data is corrupt (check failed, truncated) is discarded.
-// A write that fails (full disk, unwritable folder) stops the extraction;
-// files that were there before stay as they were.
+// Skipped and reported, while the rest is unpacked: names that are absolute,
+// start with a drive letter or hold a ".." component; symbolic and hard links
+// and special files; entries whose data fails its check; names that cannot
+// be made (too long, a folder of that name, folders passing through a link
+// or a non-folder in the destination). A truncated archive, or a write that
+// fails for the whole destination (full disk, read-only file system), stops
+// the extraction; files that were there before stay as they were.
+//
+// Output is bounded: before a write would take the destination's free space
+// below the reserve, or the bytes written past the cap, the extraction stops
+// (limitReached) and removes the file it was writing.
 //
 // Safe to call from any thread: names are decoded under a UTF-8 character
 // type of the calling thread, whatever the process's locale.
+ExtractResult ExtractArchive(const std::filesystem::path& archive,
+                             const std::filesystem::path& destination,
+                             const ExtractOptions& options);
 ExtractResult ExtractArchive(const std::filesystem::path& archive,
                              const std::filesystem::path& destination);
 

@@ -1,44 +1,65 @@
 #include "platform/ArchiveLibrary.h"
 
-#include "platform/Archive.h"
+#include "platform/CommandLine.h"
 
 #include <QFile>
-#include <QStringList>
+
+#include <chrono>
+#include <future>
+#include <system_error>
 
 namespace korimax {
 namespace {
 
-// The library's own command syntax: blanks separate, double quotes group and
-// are removed, a backslash is an ordinary character.
-QStringList Words(const QString& commandLine) {
-  QStringList words;
-  QString word;
-  bool quoted = false;
-  bool inWord = false;
-  for (const QChar c : commandLine) {
-    if (c == QLatin1Char('"')) {
-      quoted = !quoted;
-      inWord = true;
-    } else if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
-      if (inWord) words.append(word);
-      word.clear();
-      inWord = false;
-    } else {
-      word.append(c);
-      inWord = true;
-    }
-  }
-  if (inWord) words.append(word);
-  return words;
+namespace fs = std::filesystem;
+
+fs::path ToPath(const QString& hostPath) {
+  return fs::path(QFile::encodeName(hostPath).toStdString());
 }
 
-std::filesystem::path ToPath(const QString& hostPath) {
-  return std::filesystem::path(QFile::encodeName(hostPath).toStdString());
+// The path with every link of its existing part followed; empty on failure.
+fs::path Resolved(const QString& hostPath) {
+  if (hostPath.isEmpty()) return {};
+  std::error_code error;
+  fs::path path = fs::weakly_canonical(fs::absolute(ToPath(hostPath), error), error);
+  if (error) return {};
+  return path.lexically_normal();
+}
+
+bool IsWithin(const fs::path& path, const fs::path& root) {
+  const fs::path relative = path.lexically_relative(root);
+  if (relative.empty()) return false;
+  const auto first = relative.begin();
+  return *first != fs::path("..") && !relative.is_absolute();
 }
 
 }  // namespace
 
-BuiltInArchiveLibrary::BuiltInArchiveLibrary(FileSystem& files) : files_(files) {}
+std::optional<fs::path> ConfinedDestination(const FileSystem& files, const QString& folder) {
+  QString tree = files.DesktopDirectory();
+  if (!tree.endsWith(QLatin1Char('\\'))) tree += QLatin1Char('\\');
+  tree += QStringLiteral("KORIMX\\200310");
+  const fs::path root = Resolved(files.HostPath(tree));
+  const fs::path destination = Resolved(files.HostPath(folder));
+  if (root.empty() || destination.empty() || !IsWithin(destination, root)) return std::nullopt;
+  return destination;
+}
+
+QString RefusedDestinationText(const QString& folder) {
+  return QStringLiteral("展開先がインストール用のフォルダの外にあるため、解凍しませんでした: ") + folder;
+}
+
+QString DescribeFailedUnpack(const ExtractResult& result) {
+  const QString what = result.filesWritten > 0
+                           ? QStringLiteral("%1 個のファイルは解凍しましたが、残りは解凍されていません。")
+                                 .arg(result.filesWritten)
+                           : QStringLiteral("ファイルは一つも解凍されていません。");
+  return result.message + QStringLiteral(" ") + what;
+}
+
+BuiltInArchiveLibrary::BuiltInArchiveLibrary(FileSystem& files, std::function<void()> whileWorking,
+                                             Extractor extract)
+    : files_(files), whileWorking_(std::move(whileWorking)), extract_(std::move(extract)) {}
 
 int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
   auto fail = [output](const QString& message) {
@@ -46,24 +67,32 @@ int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
     return 1;
   };
 
-  QStringList words = Words(commandLine);
-  if (words.isEmpty() || words.front().compare(QLatin1String("E"), Qt::CaseInsensitive) != 0)
-    return fail(QStringLiteral("使えないコマンドです: ") + commandLine);
-  words.removeFirst();
-  words.removeIf([](const QString& w) { return w.startsWith(QLatin1Char('-')); });
-  if (words.size() != 2)
-    return fail(QStringLiteral("書庫と展開先を指定してください: ") + commandLine);
+  const auto command = ReadUnlhaCommand(commandLine);
+  if (const auto* refused = std::get_if<NotStarted>(&command)) return fail(refused->reason);
+  const Unpack& unpack = std::get<Unpack>(command);
 
-  const QString archive = files_.HostPath(words[0]);
-  const QString destination = files_.HostPath(words[1]);
-  if (archive.isEmpty()) return fail(QStringLiteral("書庫が見つかりません: ") + words[0]);
-  if (destination.isEmpty()) return fail(QStringLiteral("書き込めません: ") + words[1]);
+  const QString archive = files_.HostPath(unpack.archive);
+  if (archive.isEmpty() || !QFile::exists(archive))
+    return fail(QStringLiteral("書庫が見つかりません: ") + unpack.archive);
+  const auto destination = ConfinedDestination(files_, unpack.destination);
+  if (!destination) return fail(RefusedDestinationText(unpack.destination));
 
+  // Paths are mapped here, on the calling thread; the worker sees only them.
   ++running_;
-  const ExtractResult result = ExtractArchive(ToPath(archive), ToPath(destination));
+  auto work = std::async(std::launch::async, [this, from = ToPath(archive), to = *destination] {
+    return extract_(from, to);
+  });
+  while (work.wait_for(std::chrono::milliseconds(whileWorking_ ? 15 : 1000)) !=
+         std::future_status::ready) {
+    if (whileWorking_) whileWorking_();
+  }
+  const ExtractResult result = work.get();
   --running_;
-  if (output != nullptr) *output = result.message;
-  return result.ok ? 0 : 1;
+  if (result.ok) {
+    if (output != nullptr) output->clear();
+    return 0;
+  }
+  return fail(DescribeFailedUnpack(result));
 }
 
 }  // namespace korimax

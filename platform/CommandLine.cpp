@@ -134,20 +134,24 @@ StartDecision DecideStart(const QString& commandLine,
   }
 
   if (IsUnpacker(program)) {
+    // One archive and one -d<folder>; anything more is not a line the
+    // installer builds, so nothing is guessed from it.
     QString archive, destination;
-    bool haveDestination = false;
+    int destinations = 0, archives = 0;
     for (const QString& argument : SplitArguments(split->rest)) {
       if (argument.startsWith(QStringLiteral("-d"), Qt::CaseInsensitive)) {
         destination = argument.mid(2);
-        haveDestination = true;
+        ++destinations;
       } else if (argument.startsWith(QLatin1Char('-'))) {
         continue;  // -a- -s- -e-: the built-in extraction has no such choices
-      } else if (archive.isEmpty()) {
+      } else {
         archive = argument;
+        ++archives;
       }
     }
-    if (!haveDestination || destination.isEmpty() || archive.isEmpty())
-      return NotStarted{QStringLiteral("unpacking needs -d<folder> and an archive: ") + commandLine};
+    if (destinations != 1 || archives != 1 || destination.isEmpty() || archive.isEmpty())
+      return NotStarted{QStringLiteral("unpacking needs one -d<folder> and one archive: ") +
+                        commandLine};
     return Unpack{archive, destination};
   }
 
@@ -157,6 +161,17 @@ StartDecision DecideStart(const QString& commandLine,
       extension != QStringLiteral("BAT"))
     return NotStarted{QStringLiteral("not a Windows program: ") + program};
   return RunProgram{program, SplitArguments(split->rest)};
+}
+
+std::variant<Unpack, NotStarted> ReadUnlhaCommand(const QString& commandLine) {
+  QStringList words = SplitArguments(commandLine);
+  if (words.isEmpty() || words.front().compare(QLatin1String("E"), Qt::CaseInsensitive) != 0)
+    return NotStarted{QStringLiteral("使えないコマンドです: ") + commandLine};
+  words.removeFirst();
+  words.removeIf([](const QString& w) { return w.startsWith(QLatin1Char('-')); });
+  if (words.size() != 2 || words[0].isEmpty() || words[1].isEmpty())
+    return NotStarted{QStringLiteral("書庫と展開先を一つずつ指定してください: ") + commandLine};
+  return Unpack{words[0], words[1]};
 }
 
 }  // namespace korimax

@@ -51,4 +51,9 @@ using StartDecision = std::variant<OpenFolder, Unpack, RunProgram, NotStarted>;
 StartDecision DecideStart(const QString& commandLine,
                           const std::function<bool(const QString&)>& programExists);
 
+// The archive library's extraction command, "E [-switches] archive folder\",
+// read with SplitArguments: exactly one archive and one folder after the
+// verb, or the reason it is not that.
+std::variant<Unpack, NotStarted> ReadUnlhaCommand(const QString& commandLine);
+
 }  // namespace korimax

@@ -1,5 +1,6 @@
 #include "platform/DiscFileSystem.h"
 
+#include "platform/FileCopy.h"
 #include "platform/Text.h"
 
 #include <QFile>
@@ -325,8 +326,7 @@ bool DiscFileSystem::CopyFile(const QString& source, const QString& destination)
   if (existing && !IsRegularFile(to)) return false;
   std::error_code ec;
   if (fs::equivalent(from, to, ec)) return true;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  return !ec;
+  return CopyFileAsUser(from, to, ec);
 }
 
 QChar DiscFileSystem::CurrentDrive() const { return currentDrive_; }

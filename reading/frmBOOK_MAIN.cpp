@@ -5,8 +5,11 @@
 #include "resources/Bitmaps.h"
 #include "services/DiscServices.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
+
+#include <algorithm>
 
 namespace korimax {
 
@@ -50,8 +53,11 @@ frmBOOK_MAIN::frmBOOK_MAIN(Context& context)
 
   Label1 = new QLabel(QStringLiteral("作品名をダブルクリックして起動します"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(349, 417, 226, 13);
   Label1->setFont(PGothic(9.75, true));
+  // 13 pixels held a line of the old Gothic; the faces here need a taller
+  // line, which grows downwards up to the orange rule at 434.
+  const int lineHeight = std::max(13, QFontMetrics(Label1->font()).height());
+  Label1->setGeometry(349, std::min(417, 434 - lineHeight), 226, lineHeight);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // the old label drew from its top
   Label1->setAutoFillBackground(true);
 }

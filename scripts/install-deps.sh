@@ -5,13 +5,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libarchive-dev libxcb1-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-noto-cjk fonts-ipafont-gothic fontconfig
-  xvfb xauth xdotool xclip x11-utils imagemagick
-  jlha-utils lhasa libarchive-tools zip libjpeg-turbo-progs libjpeg62-turbo-dev
+  xvfb xauth xdotool xclip x11-utils imagemagick openbox
+  jlha-utils lhasa zip unzip libarchive-tools libjpeg-turbo-progs libjpeg62-turbo-dev
   locales
 )
 

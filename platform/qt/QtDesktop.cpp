@@ -24,6 +24,11 @@ namespace korimax {
 MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButtons buttons,
                              MessageIcon icon, const QString& title) {
   QMessageBox box(parent);
+  // Japanese Windows drew its boxes in the proportional UI Gothic; the default
+  // face under a Japanese locale here is a fixed-pitch one.
+  QFont font = box.font();
+  font.setFamily(QStringLiteral("MS UI Gothic"));
+  box.setFont(font);
   box.setWindowTitle(title.isEmpty() ? kDefaultMessageTitle : title);
   box.setText(text);
   switch (icon) {

@@ -1,6 +1,8 @@
 #include "platform/qt/QtShell.h"
 
+#include "platform/ArchiveLibrary.h"
 #include "platform/CommandLine.h"
+#include "platform/FileCopy.h"
 #include "platform/qt/QtDesktop.h"
 
 #include <QCoreApplication>
@@ -32,6 +34,16 @@ bool IsWindowsProgram(const QString& path) {
   return suffix.compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0 ||
          suffix.compare(QLatin1String("com"), Qt::CaseInsensitive) == 0 ||
          suffix.compare(QLatin1String("bat"), Qt::CaseInsensitive) == 0;
+}
+
+void ShowUnpackBox(const QString& text) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [text] {
+        ShowMessageBox(nullptr, text, MessageButtons::Ok, MessageIcon::Critical,
+                       QStringLiteral("LHASA"));
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -73,27 +85,30 @@ bool QtShell::RunThroughWine(const QString& program, const QStringList& argument
 
 bool QtShell::StartUnpack(const QString& archive, const QString& destination) const {
   const QString hostArchive = files_.HostPath(archive);
-  const QString hostDestination = files_.HostPath(destination);
-  if (hostArchive.isEmpty() || hostDestination.isEmpty()) {
-    Complain(QStringLiteral("cannot unpack %1 into %2").arg(archive, destination));
+  if (hostArchive.isEmpty()) {
+    Complain(QStringLiteral("cannot unpack %1: no such archive").arg(archive));
+    ShowUnpackBox(QStringLiteral("解凍できませんでした。\n%1\n書庫が見つかりません。").arg(archive));
+    return false;
+  }
+  // The folder comes from a command line: only the install tree is written.
+  const auto hostDestination = ConfinedDestination(files_, destination);
+  if (!hostDestination) {
+    const QString reason = RefusedDestinationText(destination);
+    Complain(QStringLiteral("cannot unpack %1: %2").arg(archive, reason));
+    ShowUnpackBox(QStringLiteral("解凍できませんでした。\n%1\n%2").arg(archive, reason));
     return false;
   }
   // The unpacking program ran on its own; the extraction runs on a worker so
   // that the windows go on and nobody waits. A failure gets its own box.
   Extractor extract = extract_;
-  QThreadPool::globalInstance()->start([extract, archive, hostArchive, hostDestination] {
-    const QString error = extract(ToPath(hostArchive), ToPath(hostDestination));
-    if (error.isEmpty()) return;
-    Complain(QStringLiteral("cannot unpack %1: %2").arg(archive, error));
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [archive, error] {
-          ShowMessageBox(nullptr,
-                         QStringLiteral("解凍できませんでした。\n%1\n%2").arg(archive, error),
-                         MessageButtons::Ok, MessageIcon::Critical, QStringLiteral("LHASA"));
-        },
-        Qt::QueuedConnection);
-  });
+  QThreadPool::globalInstance()->start(
+      [extract, archive, from = ToPath(hostArchive), to = *hostDestination] {
+        const ExtractResult result = extract(from, to);
+        if (result.ok) return;
+        const QString error = DescribeFailedUnpack(result);
+        Complain(QStringLiteral("cannot unpack %1: %2").arg(archive, error));
+        ShowUnpackBox(QStringLiteral("解凍できませんでした。\n%1\n%2").arg(archive, error));
+      });
   return true;
 }
 
@@ -146,9 +161,7 @@ bool QtShell::Copy(const QString& source, const QString& destination) {
     if (!error && std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first == a.end()) {
       return false;  // a folder into itself would never end
     }
-    fs::create_directories(to, error);
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    return !error;
+    return CopyFolderAsUser(from, to, error);
   }
   if (intoFolder) {
     fs::create_directories(to, error);
@@ -156,9 +169,7 @@ bool QtShell::Copy(const QString& source, const QString& destination) {
   } else {
     fs::create_directories(to.parent_path(), error);
   }
-  error.clear();
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-  return !error;
+  return CopyFileAsUser(from, to, error);
 }
 
 }  // namespace korimax

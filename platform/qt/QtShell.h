@@ -4,6 +4,7 @@
 // program is started with an argument vector, never through a shell.
 #pragma once
 
+#include "platform/Archive.h"
 #include "platform/Host.h"
 
 #include <filesystem>
@@ -13,15 +14,16 @@ namespace korimax {
 
 class QtShell : public Shell {
  public:
-  // Unpacks an archive into a host folder; gives the empty text on success,
-  // else what went wrong. Runs on a worker thread.
-  using Extractor = std::function<QString(const std::filesystem::path& archive,
-                                          const std::filesystem::path& destination)>;
+  // Unpacks an archive into a host folder (ExtractArchive in the program).
+  // Runs on a worker thread.
+  using Extractor = std::function<ExtractResult(const std::filesystem::path& archive,
+                                                const std::filesystem::path& destination)>;
 
   QtShell(FileSystem& files, Extractor extract);
 
   bool Open(const QString& target, const QString& workingFolder) override;
   bool Start(const QString& commandLine) override;
+  // Copies carry the user's own permissions, not the disc's read-only modes.
   bool Copy(const QString& source, const QString& destination) override;
 
  private:

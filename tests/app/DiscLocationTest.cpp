@@ -1,5 +1,6 @@
 // Finding the disc without an argument: beside the executable, else the one
-// medium that holds MENU\TOP.bmp (in any letter case).
+// medium that holds MENU\TOP.bmp (in any letter case); asking until the
+// reader picks a folder that holds it or cancels.
 #include "app/DiscLocation.h"
 
 #include <QDir>
@@ -49,6 +50,10 @@ class TestDiscLocation : public QObject {
         << "";
     QTest::newRow("a folder named TOP.bmp is no picture")
         << QStringList{"bin/korimax-menu", "media/alice/CD/MENU/TOP.bmp/"} << "";
+    QTest::newRow("a disc mounted on a root itself, as on /mnt")
+        << QStringList{"bin/korimax-menu", "mnt/MENU/TOP.BMP"} << "mnt";
+    QTest::newRow("a disc below /mnt") << QStringList{"bin/korimax-menu", "mnt/cdrom/MENU/TOP.bmp"}
+                                       << "mnt/cdrom";
     QTest::newRow("two media hold a disc")
         << QStringList{"bin/korimax-menu", "media/alice/A/MENU/TOP.bmp",
                        "run/alice/B/MENU/TOP.bmp"}
@@ -61,15 +66,78 @@ class TestDiscLocation : public QObject {
     for (const QString& f : files) Make(f, !f.endsWith(QLatin1Char('/')));
     QDir().mkpath(scratch_.filePath(QStringLiteral("run/alice")));
     QDir().mkpath(scratch_.filePath(QStringLiteral("media/alice")));
+    QDir().mkpath(scratch_.filePath(QStringLiteral("mnt")));
     const QString found =
         FindDisc(scratch_.filePath(QStringLiteral("bin")),
                  {scratch_.filePath(QStringLiteral("media/alice")),
-                  scratch_.filePath(QStringLiteral("run/alice")), scratch_.filePath(QStringLiteral("media"))});
+                  scratch_.filePath(QStringLiteral("run/alice")), scratch_.filePath(QStringLiteral("media")),
+                  scratch_.filePath(QStringLiteral("mnt"))});
     if (expected.isEmpty()) {
       QCOMPARE(found, QString());
     } else {
       QCOMPARE(QFileInfo(found).canonicalFilePath(),
                QFileInfo(scratch_.filePath(expected)).canonicalFilePath());
+    }
+  }
+
+  // The reader's picks in order ("" cancels), the folder each chooser opens
+  // at, the messages in between and the result.
+  void chooseDiscFolder_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QStringList>("picks");
+    QTest::addColumn<QStringList>("starts");    // "~" is the home folder
+    QTest::addColumn<QStringList>("toldAbout");  // folders named in messages
+    QTest::addColumn<QString>("result");
+    QTest::newRow("the disc at once") << "" << QStringList{"disc"} << QStringList{"~"}
+                                      << QStringList{} << "disc";
+    QTest::newRow("cancel") << "" << QStringList{""} << QStringList{"~"} << QStringList{} << "";
+    QTest::newRow("a wrong folder, asked again at it, then the disc")
+        << "" << QStringList{"other", "disc"} << QStringList{"~", "other"}
+        << QStringList{"other"} << "disc";
+    QTest::newRow("a wrong folder, then cancel")
+        << "" << QStringList{"other", ""} << QStringList{"~", "other"} << QStringList{"other"} << "";
+    QTest::newRow("the disc's MENU folder is not the disc")
+        << "" << QStringList{"disc/MENU", "disc"} << QStringList{"~", "disc/MENU"}
+        << QStringList{"disc/MENU"} << "disc";
+    QTest::newRow("a given disc needs no chooser") << "disc" << QStringList{} << QStringList{}
+                                                   << QStringList{} << "disc";
+    QTest::newRow("a given wrong folder is told, then asked")
+        << "other" << QStringList{"disc"} << QStringList{"other"} << QStringList{"other"} << "disc";
+  }
+
+  void chooseDiscFolder() {
+    QFETCH(QString, first);
+    QFETCH(QStringList, picks);
+    QFETCH(QStringList, starts);
+    QFETCH(QStringList, toldAbout);
+    QFETCH(QString, result);
+    Make(QStringLiteral("disc/MENU/TOP.bmp"), true);
+    Make(QStringLiteral("other/MENU"), false);
+    const auto full = [&](const QString& relative) {
+      if (relative.isEmpty()) return QString();
+      if (relative == QStringLiteral("~")) return QDir::homePath();
+      return scratch_.filePath(relative);
+    };
+    QStringList asked, told;
+    qsizetype next = 0;
+    const QString chosen = ChooseDiscFolder(
+        full(first),
+        [&](const QString& start) {
+          asked << start;
+          if (next >= picks.size()) return QString();  // more asks than scripted: the loop failed
+          return full(picks[next++]);
+        },
+        [&](const QString& message) { told << message; });
+
+    QCOMPARE(chosen, full(result));
+    QStringList expectedStarts;
+    for (const QString& s : starts) expectedStarts << full(s);
+    QCOMPARE(asked, expectedStarts);
+    QCOMPARE(told.size(), toldAbout.size());
+    for (qsizetype i = 0; i < told.size(); ++i) {
+      QCOMPARE(told[i], NotDiscText(full(toldAbout[i])));
+      QVERIFY2(told[i].contains(full(toldAbout[i])) && told[i].contains(QStringLiteral("MENU/TOP.bmp")),
+               qPrintable(told[i]));
     }
   }
 };

@@ -1,16 +1,51 @@
 // The installer against the recording host: what it asks, which folders it
 // makes, what it copies, unpacks, starts or opens, and the hand-off.
 #include "catalog/Installer.h"
+#include "platform/ArchiveLibrary.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QtTest>
 
 #include <filesystem>
+#include <map>
+
+#include <sys/stat.h>
 
 using namespace korimax;
+using korimax::test::MessageRecord;
 using korimax::test::RecordingHost;
+namespace fs = std::filesystem;
 
 namespace {
+
+// A small archive of tests/data/installer: dotfile.lzh holds .bashrc and
+// readme.txt, truncated.lzh is its first 60 bytes.
+QByteArray TestData(const QString& name) {
+  QFile file(qEnvironmentVariable("KORIMAX_TEST_DATA") + QStringLiteral("/installer/") + name);
+  if (!file.open(QIODevice::ReadOnly)) qFatal("missing test data %s", qPrintable(name));
+  return file.readAll();
+}
+
+QByteArray ReadAll(const fs::path& path) {
+  QFile file(QString::fromStdString(path.string()));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const fs::path& path, const QByteArray& bytes) {
+  fs::create_directories(path.parent_path());
+  QFile file(QString::fromStdString(path.string()));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    qFatal("cannot write %s", path.c_str());
+}
+
+// Every file below root with its contents, folders as "<dir>".
+std::map<std::string, QByteArray> Tree(const fs::path& root) {
+  std::map<std::string, QByteArray> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    tree[entry.path().lexically_relative(root).string()] =
+        entry.is_directory() ? QByteArray("<dir>") : ReadAll(entry.path());
+  return tree;
+}
 
 // Everything the host was asked, in one list: questions and notices, file
 // copies, shell copies, library calls, shell opens and program starts.
@@ -274,32 +309,191 @@ class InstallerTest : public QObject {
     QVERIFY(f.rh.shell.starts.isEmpty());  // nothing unpacked, no folder shown
   }
 
-  // Names that would make folders or copy files outside the collection's
-  // folder are refused before anything is asked.
-  void namesReachingOutsideAreRefused_data() {
+  // File fields that are not plain names are refused before anything is
+  // asked, made, copied, unpacked or started, with one box naming the entry.
+  void hostileFileFieldsAreRefused_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("kind");
+    QTest::newRow("ROOT: a quote and a destination of its own")
+        << "x.A\" \"..\\..\\..\\..\\..\\\" -.LZH" << "ROOT";
+    QTest::newRow("LHA: a second -d") << "y.A\" \"-d..\\..\\..\\..\\..\" \".LZH" << "LHA32";
+    QTest::newRow("ZIP: a second -d") << "y.A\" \"-d..\\..\\..\\..\\..\" \".ZIP" << "";
+    QTest::newRow("a quote alone") << "a\"b.lzh" << "";
+    QTest::newRow("a quote in a set-up's name") << "set\"up.exe" << "";
+    QTest::newRow("climb one level") << "..\\x.lzh" << "ROOT";
+    QTest::newRow("climb three levels") << "..\\..\\..\\x.zip" << "";
+    QTest::newRow("climb through a subfolder") << "sub\\..\\..\\evil.exe" << "DOS";
+    QTest::newRow("climb, slash form") << "sub/../../evil.exe" << "DOS";
+    QTest::newRow("climb, dots and blanks") << "sub\\. .\\evil.exe" << "DOS";
+    QTest::newRow("climb to the disc's root") << "..\\..\\" << "FOLDER";
+    QTest::newRow("subfolder in an archive's name") << "sub\\x.lzh" << "ROOT";
+    QTest::newRow("subfolder, slash form, in a ZIP") << "sub/x.zip" << "ZIP32";
+    QTest::newRow("subfolder in a copy") << "sub\\x.txt" << "COPY";
+    QTest::newRow("subfolder in a DOS copy") << "sub\\tool.exe" << "DOS";
     QTest::newRow("drive in the name") << "C:evil.lzh" << "ROOT";
     QTest::newRow("leading backslash") << "\\evil.zip" << "";
     QTest::newRow("leading slash") << "/evil.exe" << "";
-    QTest::newRow("DOS copy up one level") << "..\\evil.exe" << "DOS";
-    QTest::newRow("DOS copy through a subfolder") << "sub\\..\\..\\evil.exe" << "DOS";
-    QTest::newRow("DOS copy, slash form") << "sub/../../evil.exe" << "DOS";
-    QTest::newRow("DOS copy, dots and blanks") << "sub\\. .\\evil.exe" << "DOS";
+    QTest::newRow("a tab") << "a\tb.lzh" << "ROOT";
+    QTest::newRow("a line break") << "a\nb.htm" << "";
+    QTest::newRow("Explorer's folder with a quote") << "pics\" ,Z:\\" << "FOLDER";
   }
 
-  void namesReachingOutsideAreRefused() {
+  void hostileFileFieldsAreRefused() {
     QFETCH(QString, file);
     QFETCH(QString, kind);
     Fixture f;
     f.state.SelectedFile = file;
     InstallItem(f.rh.host(), f.state, kind);
-    QCOMPARE(Transcript(f.rh), QStringList{});
+    QString shown = file;
+    shown.replace(QLatin1Char('\t'), QChar(0xFFFD)).replace(QLatin1Char('\n'), QChar(0xFFFD));
+    QCOMPARE(Transcript(f.rh),
+             QStringList{"tell 「" + shown + "」はファイル名が正しくないため、インストールしませんでした。"});
+    QCOMPARE(f.rh.desktop.messages[0].icon, MessageIcon::Exclamation);
+    QCOMPARE(f.rh.desktop.messages[0].title, kCaption);
     QVERIFY(f.rh.files.log.isEmpty());
     QVERIFY(!std::filesystem::exists(f.rh.desktopFolder()));
     QCOMPARE(PlanInstall({kind, "Q:\\FREE\\NET\\", file, "FREE", "Z:\\d\\", "Z:\\WINDOWS\\", "Q:\\L"})
                  .action,
              InstallAction::Refuse);
+  }
+
+  // The ROOT lines once more with the real archive library behind the seam:
+  // the entry is refused, and the line the installer would have built for it
+  // is refused by the library as well, whatever folder the line names. The
+  // home folder keeps the user's own files.
+  void hostileRootLinesLeaveTheHomeUntouched_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("line");  // {S} disc folder, {T} install folder
+    QTest::newRow("quote, own destination")
+        << "x.A\" \"..\\..\\..\\..\\..\\\" -.LZH"
+        << "E -a1 \"{S}x.A\" \"..\\..\\..\\..\\..\\\" -.LZH\" \"{T}\\\"";
+    QTest::newRow("climbs four levels") << "x.A\" \"..\\..\\..\\..\\\" -.LZH"
+                                        << "E -a1 \"{S}x.A\" \"..\\..\\..\\..\\\" -.LZH\" \"{T}\\\"";
+    QTest::newRow("the home folder named whole")
+        << "x.A\" \"Z:{H}\\\" -.LZH" << "E -a1 \"{S}x.A\" \"Z:{H}\\\" -.LZH\" \"{T}\\\"";
+    QTest::newRow("a slash climb") << "x.A\" \"../../../../..\" -.LZH"
+                                   << "E -a1 \"{S}x.A\" \"../../../../..\" -.LZH\" \"{T}\\\"";
+  }
+
+  void hostileRootLinesLeaveTheHomeUntouched() {
+    QFETCH(QString, file);
+    QFETCH(QString, line);
+    Fixture f;
+    BuiltInArchiveLibrary library(f.rh.files);
+    Host host{f.rh.files, f.rh.shell, f.rh.desktop, f.rh.clock, f.rh.pictures, library};
+    const fs::path home = f.rh.desktopFolder().parent_path();
+    WriteFile(home / ".bashrc", "the user's own");
+    f.rh.WriteDiscFile(QStringLiteral("FREE\\NET\\x.A"), TestData("dotfile.lzh"));
+    const QString homeWindows =
+        QString::fromStdString(home.string()).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    file.replace(QStringLiteral("{H}"), homeWindows);
+    line.replace(QStringLiteral("{H}"), homeWindows);
+
+    f.state.SelectedFile = file;
+    InstallItem(host, f.state, QStringLiteral("ROOT"));
+    QCOMPARE(f.rh.desktop.messages.size(), 1);
+    QVERIFY(!fs::exists(f.rh.desktopFolder()));
+
+    // The old line, from inside the install folder as the installer left it.
+    QVERIFY(MakeFolderLevels(host, QStringLiteral("Z:"), f.rh.files.DesktopDirectory() + "\\",
+                             {"KORIMX", "200310", "FREE", "x"}));
+    const auto before = Tree(home);
+    QString output;
+    QVERIFY(library.Unlha(f.Expand(line, f.rh.files.CurrentFolder()), &output) != 0);
+    QVERIFY2(!output.isEmpty() && !output.contains(QLatin1Char('\n')), qPrintable(output));
+    QCOMPARE(Tree(home), before);
+    QCOMPARE(ReadAll(home / ".bashrc"), QByteArray("the user's own"));
+  }
+
+  // The archive library's unpack with the real extraction: the folder is
+  // shown only when everything arrived; anything else gets a box with the
+  // archive, the reason and what was unpacked, and no folder.
+  void rootUnpackReportsFailure_data() {
+    QTest::addColumn<QString>("archive");  // fixture, or empty: none on the disc
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("whole archive") << "dotfile.lzh" << true;
+    QTest::newRow("truncated archive") << "truncated.lzh" << false;
+    QTest::newRow("archive missing from the disc") << "" << false;
+  }
+
+  void rootUnpackReportsFailure() {
+    QFETCH(QString, archive);
+    QFETCH(bool, ok);
+    Fixture f;
+    int waits = 0;
+    BuiltInArchiveLibrary library(f.rh.files, [&] { ++waits; });
+    Host host{f.rh.files, f.rh.shell, f.rh.desktop, f.rh.clock, f.rh.pictures, library};
+    if (!archive.isEmpty()) f.rh.WriteDiscFile(QStringLiteral("FREE\\NET\\clock.lzh"), TestData(archive));
+    f.state.SelectedFile = QStringLiteral("clock.lzh");
+    InstallItem(host, f.state, QStringLiteral("ROOT"));
+
+    const fs::path folder = f.rh.desktopFolder() / "KORIMX/200310/FREE/clock";
+    const QString target = f.rh.files.DesktopDirectory() + QStringLiteral("\\KORIMX\\200310\\FREE\\clock");
+    if (ok) {
+      QCOMPARE(f.rh.desktop.messages.size(), 1);  // the question
+      QCOMPARE(ReadAll(folder / "readme.txt"), QByteArray("readme\n"));
+      QCOMPARE(f.rh.shell.starts.size(), 1);
+      QCOMPARE(f.rh.shell.starts[0].commandLine, QStringLiteral("Explorer.exe /e, ") + target);
+      return;
+    }
+    QCOMPARE(f.rh.desktop.messages.size(), 2);
+    const MessageRecord& box = f.rh.desktop.messages[1];
+    QCOMPARE(box.icon, MessageIcon::Critical);
+    QCOMPARE(box.buttons, MessageButtons::Ok);
+    QVERIFY2(box.text.startsWith(QStringLiteral("解凍できませんでした。\nQ:\\FREE\\NET\\clock.lzh\n")),
+             qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("解凍されていません")) ||
+                 box.text.contains(QStringLiteral("見つかりません")),
+             qPrintable(box.text));
+    QVERIFY(f.rh.shell.starts.isEmpty());  // no folder shown as if it had worked
+  }
+
+  // A copy that fails is reported, and nothing after it starts or is shown.
+  void failedCopiesAreReported_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("shell copy") << "arc.lzh" << "COPY";
+    QTest::newRow("DOS copy: a folder in the way") << "tool.exe" << "DOS";
+  }
+
+  void failedCopiesAreReported() {
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    Fixture f;
+    f.rh.WriteDiscFile(QStringLiteral("FREE\\NET\\") + file, "data");
+    f.rh.shell.answer = false;
+    fs::create_directories(f.rh.desktopFolder() / "KORIMX/200310/FREE/tool/tool.exe");
+    f.state.SelectedFile = file;
+    InstallItem(f.rh.host(), f.state, kind);
+    QCOMPARE(f.rh.desktop.messages.size(), 2);
+    QVERIFY2(f.rh.desktop.messages[1].text.startsWith(
+                 QStringLiteral("コピーできませんでした。\nQ:\\FREE\\NET\\") + file),
+             qPrintable(f.rh.desktop.messages[1].text));
+    QCOMPARE(f.rh.desktop.messages[1].icon, MessageIcon::Critical);
+    QVERIFY(f.rh.shell.starts.isEmpty());
+  }
+
+  // A DOS program copied from a read-only disc gets the user's own mode, so
+  // a second install replaces it and starts the new copy.
+  void dosCopiesAreTheUsersOwn() {
+    Fixture f;
+    const fs::path disc = f.rh.WriteDiscFile(QStringLiteral("FREE\\NET\\tool.exe"), "first");
+    fs::permissions(disc, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    f.state.SelectedFile = QStringLiteral("tool.exe");
+    InstallItem(f.rh.host(), f.state, QStringLiteral("DOS"));
+    const fs::path copy = f.rh.desktopFolder() / "KORIMX/200310/FREE/tool/tool.exe";
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QCOMPARE(int(fs::status(copy).permissions()), int(0666 & ~mask));
+
+    fs::permissions(disc, fs::perms::owner_write, fs::perm_options::add);
+    WriteFile(disc, "second");
+    fs::permissions(disc, fs::perms::owner_write, fs::perm_options::remove);
+    InstallItem(f.rh.host(), f.state, QStringLiteral("DOS"));
+    QCOMPARE(ReadAll(copy), QByteArray("second"));
+    QCOMPARE(f.rh.desktop.messages.size(), 2);  // the two questions, no failure
+    QCOMPARE(f.rh.shell.starts.size(), 4);      // each time the copy, then the folder
+    QVERIFY(f.rh.shell.starts[2].commandLine.endsWith(QStringLiteral("\\tool\\tool.exe")));
   }
 
   // A level in the way stops the folder making there, instead of making the

@@ -50,13 +50,27 @@ mkdir -p "$expect/clock" "$expect/mailer" "$expect/viewer"
 (cd "$expect/viewer" && LC_ALL=C.UTF-8 bsdtar -xf "$disc/FREE/NET/viewer.zip" --options hdrcharset=CP932)
 [ -f "$expect/clock/説明.txt" ] || e2e_fail "reference unpack gave: $(ls -R "$expect/clock")"
 
+# The sample archives hold the same four files and one subfolder, named in
+# Shift-JIS; the reference tools above would garble a wrong name the same way
+# the program does, so the names are also compared with the ones meant.
+japanese_names() {
+  local name=$1 got want
+  got=$(cd "$free/$name" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
+  want=$(printf '%s\n' "$name.exe" データ データ/記録.txt データ/設定.ini 説明.txt | LC_ALL=C sort)
+  [ "$got" = "$want" ] && return 0
+  echo "names in $free/$name:" >&2
+  echo "$got" >&2
+  return 1
+}
+
 same_tree() {
   local name=$1 i
   for i in $(seq 100); do
-    diff -r "$expect/$name" "$free/$name" >/dev/null 2>&1 && return 0
+    diff -r "$expect/$name" "$free/$name" >/dev/null 2>&1 && japanese_names "$name" 2>/dev/null && return 0
     sleep 0.1
   done
   diff -r "$expect/$name" "$free/$name" >&2 || true
+  japanese_names "$name" || true
   return 1
 }
 same_tree clock || e2e_fail "clock.lzh not unpacked into $free/clock"

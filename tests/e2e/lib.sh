@@ -4,12 +4,14 @@
 #   E2E_OUT       a folder of the build tree for screenshots and logs
 #
 #   source "$(dirname "$0")/lib.sh"
-#   e2e_setup                                 # Xvfb, scratch HOME, stub opener
+#   e2e_setup                                 # Xvfb + openbox, scratch HOME, stub opener
 #   e2e_start_program "$KORIMAX_DISC"; pid=$E2E_PID
 #   wid=$(e2e_find_window "$E2E_CAPTION_REGEX") || e2e_fail "no main window"
 #   e2e_click "$wid" 588 452                  # window-relative pixels
 #   e2e_wait_exit "$pid" 10 && [ "$E2E_STATUS" -eq 0 ]
 #
+# The checks run under a window manager (openbox), as a user's desktop does;
+# E2E_WM=none runs them on the bare X server.
 # What the desktop opener was asked to open is in $E2E_XDG_OPEN_LOG, one line
 # per call (its arguments). Everything started here is stopped on exit.
 set -euo pipefail
@@ -18,6 +20,7 @@ E2E_CAPTION="KORIMAX CD-ROM 10月号 DISC1 "
 E2E_CAPTION_REGEX="^KORIMAX CD-ROM 10月号 DISC1 \$"
 E2E_PIDS=()
 E2E_XVFB_PID=""
+E2E_WM_PID=""
 E2E_PID=""
 E2E_STATUS=""
 E2E_TMP=""
@@ -33,7 +36,7 @@ e2e_fail() {
 e2e_dump_logs() {
   [ -n "$E2E_TMP" ] || return 0
   local f
-  for f in "$E2E_TMP"/program.*.err "$E2E_TMP"/xvfb.log; do
+  for f in "$E2E_TMP"/program.*.err "$E2E_TMP"/xvfb.log "$E2E_TMP"/wm.log; do
     [ -s "$f" ] || continue
     echo "--- $(basename "$f")" >&2
     tail -n 40 "$f" >&2
@@ -43,6 +46,10 @@ e2e_dump_logs() {
 e2e_cleanup() {
   local pid
   for pid in "${E2E_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  if [ -n "$E2E_WM_PID" ]; then
+    kill "$E2E_WM_PID" 2>/dev/null || true
+    wait "$E2E_WM_PID" 2>/dev/null || true
+  fi
   if [ -n "$E2E_XVFB_PID" ]; then
     kill "$E2E_XVFB_PID" 2>/dev/null || true
     wait "$E2E_XVFB_PID" 2>/dev/null || true
@@ -64,6 +71,28 @@ e2e_start_xvfb() {
   [ -s "$fdfile" ] || e2e_fail "Xvfb gave no display"
   export DISPLAY=":$(head -n1 "$fdfile")"
   e2e_log "Xvfb on $DISPLAY"
+}
+
+# The window manager on the display (E2E_WM: openbox, the default, or none).
+# Waits until it has claimed the screen: the root's _NET_SUPPORTING_WM_CHECK
+# names a window that carries the same property.
+e2e_start_wm() {
+  local wm=${E2E_WM:-openbox} i check
+  [ "$wm" = none ] && { e2e_log "no window manager"; return 0; }
+  [ "$wm" = openbox ] || e2e_fail "unknown E2E_WM=$wm (openbox or none)"
+  command -v openbox >/dev/null || e2e_fail "openbox is not installed (scripts/install-deps.sh)"
+  openbox --sm-disable >"$E2E_TMP/wm.log" 2>&1 &
+  E2E_WM_PID=$!
+  for i in $(seq 100); do
+    check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+    if [ -n "$check" ] && xprop -id "$check" -notype _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; then
+      e2e_log "openbox on $DISPLAY"
+      return 0
+    fi
+    kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "openbox did not start"
+    sleep 0.1
+  done
+  e2e_fail "openbox did not claim the screen"
 }
 
 # A scratch desktop session: HOME with a Desktop folder, a private runtime
@@ -88,6 +117,7 @@ STUB
   chmod +x "$E2E_TMP/bin/xdg-open"
   export PATH="$E2E_TMP/bin:$PATH"
   e2e_start_xvfb
+  e2e_start_wm
 }
 
 # A stub wine first on PATH: each start appends one line to $E2E_WINE_LOG,

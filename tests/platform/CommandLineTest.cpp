@@ -46,6 +46,8 @@ class CommandLineTest : public QObject {
   void decideStart_data();
   void decideStart();
   void notStartedHasOneLineReason();
+  void readUnlhaCommand_data();
+  void readUnlhaCommand();
 };
 
 void CommandLineTest::splitProgram_data() {
@@ -215,6 +217,49 @@ void CommandLineTest::decideStart_data() {
       << QStringList{u"Q:\\LHASA017\\LHASA.EXE"_qs}
       << u"Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d\""_qs + kDesk + u"\\$(id);a\" \"Q:\\F\\`id`&.zip\""_qs
       << u"Unpack[Q:\\F\\`id`&.zip] to ["_qs + kDesk + u"\\$(id);a]"_qs;
+
+  // The lines a quote in a catalog's file field made of the installer's
+  // ZIP and LHA form: a second -d and a second archive start nothing.
+  const QString lhasa = u"Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d"_qs + free;
+  QTest::newRow("unpacking with a second -d from a file name")
+      << QStringList{} << lhasa + u"y \"Q:\\FREE\\NET\\y.A\" \"-d..\\..\\..\\..\\..\" \".ZIP\""_qs
+      << u"NotStarted"_qs;
+  QTest::newRow("unpacking with two -d and one archive")
+      << QStringList{} << lhasa + u"y -d..\\.. Q:\\FREE\\y.zip"_qs << u"NotStarted"_qs;
+  QTest::newRow("unpacking with two archives")
+      << QStringList{} << lhasa + u"y Q:\\FREE\\y.zip Q:\\FREE\\z.zip"_qs << u"NotStarted"_qs;
+}
+
+void CommandLineTest::readUnlhaCommand_data() {
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<QString>("decision");
+  const QString t = kDesk + u"\\KORIMX\\200310\\FREE\\x\\"_qs;
+  QTest::newRow("the installer's form, blank in the folder")
+      << u"E -a1 \"Q:\\FREE\\NET\\clock.lzh\" \""_qs + t + u"\""_qs
+      << u"Unpack[Q:\\FREE\\NET\\clock.lzh] to ["_qs + t + u"]"_qs;
+  QTest::newRow("lower-case verb, no switch")
+      << u"e Q:\\a.lzh Z:\\d\\"_qs << u"Unpack[Q:\\a.lzh] to [Z:\\d\\]"_qs;
+  QTest::newRow("another verb") << u"X -a1 \"Q:\\a.lzh\" \"Z:\\d\\\""_qs << u"NotStarted"_qs;
+  QTest::newRow("no folder") << u"E -a1 \"Q:\\a.lzh\""_qs << u"NotStarted"_qs;
+  QTest::newRow("an empty folder") << u"E -a1 \"Q:\\a.lzh\" \"\""_qs << u"NotStarted"_qs;
+  // The archive library's line of a file field x.A" "..\..\" -.LZH: three
+  // paths where two belong, so nothing is taken from it.
+  QTest::newRow("a quote in the archive's name")
+      << u"E -a1 \"Q:\\FREE\\NET\\x.A\" \"..\\..\\..\\..\\..\\\" -.LZH\" \""_qs + t + u"\""_qs
+      << u"NotStarted"_qs;
+  QTest::newRow("a third path") << u"E -a1 Q:\\a.lzh Z:\\d\\ Z:\\e\\"_qs << u"NotStarted"_qs;
+}
+
+void CommandLineTest::readUnlhaCommand() {
+  QFETCH(QString, line);
+  QFETCH(QString, decision);
+  const auto read = ReadUnlhaCommand(line);
+  if (const auto* unpack = std::get_if<Unpack>(&read)) {
+    QCOMPARE(Describe(*unpack), decision);
+  } else {
+    QCOMPARE(u"NotStarted"_qs, decision);
+    QVERIFY(!std::get<NotStarted>(read).reason.isEmpty());
+  }
 }
 
 void CommandLineTest::decideStart() {

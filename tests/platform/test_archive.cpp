@@ -1,7 +1,8 @@
-// Extraction of LZH and ZIP archives: methods and header levels byte for
-// byte, Shift-JIS names, hostile archives, replacing files, failing writes,
-// and the archive library's command line. Fixtures: tests/data/archive
-// (make_fixtures.py says how they were made).
+// Extraction and testing of LZH and ZIP archives: methods and header levels
+// byte for byte, entries of several MiB, Shift-JIS names, hostile archives,
+// replacing files, failing writes, and the archive library's command line.
+// Fixtures: tests/data/archive (make_fixtures.py says how they were made);
+// the large archives are made at test time with zip and jlha.
 #include "platform/Archive.h"
 #include "platform/ArchiveLibrary.h"
 #include "platform/DiscFileSystem.h"
@@ -13,14 +14,25 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 namespace fs = std::filesystem;
+using korimax::ArchiveTestResult;
+using korimax::EntryProblem;
 using korimax::ExtractArchive;
+using korimax::ExtractOptions;
 using korimax::ExtractResult;
+
+Q_DECLARE_METATYPE(EntryProblem)
 
 namespace {
 
@@ -65,6 +77,39 @@ bool HasTemporaryFiles(const fs::path& root) {
   for (const auto& [name, data] : Tree(root))
     if (fs::path(name).filename().string().rfind(".korimax-", 0) == 0) return true;
   return false;
+}
+
+// About 5 MiB of random bytes, text lines and runs, mixed: compressible
+// enough for lh5/lh7/deflate to work and with an odd size.
+std::string LargeContent() {
+  std::mt19937 random(2003);
+  std::string data;
+  const size_t size = 5 * 1024 * 1024 + 12345;
+  while (data.size() < size) {
+    switch (random() % 3) {
+      case 0:
+        for (int i = 0; i < 1024; ++i) {
+          const uint32_t r = random();
+          data.append(reinterpret_cast<const char*>(&r), sizeof r);
+        }
+        break;
+      case 1:
+        for (int i = 0; i < 100; ++i) data += "line " + std::to_string(random() % 1000) + " of text\r\n";
+        break;
+      default:
+        data.append(random() % 5000 + 1, static_cast<char>(random()));
+    }
+  }
+  data.resize(size);
+  return data;
+}
+
+// Where two equal-length-or-not strings first differ, for a failure message.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  size_t i = 0;
+  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+  return "sizes " + std::to_string(got.size()) + " / " + std::to_string(want.size()) +
+         ", first difference at byte " + std::to_string(i);
 }
 
 const char* kAbsoluteProbe = "/tmp/korimax-archive-absolute-probe.txt";
@@ -128,14 +173,119 @@ class TestArchive : public QObject {
     QVERIFY2(got == expected, ("got: " + Describe(got) + "\nwant: " + Describe(expected)).c_str());
   }
 
+  // Testing reads every entry's data and names what extraction would refuse,
+  // without writing anything.
+  void testArchive_data() {
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QList<EntryProblem>>("problems");
+    QTest::addColumn<QStringList>("names");  // of the entries with problems
+    using P = EntryProblem;
+    for (const char* a : {"lzh/lh0_h0.lzh", "lzh/lh5_h1.lzh", "lzh/lh6_h2.lzh", "lzh/lh7_h0.lzh",
+                          "zip/sjis.zip", "zip/utf8.zip"})
+      QTest::addRow("%s", a) << a << true << 4 << QList<P>{} << QStringList{};
+    const QString probe = QString::fromLatin1(kAbsoluteProbe);
+    QTest::addRow("zip absolute") << "hostile/absolute.zip" << true << 2 << QList<P>{P::UnsafeName} << QStringList{probe};
+    QTest::addRow("lzh ..") << "hostile/dotdot.lzh" << true << 2 << QList<P>{P::UnsafeName} << QStringList{"../x.txt"};
+    QTest::addRow("zip drive") << "hostile/drive.zip" << true << 2 << QList<P>{P::UnsafeName} << QStringList{"C:/x.txt"};
+    QTest::addRow("zip link") << "hostile/symlink.zip" << true << 3 << QList<P>{P::Link} << QStringList{"link"};
+    QTest::addRow("lzh link") << "hostile/symlink.lzh" << true << 3 << QList<P>{P::Link} << QStringList{"link"};
+    QTest::addRow("zip file without a name") << "hostile/noname.zip" << true << 2 << QList<P>{P::SpecialFile} << QStringList{"."};
+    QTest::addRow("zip encrypted") << "hostile/encrypted.zip" << true << 2 << QList<P>{P::Encrypted} << QStringList{"secret.txt"};
+    // libarchive gives no name it cannot convert; an LZH is not read past it.
+    QTest::addRow("zip undecodable name") << "hostile/undecodable.zip" << true << 2 << QList<P>{P::UndecodableName} << QStringList{""};
+    QTest::addRow("lzh undecodable name") << "hostile/undecodable.lzh" << false << 0 << QList<P>{P::UndecodableName} << QStringList{""};
+    QTest::addRow("zip CRC") << "hostile/crc.zip" << false << 1 << QList<P>{P::CorruptData} << QStringList{"victim.txt"};
+    QTest::addRow("lzh CRC") << "hostile/crc.lzh" << false << 1 << QList<P>{P::CorruptData} << QStringList{"victim.txt"};
+    QTest::addRow("lzh lh5 data") << "hostile/corrupt_lh5.lzh" << false << 4 << QList<P>{P::CorruptData} << QStringList{"表示.txt"};
+    QTest::addRow("zip truncated") << "hostile/truncated.zip" << false << 1 << QList<P>{P::Truncated} << QStringList{"victim.txt"};
+    QTest::addRow("lzh truncated") << "hostile/truncated.lzh" << false << 1 << QList<P>{P::Truncated} << QStringList{"victim.txt"};
+  }
+  void testArchive() {
+    QFETCH(QString, archive);
+    QFETCH(bool, whole);
+    QFETCH(int, entries);
+    QFETCH(QList<EntryProblem>, problems);
+    QFETCH(QStringList, names);
+    const ArchiveTestResult r = korimax::TestArchive(DataDir() / archive.toStdString());
+    QVERIFY(r.opened);
+    QCOMPARE(r.whole, whole);
+    QCOMPARE(r.entries, entries);
+    QList<EntryProblem> gotProblems;
+    for (const auto& p : r.problems) {
+      gotProblems << p.problem;
+      QVERIFY2(!p.message.isEmpty() && !p.message.contains(QLatin1Char('\n')), qPrintable(p.message));
+    }
+    QCOMPARE(gotProblems, problems);
+    for (int i = 0; i < names.size(); ++i) {
+      QCOMPARE(r.problems[i].name, names[i]);
+      // A message names the entry, or the archive when the entry has no name.
+      const QString named = names[i].isEmpty() ? QFileInfo(archive).fileName() : names[i];
+      QVERIFY2(r.problems[i].message.contains(named), qPrintable(r.problems[i].message));
+    }
+    QCOMPARE(r.ok(), problems.isEmpty());
+    QCOMPARE(r.message.isEmpty(), problems.isEmpty());
+    if (!problems.isEmpty()) QCOMPARE(r.message, r.problems.front().message);
+  }
+
+  void testArchiveNotAnArchive() {
+    Scratch s;
+    ArchiveTestResult r = korimax::TestArchive(s.root / "none.lzh");
+    QVERIFY(!r.opened && !r.whole && !r.ok());
+    QCOMPARE(r.message, QStringLiteral("書庫が見つかりません: none.lzh"));
+    WriteAll(s.root / "text.zip", "hello");
+    r = korimax::TestArchive(s.root / "text.zip");
+    QVERIFY(!r.opened && !r.whole && !r.ok());
+    QCOMPARE(r.message, QStringLiteral("書庫が壊れています: text.zip"));
+  }
+
+  // Entries of several MiB, byte for byte. Stored data comes in blocks of the
+  // read size, after a first shorter one, so the large-block write path runs
+  // with bytes still buffered; compressed data comes in smaller blocks.
+  void largeEntries_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");  // make "big.*" from big.bin and tail.txt
+    QTest::addRow("zip stored") << "zip" << QStringList{"-q0", "big.zip", "big.bin", "tail.txt"};
+    QTest::addRow("zip deflated") << "zip" << QStringList{"-q6", "big.zip", "big.bin", "tail.txt"};
+    QTest::addRow("lh0") << "lha" << QStringList{"czq", "big.lzh", "big.bin", "tail.txt"};
+    QTest::addRow("lh5") << "lha" << QStringList{"co5q", "big.lzh", "big.bin", "tail.txt"};
+    QTest::addRow("lh7") << "lha" << QStringList{"co7q", "big.lzh", "big.bin", "tail.txt"};
+  }
+  void largeEntries() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    static const std::string content = LargeContent();
+    Scratch s;
+    const fs::path source = s.root / "source";
+    WriteAll(source / "big.bin", content);
+    WriteAll(source / "tail.txt", "after the large entry\n");
+    QProcess make;
+    make.setWorkingDirectory(QString::fromStdString(source.string()));
+    make.start(program, arguments);
+    QVERIFY2(make.waitForFinished(120000) && make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0,
+             qPrintable(program + QStringLiteral(" failed: ") + make.readAllStandardError()));
+    const fs::path archive = source / arguments[1].toStdString();
+
+    const ExtractResult r = ExtractArchive(archive, s.destination);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.filesWritten, 2);
+    const std::string got = ReadAll(s.destination / "big.bin");
+    QVERIFY2(got == content, FirstDifference(got, content).c_str());
+    QCOMPARE(ReadAll(s.destination / "tail.txt"), std::string("after the large entry\n"));
+    QVERIFY(korimax::TestArchive(archive).ok());
+  }
+
   // Names are decoded under UTF-8 even when the process's character type is
   // plain C (the program sets a UTF-8 one, a thread of a host may not).
   void decodesUnderCLocale() {
     Scratch s;
     std::setlocale(LC_CTYPE, "C");
     const ExtractResult r = ExtractArchive(DataDir() / "lzh" / "lh5_h0.lzh", s.destination);
+    const ArchiveTestResult t = korimax::TestArchive(DataDir() / "zip" / "sjis.zip");
     std::setlocale(LC_CTYPE, "C.UTF-8");
     QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY2(t.ok(), qPrintable(t.message));
     QCOMPARE(Tree(s.destination), Tree(DataDir() / "original"));
   }
 
@@ -185,26 +335,35 @@ class TestArchive : public QObject {
   }
 
   // Data that fails its check or ends early never replaces the file that was
-  // there, and leaves no partial or temporary file.
+  // there, and leaves no partial or temporary file, whether the name was new
+  // or not.
   void corruptData_data() {
     QTest::addColumn<QString>("archive");
     QTest::addColumn<QString>("victim");
-    QTest::addRow("zip CRC error") << "crc.zip" << "victim.txt";
-    QTest::addRow("lzh CRC error, stored") << "crc.lzh" << "victim.txt";
-    QTest::addRow("lzh lh5 data changed") << "corrupt_lh5.lzh" << "表示.txt";
-    QTest::addRow("zip truncated") << "truncated.zip" << "victim.txt";
-    QTest::addRow("lzh truncated") << "truncated.lzh" << "victim.txt";
+    QTest::addColumn<bool>("existing");  // a file of that name is there before
+    for (const bool existing : {true, false}) {
+      const char* how = existing ? "replacing" : "new";
+      QTest::addRow("zip CRC error, %s", how) << "crc.zip" << "victim.txt" << existing;
+      QTest::addRow("lzh CRC error, stored, %s", how) << "crc.lzh" << "victim.txt" << existing;
+      QTest::addRow("lzh lh5 data changed, %s", how) << "corrupt_lh5.lzh" << "表示.txt" << existing;
+      QTest::addRow("zip truncated, %s", how) << "truncated.zip" << "victim.txt" << existing;
+      QTest::addRow("lzh truncated, %s", how) << "truncated.lzh" << "victim.txt" << existing;
+    }
   }
   void corruptData() {
     QFETCH(QString, archive);
     QFETCH(QString, victim);
+    QFETCH(bool, existing);
     Scratch s;
     const fs::path target = s.destination / victim.toStdString();
-    WriteAll(target, "the old, whole file\n");
+    if (existing) WriteAll(target, "the old, whole file\n");
     const ExtractResult r = ExtractArchive(DataDir() / "hostile" / archive.toStdString(), s.destination);
     QVERIFY(!r.ok);
     QVERIFY2(r.message.startsWith(QStringLiteral("書庫が壊れています: ")), qPrintable(r.message));
-    QCOMPARE(ReadAll(target), std::string("the old, whole file\n"));
+    if (existing)
+      QCOMPARE(ReadAll(target), std::string("the old, whole file\n"));
+    else
+      QVERIFY(!fs::exists(fs::symlink_status(target)));
     QVERIFY(!HasTemporaryFiles(s.root));
   }
 
@@ -226,6 +385,150 @@ class TestArchive : public QObject {
     auto expected = Tree(DataDir() / "original");
     expected["mine.txt"] = "the reader's own file\n";
     QCOMPARE(Tree(s.destination), expected);
+  }
+
+  // A name that cannot be made is skipped, the rest still unpacked; the
+  // message gives the first reason, the count and the first names, each
+  // shortened.
+  void uncreatableNamesAreSkipped() {
+    Scratch s;
+    fs::create_directories(s.destination / "taken");
+    WriteAll(s.destination / "taken" / "mine.txt", "the reader's own\n");
+    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / "uncreatable.zip", s.destination);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.filesWritten, 2);
+    QCOMPARE(ReadAll(s.destination / "first.txt"), std::string("first\n"));
+    QCOMPARE(ReadAll(s.destination / "last.txt"), std::string("last\n"));
+    QCOMPARE(ReadAll(s.destination / "taken" / "mine.txt"), std::string("the reader's own\n"));
+    const QString longA = QString(3996, QLatin1Char('A')) + QStringLiteral(".txt");
+    const QString longB = QString(300, QLatin1Char('B')) + QStringLiteral("/inner.txt");
+    const QString longC = QString(256, QLatin1Char('C'));
+    QCOMPARE(r.skipped, (QStringList{longA, QStringLiteral("taken"), longB, longC}));
+    QCOMPARE(r.skippedCount, 4);
+    QVERIFY(!HasTemporaryFiles(s.root));
+
+    QVERIFY2(r.message.startsWith(QStringLiteral("名前が長すぎるため展開しません: AAAA")), qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("4 個")) && r.message.contains(QStringLiteral("taken")) &&
+                 r.message.contains(QStringLiteral("BBB…")) && r.message.contains(QStringLiteral("ほか")),
+             qPrintable(r.message));
+    QVERIFY2(r.message.size() < 200, qPrintable(r.message));
+    QVERIFY(!r.message.contains(QLatin1Char('\n')));
+  }
+
+  // Refusals are skips too: every one is counted and named.
+  void refusalsAreListed() {
+    Scratch s;
+    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / "symlink_absolute.zip", s.destination);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.skipped, QStringList{QStringLiteral("abs")});
+    QCOMPARE(r.skippedCount, 1);
+    QCOMPARE(r.message, QStringLiteral("リンクは展開しません: abs"));
+  }
+
+  // A bomb stops before the byte cap or the free-space reserve: its file is
+  // removed, the file before it stays, nothing after it is unpacked. The
+  // lying bomb declares 100 bytes, so only the running count can stop it.
+  void boundedOutput_data() {
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<bool>("byReserve");  // else by the byte cap
+    for (const char* bomb : {"bomb.zip", "bomb_lying.zip"}) {
+      QTest::addRow("%s, cap", bomb) << bomb << false;
+      QTest::addRow("%s, reserve", bomb) << bomb << true;
+    }
+  }
+  void boundedOutput() {
+    QFETCH(QString, archive);
+    QFETCH(bool, byReserve);
+    Scratch s;
+    ExtractOptions options;
+    if (byReserve) {
+      struct statvfs vfs {};
+      QCOMPARE(statvfs(s.root.c_str(), &vfs), 0);
+      // 24 MiB of room against 64 MiB of zeros, leaving slack for what
+      // others write meanwhile.
+      options.reserveBytes = static_cast<std::int64_t>(vfs.f_bavail) * vfs.f_frsize - (24 << 20);
+      QVERIFY(options.reserveBytes > 0);
+    } else {
+      options.reserveBytes = 0;
+      options.maxTotalBytes = 4 << 20;
+    }
+    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / archive.toStdString(), s.destination, options);
+    QVERIFY(!r.ok);
+    QVERIFY(r.limitReached);
+    QVERIFY(!r.cancelled);
+    QCOMPARE(r.filesWritten, 1);
+    const QString reason = byReserve ? QStringLiteral("ディスクの空き容量を残すため展開を止めました: bomb.bin")
+                                     : QStringLiteral("展開するデータが大きすぎるため展開を止めました: bomb.bin");
+    QCOMPARE(r.message, reason);
+    QStringList names;
+    for (const auto& [name, data] : Tree(s.destination)) names << QString::fromStdString(name);
+    QCOMPARE(names, QStringList{QStringLiteral("first.txt")});
+  }
+
+  // Progress: the first entry at 0, the declared total throughout, never
+  // backwards, calls between the first and the last at least ~50 ms apart,
+  // and the whole at the end.
+  void progress() {
+    Scratch s;
+    struct Call {
+      std::int64_t done, total;
+      QString name;
+      std::chrono::steady_clock::time_point at;
+    };
+    std::vector<Call> calls;
+    ExtractOptions options;
+    options.progress = [&](std::int64_t done, std::int64_t total, const QString& name) {
+      calls.push_back({done, total, name, std::chrono::steady_clock::now()});
+      // Slow at the start of the bomb, so that later blocks find a call due.
+      if (name == QStringLiteral("bomb.bin") && calls.size() < 6)
+        std::this_thread::sleep_for(std::chrono::milliseconds(55));
+      return true;
+    };
+    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / "bomb.zip", s.destination, options);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    const std::int64_t total = (64 << 20) + 12;
+    QVERIFY(calls.size() >= 4);
+    QCOMPARE(calls.front().done, 0);
+    QCOMPARE(calls.front().name, QStringLiteral("first.txt"));
+    QCOMPARE(calls.back().done, total);
+    QVERIFY(calls.back().name.isEmpty());
+    for (size_t i = 0; i < calls.size(); ++i) {
+      QCOMPARE(calls[i].total, total);
+      if (i > 0) QVERIFY(calls[i].done >= calls[i - 1].done);
+      if (i > 0 && i + 1 < calls.size())
+        QVERIFY2(calls[i].at - calls[i - 1].at >= std::chrono::milliseconds(45), qPrintable(QString::number(i)));
+    }
+    QVERIFY(calls[calls.size() - 2].done > calls[1].done);  // calls came while data came
+  }
+
+  // A cancel from the callback stops at once: the file being written is
+  // removed, the callback is not called again, the result says cancelled.
+  void cancel() {
+    Scratch s;
+    int callsAfterCancel = 0;
+    bool cancelled = false;
+    ExtractOptions options;
+    options.progress = [&](std::int64_t done, std::int64_t, const QString& name) {
+      if (cancelled) ++callsAfterCancel;
+      if (name != QStringLiteral("bomb.bin")) return true;
+      if (done > (3 << 20)) {  // some of the bomb has reached the disk
+        cancelled = true;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(55));
+      return true;
+    };
+    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / "bomb.zip", s.destination, options);
+    QVERIFY(cancelled);
+    QVERIFY(!r.ok);
+    QVERIFY(r.cancelled);
+    QVERIFY(!r.limitReached);
+    QCOMPARE(callsAfterCancel, 0);
+    QCOMPARE(r.filesWritten, 1);
+    QCOMPARE(r.message, QStringLiteral("展開を取り消しました: bomb.bin"));
+    QStringList names;
+    for (const auto& [name, data] : Tree(s.destination)) names << QString::fromStdString(name);
+    QCOMPARE(names, QStringList{QStringLiteral("first.txt")});
   }
 
   void linkedFolderIsNotEntered() {
@@ -322,8 +625,8 @@ class TestArchive : public QObject {
     QFETCH(QString, commandLine);
     QFETCH(bool, succeeds);
     Scratch s;
-    // A destination with a blank, as a desktop path may have.
-    const fs::path folder = s.root / "My Desktop" / "clock";
+    // A destination with a blank, inside the install tree of the desktop.
+    const fs::path folder = s.root / "home" / "KORIMX" / "200310" / "My Soft" / "clock";
     fs::copy_file(DataDir() / "lzh" / "lh6_h0.lzh", s.root / "clock.lzh");
     WriteAll(s.root / "clock.lzh.broken", ReadAll(s.root / "clock.lzh").substr(0, 700));
     korimax::DiscFileSystem files({s.root / "disc", QLatin1Char('Q'), s.root / "home"});

@@ -259,6 +259,13 @@ void BookWindowsTest::titleListShowsNameShadowDescriptionTitles() {
   QVERIFY(!list.lstTITLE->isSortingEnabled());
   QCOMPARE(list.lstTITLE->geometry(), QRect(343, 41, 285, 372));
   QCOMPARE(list.Label1->text(), QStringLiteral("作品名をダブルクリックして起動します"));
+  // The hint shows whole between the list and the orange rule at 434.
+  const QRect hint = list.Label1->geometry();
+  const QFontMetrics metrics(list.Label1->font());
+  QVERIFY2(hint.height() >= metrics.height() && hint.width() >= metrics.horizontalAdvance(list.Label1->text()),
+           qPrintable(QStringLiteral("%1 x %2").arg(hint.width()).arg(hint.height())));
+  QCOMPARE(hint.left(), 349);
+  QVERIFY(hint.top() >= list.lstTITLE->geometry().bottom() + 1 && hint.bottom() < 434);
   QCOMPARE(list.imgBUTTON(0)->picture(), 806);
 }
 

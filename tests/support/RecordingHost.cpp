@@ -108,7 +108,7 @@ void RecordingUnlha::UnlhaSetBackGroundMode(int mode) {
 
 int RecordingUnlha::Unlha(const QString& commandLine, QString* output) {
   calls << QStringLiteral("Unlha ") + commandLine;
-  if (output) output->clear();
+  if (output) *output = this->output;
   return onUnlha ? onUnlha(commandLine) : 0;
 }
 

@@ -115,6 +115,7 @@ class RecordingUnlha : public ArchiveLibrary {
   int running = 0;
   QStringList calls;  // "GetRunning", "SetCursorMode 1", "SetBackGroundMode 0", "Unlha <cmd>"
   std::function<int(const QString&)> onUnlha;
+  QString output;  // the report Unlha writes back
 };
 
 // The whole recording host over a fresh scratch folder.

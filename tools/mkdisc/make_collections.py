@@ -70,19 +70,41 @@ def make_lzh(target, files, method, level):
     assert f"-{method}-".encode() in listing, (target, listing)
 
 
+class ShiftJisZipInfo(zipfile.ZipInfo):
+    """A member whose name is stored as its Shift-JIS bytes without the UTF-8
+    flag, as Windows tools of the time wrote them (zipfile itself would store
+    any name that is not ASCII as UTF-8 and flag it)."""
+
+    def _encodeFilenameFlags(self):
+        return self.filename.encode("cp932"), self.flag_bits & ~UTF8_NAME_FLAG
+
+
+UTF8_NAME_FLAG = 0x800
+
+
 def make_zip(target, files, utf8):
     os.makedirs(os.path.dirname(target), exist_ok=True)
+    kind = zipfile.ZipInfo if utf8 else ShiftJisZipInfo
     with zipfile.ZipFile(target, "w") as z:
         for rel, data in sorted(files.items()):
-            if utf8:
-                name = rel
-            else:
-                # Shift-JIS bytes without the UTF-8 flag, as Windows tools of
-                # the time wrote them.
-                name = rel.encode("cp932").decode("cp437")
-            info = zipfile.ZipInfo(name, STAMP)
+            info = kind(rel, STAMP)
             info.compress_type = zipfile.ZIP_DEFLATED
             z.writestr(info, data)
+    check_zip_names(target, files, utf8)
+
+
+def check_zip_names(target, files, utf8):
+    """Reads the archive back: every name as the bytes meant, flagged UTF-8
+    exactly when it is stored as UTF-8, and the contents whole."""
+    with zipfile.ZipFile(target) as z:
+        for info in z.infolist():
+            flagged = bool(info.flag_bits & UTF8_NAME_FLAG)
+            raw = info.filename.encode("utf-8" if flagged else "cp437")
+            name = raw.decode("utf-8" if utf8 else "cp932")
+            assert name in files, (target, raw)
+            assert flagged == (utf8 and not name.isascii()), (target, name, info.flag_bits)
+            assert z.read(info) == files[name], (target, name)
+        assert len(z.infolist()) == len(files), target
 
 
 # Each entry: (file, title, note, keyword, how to make it).

@@ -13,7 +13,8 @@ Needs jlha-utils (`lha`). Outputs, next to this script:
                             with a backslash separator as old Windows tools wrote
   zip/utf8.zip              Python's zipfile: names flagged UTF-8
   hostile/*.zip, *.lzh      entries that must not escape the destination, links,
-                            a data check failure, a truncated archive
+                            a data check failure, a truncated archive, names
+                            that cannot be decoded or made
 
 The names "表" (95 5C) and "ソ" (83 5C) carry a backslash byte as their second
 byte; "ソフト" is a folder, so level 0/1 paths hold 5C both as a separator and
@@ -96,11 +97,12 @@ def zip_archive(entries):
             c = zlib.compressobj(9, zlib.DEFLATED, -15)
             stored = c.compress(data) + c.flush()
         crc = opt.get("crc", zlib.crc32(data))
-        flags = 0x800 if opt.get("utf8") else 0
+        size = opt.get("declared_size", len(data))
+        flags = (0x800 if opt.get("utf8") else 0) | (1 if opt.get("encrypted") else 0)
         made_by = 0x0314 if "unix_mode" in opt else 0x0014
         external = (opt["unix_mode"] << 16) if "unix_mode" in opt else 0x20
         head = struct.pack("<HHHHHIIIHH", 20, flags, method, 0, 0x5A21, crc, len(stored),
-                           len(data), len(name), 0)
+                           size, len(name), 0)
         central += b"PK\x01\x02" + struct.pack("<H", made_by) + head + struct.pack(
             "<HHHII", 0, 0, 0, external, len(local)) + name
         local += b"PK\x03\x04" + head + name + stored
@@ -164,6 +166,39 @@ def make_hostile():
     l("drive.lzh", [(b"C:\\x.txt", b"drive\n", {})])
     l("symlink.lzh", [(b"link|..", b"", {"mode": 0o120777}),
                       (b"link\\x.txt", b"through the link\n", {})])
+    # 0x81 0x20 and 0xFF are no Shift-JIS (CP932) sequences.
+    z("undecodable.zip", [(b"bad\x81\x20\xff.txt", b"name\n", {})])
+    l("undecodable.lzh", [(b"bad\x81\x20\xff.txt", b"name\n", {})])
+    # A file whose name leaves nothing once "." drops out (libarchive reads
+    # ZIP and LZH devices and FIFOs as plain files, so this is the special
+    # file an archive can hold).
+    z("noname.zip", [(b".", b"no name\n", {})])
+    # Traditional PKWARE encryption: flag bit 0, a 12-byte header before the data.
+    z("encrypted.zip", [(b"secret.txt", bytes(range(12)) + b"ciphertext", {"encrypted": True})])
+
+    # Names that no Linux file system can make (components over 255 bytes),
+    # and "taken", which the test makes a folder first; the files around
+    # them must still land.
+    with open(os.path.join(out, "uncreatable.zip"), "wb") as f:
+        f.write(zip_archive([
+            (b"first.txt", b"first\n", {}),
+            (b"A" * 3996 + b".txt", b"long\n", {}),
+            (b"taken", b"a folder has this name\n", {}),
+            (b"B" * 300 + b"/inner.txt", b"long folder\n", {}),
+            (b"C" * 256, b"just too long\n", {}),
+            (b"last.txt", b"last\n", {}),
+        ]))
+
+    # Small bombs: 64 MiB of zeros deflated to 64 KB between two small files,
+    # once with its true size and once declaring 100 bytes.
+    zeros = bytes(64 << 20)
+    for name, declared in (("bomb.zip", len(zeros)), ("bomb_lying.zip", 100)):
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(zip_archive([
+                (b"first.txt", b"first\n", {}),
+                (b"bomb.bin", zeros, {"deflate": True, "declared_size": declared}),
+                (b"after.txt", b"after\n", {}),
+            ]))
 
     # Data that fails its check: the same name as a file the test puts there first.
     data = b"replacement that must not land\n" * 20

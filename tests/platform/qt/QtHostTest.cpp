@@ -1,6 +1,7 @@
 // The Qt host against the real toolkit: the single-instance lock across
 // processes, message boxes, the clipboard, the window in front (X11 cases
 // when run on xcb), and the shell's open, start, unpack and copy.
+#include "platform/Archive.h"
 #include "platform/DiscFileSystem.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
@@ -33,6 +34,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace korimax;
@@ -537,7 +539,7 @@ class TestQtHost : public QObject {
       gotDestination = destination;
       worker = QThread::currentThread();
       done.release();
-      return error;
+      return ExtractResult{error.isEmpty(), error.isEmpty() ? 1 : 0, error};
     });
     const QString target = QStringLiteral("Z:%1\\KORIMX\\200310\\FREE\\clock")
                                .arg(QString(desktopDir_).replace(QLatin1Char('/'), QLatin1Char('\\')));
@@ -573,6 +575,111 @@ class TestQtHost : public QObject {
     QTRY_VERIFY(!boxText.isEmpty());
     QVERIFY2(boxText.contains(error), qPrintable(boxText));
     QCOMPARE(boxIcon, int(QMessageBox::Critical));
+  }
+
+  // The unpacking program's stand-in writes only inside the desktop's
+  // install tree, whatever its command line says; a refused line gets a box
+  // and leaves the home folder as it was. The real extraction stands behind.
+  void start_unpackNeverLeavesTheInstallTree_data() {
+    QTest::addColumn<QString>("arguments");  // after LHASA.EXE; {T} install folder, {H} home
+    QTest::addColumn<QString>("outcome");    // "unpacked", "box" or "not started"
+    QTest::newRow("the installer's form") << "-a- -s- -e- -d{T} Q:\\FREE\\NET\\y.zip" << "unpacked";
+    QTest::newRow("-d that climbs out of the install folder")
+        << "-a- -s- -e- -d..\\..\\..\\..\\.. Q:\\FREE\\NET\\y.zip" << "box";
+    QTest::newRow("-d naming the home folder") << "-a- -s- -e- -d\"{H}\\\" Q:\\FREE\\NET\\y.zip" << "box";
+    QTest::newRow("-d through a link inside the tree")
+        << "-a- -s- -e- -d{T}\\..\\out Q:\\FREE\\NET\\y.zip" << "box";
+    QTest::newRow("a file field's second -d")
+        << "-a- -s- -e- -d{T} \"Q:\\FREE\\NET\\y.A\" \"-d..\\..\\..\\..\\..\" \".ZIP\"" << "not started";
+  }
+
+  void start_unpackNeverLeavesTheInstallTree() {
+    QFETCH(QString, arguments);
+    QFETCH(QString, outcome);
+    auto windows = [](QString path) { return QStringLiteral("Z:") + path.replace(QLatin1Char('/'), QLatin1Char('\\')); };
+    const QString home = QFileInfo(scratch_.filePath(QStringLiteral("home"))).canonicalFilePath();
+    const QString install = desktopDir_ + QStringLiteral("/KORIMX/200310/FREE/y");
+    QDir().mkpath(install);
+    QVERIFY(QFile::link(home, desktopDir_ + QStringLiteral("/KORIMX/200310/FREE/out")));
+    WriteFile(home + QStringLiteral("/.bashrc"), "the user's own");
+    QFile zip(QString::fromLocal8Bit(qgetenv("KORIMAX_TEST_DATA")) + QStringLiteral("/installer/dotfile.zip"));
+    QVERIFY(zip.open(QIODevice::ReadOnly));
+    const QByteArray archive = zip.readAll();
+    WriteFile(disc_ + QStringLiteral("/FREE/NET/y.zip"), archive);
+    WriteFile(disc_ + QStringLiteral("/FREE/NET/y.A"), archive);
+    QVERIFY(files_->ChangeDrive(QStringLiteral("Z")));
+    QVERIFY(files_->ChangeFolder(windows(install)));
+    auto listing = [&] {
+      QStringList found;
+      QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+      while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.startsWith(install + QLatin1Char('/')))
+          found << path + QLatin1Char('=') + QString::fromUtf8(ReadAll(path));
+      }
+      found.sort();
+      return found;
+    };
+    const QStringList before = listing();
+
+    QString boxText;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxText = box->text();
+        box->done(0);
+      }
+    });
+    closer.start(20);
+    QtShell shell(*files_, ExtractArchive);
+    arguments.replace(QStringLiteral("{T}"), windows(install)).replace(QStringLiteral("{H}"), windows(home));
+    QCOMPARE(shell.Start(QStringLiteral("Q:\\LHASA017\\LHASA.EXE ") + arguments), outcome == "unpacked");
+    if (outcome == "unpacked") {
+      QTRY_COMPARE(ReadAll(install + QStringLiteral("/readme.txt")), QByteArray("readme\n"));
+    } else if (outcome == "box") {
+      QTRY_VERIFY(!boxText.isEmpty());
+      QVERIFY2(boxText.contains(QStringLiteral("インストール用のフォルダの外")), qPrintable(boxText));
+    }
+    QTest::qWait(200);  // a stray extraction would have finished by now
+    QCOMPARE(listing(), before);
+    QCOMPARE(ReadAll(home + QStringLiteral("/.bashrc")), QByteArray("the user's own"));
+    if (outcome != "unpacked") QVERIFY(QDir(install).isEmpty());
+  }
+
+  // Copies from a read-only disc get the user's own modes, so copying again
+  // over them works and brings the new contents.
+  void copy_givesTheUsersOwnModes() {
+    const QString source = WriteFile(disc_ + QStringLiteral("/FREE/PACK/a.txt"), "first");
+    const QString tool = WriteFile(disc_ + QStringLiteral("/FREE/PACK/tool.exe"), "MZ");
+    QFile::setPermissions(source, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(disc_ + QStringLiteral("/FREE/PACK"),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    auto mode = [](const QString& path) {
+      return int(fs::status(QFile::encodeName(path).toStdString()).permissions());
+    };
+    const QString desk = files_->DesktopDirectory();
+    QDir().mkpath(desktopDir_ + QStringLiteral("/all"));
+    QtShell shell(*files_, {});
+    for (const QByteArray& content : {QByteArray("first"), QByteArray("second")}) {
+      QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+      WriteFile(source, content);
+      QFile::setPermissions(source, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+      QVERIFY(shell.Copy(QStringLiteral("Q:\\FREE\\PACK\\a.txt"), desk + QStringLiteral("\\one\\")));
+      QVERIFY(shell.Copy(QStringLiteral("Q:\\FREE\\PACK"), desk + QStringLiteral("\\all\\")));
+      QCOMPARE(ReadAll(desktopDir_ + QStringLiteral("/one/a.txt")), content);
+      QCOMPARE(ReadAll(desktopDir_ + QStringLiteral("/all/PACK/a.txt")), content);
+    }
+    QCOMPARE(mode(desktopDir_ + QStringLiteral("/one/a.txt")), int(0666 & ~mask));
+    QCOMPARE(mode(desktopDir_ + QStringLiteral("/all/PACK/a.txt")), int(0666 & ~mask));
+    QCOMPARE(mode(desktopDir_ + QStringLiteral("/all/PACK/tool.exe")), int(0777 & ~mask));
+    QCOMPARE(mode(desktopDir_ + QStringLiteral("/all/PACK")), int(0777 & ~mask));
+    QFile::setPermissions(disc_ + QStringLiteral("/FREE/PACK"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir dir(desktopDir_);
+    QVERIFY(dir.entryList({QStringLiteral(".*part*")}, QDir::Hidden | QDir::Files).isEmpty());
   }
 
   void open_data() {

@@ -1,0 +1,43 @@
+#include "app/Arguments.h"
+
+namespace korimax {
+
+Arguments ReadArguments(const QStringList& arguments) {
+  const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+  const QStringList options = end < 0 ? arguments : arguments.first(end);
+  if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h")))
+    return {Arguments::Action::Help, {}, {}};
+  if (options.contains(QStringLiteral("--version"))) return {Arguments::Action::Version, {}, {}};
+
+  QStringList folders;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (i == end) continue;
+    if ((end < 0 || i < end) && argument.startsWith(QLatin1Char('-')) && argument != QStringLiteral("-"))
+      return {Arguments::Action::Error, {}, QStringLiteral("unknown option: %1").arg(argument)};
+    folders << argument;
+  }
+  if (folders.size() > 1)
+    return {Arguments::Action::Error, {}, QStringLiteral("more than one disc folder given")};
+  return {Arguments::Action::Run, folders.value(0), {}};
+}
+
+QString UsageText() {
+  return QStringLiteral(
+      "Usage: korimax-menu [DISC_FOLDER]\n"
+      "Shows the start-up menu of the KORIMAX CD-ROM, October 2003, DISC1.\n"
+      "\n"
+      "DISC_FOLDER is the disc's top folder (the one that holds MENU/TOP.bmp): the\n"
+      "mounted disc or a copy of it. Without it the menu takes the folder of the\n"
+      "program when it holds the disc, else the one disc found in or directly below\n"
+      "/media/$USER, /run/media/$USER, /media and /mnt, and else asks for the folder.\n"
+      "\n"
+      "  -h, --help     show this help and end\n"
+      "      --version  show the version and end\n");
+}
+
+QString VersionText() {
+  return QStringLiteral("korimax-menu " KORIMAX_VERSION "\n");
+}
+
+}  // namespace korimax
