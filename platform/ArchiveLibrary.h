@@ -37,7 +37,9 @@ class BuiltInArchiveLibrary : public ArchiveLibrary {
   // The extraction runs on a thread of its own; whileWorking runs again and
   // again on the calling thread meanwhile (the Qt host lets window events run).
   explicit BuiltInArchiveLibrary(FileSystem& files, std::function<void()> whileWorking = {},
-                                 Extractor extract = ExtractArchive);
+                                 Extractor extract = static_cast<ExtractResult (*)(
+                                     const std::filesystem::path&, const std::filesystem::path&)>(
+                                     ExtractArchive));
 
   bool Available() const override { return true; }
   int UnlhaGetRunning() override { return running_.load(); }
