@@ -93,7 +93,9 @@ int Run(Application& app) {
   DiscFileSystem files(DriveLayout{
       ToPath(disc), QLatin1Char('Q'),
       ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
-  QtShell shell(files, ExtractArchive);
+  QtShell shell(files, [](const std::filesystem::path& archive, const std::filesystem::path& destination) {
+    return ExtractArchive(archive, destination);
+  });
   QtClock clock;
   FilePictures pictures(files);
   BuiltInArchiveLibrary unlha(files, [&desktop] { desktop.ProcessEvents(); });

@@ -208,7 +208,7 @@ int LoadCatalog(Host& host, const QString& catalogFolder, Catalog& catalog) {
   const QString path =
       AppFilePath(host, catalogFolder + QLatin1Char('\\') + catalogFolder + QStringLiteral(".INI"));
   if (!FileExists(host, path)) {
-    host.desktop.MessageBox(QStringLiteral("設定ファイルが見つかりません"), MessageButtons::Ok,
+    host.desktop.MessageBox(kMsgIndexMissing, MessageButtons::Ok,
                             MessageIcon::None, QString());
     return -1;
   }

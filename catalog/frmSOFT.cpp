@@ -179,7 +179,7 @@ void frmSOFT::Form_Load() {
   if (imgTITLE) imgTITLE->setPixmap(Bitmap(TitlePicture(), devicePixelRatioF()));
 
   if (LoadCatalog(host(), CatalogFolder, catalog) < 0) {
-    host().desktop.MessageBox(QStringLiteral("エラーが発生しました"), MessageButtons::Ok,
+    host().desktop.MessageBox(kMsgError, MessageButtons::Ok,
                               MessageIcon::None, QString());
     host().desktop.EndProgram(1);
   }

@@ -7,8 +7,6 @@
 
 namespace korimax {
 
-inline const QString kMsgError = QStringLiteral("エラーが発生しました");
-
 // A document button: opens a disc-relative file or folder through the shell
 // unless the window is opening one already.
 void OpenGuarded(Host& host, bool& isBusy, const QString& relative);

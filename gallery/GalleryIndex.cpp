@@ -33,7 +33,7 @@ int ReadIndex(Host& host, const QString& relative, Record& record, Parse parse) 
   }
   const auto text = ReadTextFile(host, path);
   if (!text) {
-    ShowMessage(host, kErrFileAccess);
+    ShowMessage(host, RunErrorText(RunError::PathFileAccess));
     return -1;
   }
   IndexResult<Record> r = parse(*text);
@@ -62,7 +62,7 @@ std::int32_t ParseWholeNumber(const QString& text, QString* error) {
     ++pos;
   }
   if (pos == t.size()) {
-    if (error) *error = kErrTypeMismatch;
+    if (error) *error = RunErrorText(RunError::TypeMismatch);
     return 0;
   }
   // Accumulate with a cap just past the 32-bit range, so that long digit runs
@@ -72,7 +72,7 @@ std::int32_t ParseWholeNumber(const QString& text, QString* error) {
   for (; pos < t.size(); ++pos) {
     const char16_t c = t.at(pos).unicode();
     if (c < u'0' || c > u'9') {
-      if (error) *error = kErrTypeMismatch;
+      if (error) *error = RunErrorText(RunError::TypeMismatch);
       return 0;
     }
     value = std::min(kCap, value * 10 + (c - u'0'));
@@ -80,7 +80,7 @@ std::int32_t ParseWholeNumber(const QString& text, QString* error) {
   if (negative) value = -value;
   if (value > std::numeric_limits<std::int32_t>::max() ||
       value < std::numeric_limits<std::int32_t>::min()) {
-    if (error) *error = kErrOverflow;
+    if (error) *error = RunErrorText(RunError::Overflow);
     return 0;
   }
   if (error) error->clear();
@@ -91,18 +91,18 @@ IndexResult<WallpaperList> ParseWallpaperList(const QString& text) {
   using R = IndexResult<WallpaperList>;
   try {
     LineReader reader(text);
-    if (reader.AtEnd()) return Failure<WallpaperList>(kErrInputPastEnd);
+    if (reader.AtEnd()) return Failure<WallpaperList>(RunErrorText(RunError::InputPastEnd));
     QString error;
     const std::int32_t count = ParseWholeNumber(reader.ReadLine(), &error);
     if (!error.isEmpty()) return Failure<WallpaperList>(error);
-    if (count < 1) return Failure<WallpaperList>(kErrSubscript);
+    if (count < 1) return Failure<WallpaperList>(RunErrorText(RunError::SubscriptOutOfRange));
 
     R r;
     r.record.PictureCount = count;
     std::int64_t k = 1;
     while (!reader.AtEnd()) {
       const auto fields = SplitFields(TrimBlanks(reader.ReadLine()), QStringLiteral(":"));
-      if (k > count || !fields || fields->size() < 2) return Failure<WallpaperList>(kErrSubscript);
+      if (k > count || !fields || fields->size() < 2) return Failure<WallpaperList>(RunErrorText(RunError::SubscriptOutOfRange));
       r.record.Entries.push_back({fields->at(0), fields->at(1)});
       ++k;
     }
@@ -124,13 +124,13 @@ IndexResult<PhotoSet> ParsePhotoSet(const QString& text, int k) {
         // An empty or blank line: the set does not exist, without a message.
         if (TrimBlanks(line).isEmpty()) return Failure<PhotoSet>(QString());
         const auto fields = SplitFields(line, QStringLiteral(","));
-        if (!fields || fields->size() < 2) return Failure<PhotoSet>(kErrSubscript);
+        if (!fields || fields->size() < 2) return Failure<PhotoSet>(RunErrorText(RunError::SubscriptOutOfRange));
         R r;
         r.record.Prefix = TrimBlanks(fields->at(0));
         QString error;
         r.record.PictureCount = ParseWholeNumber(fields->at(1), &error);
         if (!error.isEmpty()) return Failure<PhotoSet>(error);
-        if (fields->size() < 3) return Failure<PhotoSet>(kErrSubscript);
+        if (fields->size() < 3) return Failure<PhotoSet>(RunErrorText(RunError::SubscriptOutOfRange));
         r.record.Extra = TrimBlanks(fields->at(2));
         r.result = 1;
         return r;

@@ -43,15 +43,6 @@ struct IndexResult {
   Record record;
 };
 
-// The message for a missing index file.
-inline const QString kMsgIndexMissing = QStringLiteral("設定ファイルが見つかりません");
-
-// Descriptions of the failed reads, in the run-time's words.
-inline const QString kErrInputPastEnd = QStringLiteral("ファイルにこれ以上データがありません。");
-inline const QString kErrTypeMismatch = QStringLiteral("型が一致しません。");
-inline const QString kErrSubscript = QStringLiteral("インデックスが有効範囲にありません。");
-inline const QString kErrFileAccess = QStringLiteral("パス/ファイル アクセス エラーです。");
-
 // A decimal whole number with blanks around it and an optional sign. Sets
 // *error to the type-mismatch or overflow description when it is not one.
 std::int32_t ParseWholeNumber(const QString& text, QString* error);

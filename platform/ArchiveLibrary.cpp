@@ -59,7 +59,12 @@ QString DescribeFailedUnpack(const ExtractResult& result) {
 
 BuiltInArchiveLibrary::BuiltInArchiveLibrary(FileSystem& files, std::function<void()> whileWorking,
                                              Extractor extract)
-    : files_(files), whileWorking_(std::move(whileWorking)), extract_(std::move(extract)) {}
+    : files_(files), whileWorking_(std::move(whileWorking)), extract_(std::move(extract)) {
+  if (!extract_)
+    extract_ = [](const std::filesystem::path& archive, const std::filesystem::path& destination) {
+      return ExtractArchive(archive, destination);
+    };
+}
 
 int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
   auto fail = [output](const QString& message) {

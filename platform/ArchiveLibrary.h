@@ -36,10 +36,9 @@ class BuiltInArchiveLibrary : public ArchiveLibrary {
   // Windows paths of command lines are mapped to host paths through files.
   // The extraction runs on a thread of its own; whileWorking runs again and
   // again on the calling thread meanwhile (the Qt host lets window events run).
+  // Without an extractor, ExtractArchive does the work.
   explicit BuiltInArchiveLibrary(FileSystem& files, std::function<void()> whileWorking = {},
-                                 Extractor extract = static_cast<ExtractResult (*)(
-                                     const std::filesystem::path&, const std::filesystem::path&)>(
-                                     ExtractArchive));
+                                 Extractor extract = {});
 
   bool Available() const override { return true; }
   int UnlhaGetRunning() override { return running_.load(); }

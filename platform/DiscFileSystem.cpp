@@ -1,6 +1,7 @@
 #include "platform/DiscFileSystem.h"
 
 #include "platform/FileCopy.h"
+#include "platform/RegularFile.h"
 #include "platform/Text.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -333,16 +333,12 @@ QChar DiscFileSystem::CurrentDrive() const { return currentDrive_; }
 
 QString DiscFileSystem::CurrentFolder() const { return currentFolders_.value(currentDrive_); }
 
-std::optional<QByteArray> DiscFileSystem::ReadFile(const QString& path) const {
+std::optional<QByteArray> DiscFileSystem::ReadFile(const QString& path, std::int64_t maxBytes) const {
   const fs::path host = Resolve(path);
-  if (host.empty() || !IsRegularFile(host)) return std::nullopt;
-  std::ifstream in(host, std::ios::binary);
-  if (!in) return std::nullopt;
-  QByteArray bytes;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, in.gcount());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  if (host.empty()) return std::nullopt;
+  const auto file = RegularFile::Open(host, maxBytes);
+  if (!file) return std::nullopt;
+  return file->ReadAll();
 }
 
 std::int64_t DiscFileSystem::FileLength(const QString& path) const {

@@ -33,7 +33,7 @@ class DiscFileSystem : public FileSystem {
   bool CopyFile(const QString& source, const QString& destination) override;
   QChar CurrentDrive() const override;
   QString CurrentFolder() const override;
-  std::optional<QByteArray> ReadFile(const QString& path) const override;
+  std::optional<QByteArray> ReadFile(const QString& path, std::int64_t maxBytes) const override;
   std::int64_t FileLength(const QString& path) const override;
   QString HostPath(const QString& path) const override;
 

@@ -1,10 +1,13 @@
 #include "platform/FilePictures.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QImageReader>
 
 #include <csetjmp>
 #include <cstdio>
+#include <filesystem>
 
 #include <jpeglib.h>
 
@@ -84,15 +87,19 @@ bool LooksLikeJpeg(const QByteArray& bytes) {
 std::optional<QImage> FilePictures::Load(const QString& path) const {
   const QString hostPath = files_.HostPath(path);
   if (hostPath.isEmpty()) return std::nullopt;
-  QFile file(hostPath);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  auto opened = RegularFile::Open(std::filesystem::path(QFile::encodeName(hostPath).toStdString()),
+                                  kMaxPictureFileBytes);
+  if (!opened) return std::nullopt;
   // Only JPEG files are read into memory; the large BMP backgrounds go to
   // Qt's reader straight from the file, without a second copy of their bytes.
-  if (LooksLikeJpeg(file.peek(3))) {
-    const QByteArray bytes = file.readAll();
-    if (auto image = DecodeJpeg(bytes)) return image;
-    file.seek(0);
+  if (LooksLikeJpeg(opened->Peek(3))) {
+    const auto bytes = opened->ReadAll();
+    if (!bytes) return std::nullopt;
+    if (auto image = DecodeJpeg(*bytes)) return image;
   }
+  QFile file;
+  if (!file.open(opened->Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    return std::nullopt;
   QImageReader reader(&file);
   reader.setDecideFormatFromContent(true);
   QImage image = reader.read();

@@ -20,6 +20,14 @@ enum DirAttributes : int {
   kDirFolders = 16,  // ordinary files and folders
 };
 
+// The longest files the readers take from a disc; a longer one is treated as
+// unreadable before any of it is read. Catalogs, indexes and the texts shown
+// in windows are a few kilobytes. The pictures are a few megabytes at most,
+// and none needs more bytes than its uncompressed pixels, which Qt's readers
+// cap at 128 MiB.
+inline constexpr std::int64_t kMaxTextFileBytes = std::int64_t{4} << 20;
+inline constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{128} << 20;
+
 // Files and folders behind Windows-form paths, with a current drive and a
 // current folder per drive. Relative paths are taken from the current folder
 // of the drive they name (or of the current drive).
@@ -51,8 +59,9 @@ class FileSystem {
   // The current folder of the current drive, full Windows form.
   virtual QString CurrentFolder() const = 0;
 
-  // Whole file as bytes; nullopt when it cannot be read.
-  virtual std::optional<QByteArray> ReadFile(const QString& path) const = 0;
+  // Whole file as bytes; nullopt when it cannot be read, is no regular file
+  // (a FIFO or a device is never waited on) or is longer than maxBytes.
+  virtual std::optional<QByteArray> ReadFile(const QString& path, std::int64_t maxBytes) const = 0;
   // File length in bytes, or -1 when there is no such file.
   virtual std::int64_t FileLength(const QString& path) const = 0;
 

@@ -39,6 +39,4 @@ BookIndexResult ParseBookIndex(const QString& text);
 // when not; before -1 the reason has been shown in a message box.
 int LoadBookIndex(Host& host, int writer, BookIndex& index);
 
-inline const QString kMsgIndexMissing = QStringLiteral("設定ファイルが見つかりません");
-
 }  // namespace korimax

@@ -7,7 +7,7 @@ namespace korimax {
 
 QString ReadWholeText(const Host& host, const QString& path) {
   const std::optional<QString> text = ReadTextFile(host, path);
-  if (!text) throw RuntimeError(kErrFileAccess);
+  if (!text) throw RuntimeError(RunError::InvalidPathName);
   return *text;
 }
 

@@ -10,6 +10,5 @@ namespace korimax {
 // A whole text file of the disc that was found to exist; throws RuntimeError
 // (the run-time's file access error) when it cannot be read.
 QString ReadWholeText(const Host& host, const QString& path);
-inline const QString kErrFileAccess = QStringLiteral("パス名が無効です。");
 
 }  // namespace korimax

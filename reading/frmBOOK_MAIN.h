@@ -43,6 +43,4 @@ class frmBOOK_MAIN : public Form {
   bool isBusy_ = false;
 };
 
-inline const QString kMsgError = QStringLiteral("エラーが発生しました");
-
 }  // namespace korimax

@@ -78,7 +78,7 @@ std::optional<QStringList> SplitFields(const QString& text, const QString& delim
   const QChar d = delimiter.at(0);
   if (!text.contains(d)) return QStringList{text};
   // The old walk counted positions with a 16-bit signed counter.
-  if (text.size() > 32767) throw RuntimeError(kErrOverflow);
+  if (text.size() > 32767) throw RuntimeError(RunError::Overflow);
   QStringList fields{QString()};
   for (QChar c : text) {
     if (c == d)
@@ -121,15 +121,15 @@ void OpenDocument(Host& host, const QString& relative) {
 }
 
 std::optional<QString> ReadTextFile(const Host& host, const QString& path) {
-  const auto bytes = host.files.ReadFile(path);
+  const auto bytes = host.files.ReadFile(path, kMaxTextFileBytes);
   if (!bytes) return std::nullopt;
   return DecodeCp932(*bytes);
 }
 
 QImage LoadPictureOrFail(const Host& host, const QString& path) {
-  if (host.files.FileLength(path) < 0) throw RuntimeError(kErrFileNotFound);
+  if (host.files.FileLength(path) < 0) throw RuntimeError(RunError::FileNotFound);
   auto image = host.pictures.Load(path);
-  if (!image || image->isNull()) throw RuntimeError(kErrBadPicture);
+  if (!image || image->isNull()) throw RuntimeError(RunError::InvalidPicture);
   return *image;
 }
 

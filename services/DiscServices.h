@@ -41,15 +41,15 @@ QString ForegroundTitle(const Host& host);
 // may change the current folder to the path's folder on the disc.
 void OpenDocument(Host& host, const QString& relative);
 
-// A whole text file of the disc in code page 932; nullopt when unreadable.
+// A whole text file of the disc in code page 932; nullopt when unreadable
+// (a special file, or longer than kMaxTextFileBytes, is unreadable too).
 std::optional<QString> ReadTextFile(const Host& host, const QString& path);
 // A picture file that the caller cannot do without; throws RuntimeError with
 // the run-time's message when it cannot be loaded.
 QImage LoadPictureOrFail(const Host& host, const QString& path);
 
-// Texts of the old run-time's errors, as a Japanese Windows showed them.
-inline const QString kErrFileNotFound = QStringLiteral("ファイルが見つかりません。");
-inline const QString kErrBadPicture = QStringLiteral("ピクチャが不正です。");
-inline const QString kErrOverflow = QStringLiteral("オーバーフローしました。");
+// The program's own messages about its files, shown by several readers.
+inline const QString kMsgIndexMissing = QStringLiteral("設定ファイルが見つかりません");
+inline const QString kMsgError = QStringLiteral("エラーが発生しました");
 
 }  // namespace korimax

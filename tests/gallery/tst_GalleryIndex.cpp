@@ -1,5 +1,6 @@
 // The wallpaper index, IDOL.INI and the picture names.
 #include "gallery/GalleryIndex.h"
+#include "platform/Errors.h"
 #include "services/DiscServices.h"
 #include "tests/support/RecordingHost.h"
 
@@ -59,28 +60,28 @@ void GalleryIndexTest::wallpaperIndex_data() {
       << "3\r\na.jpg:A\r\nb.jpg:B" << 1 << none << 3 << QStringList{"a.jpg|A", "b.jpg|B"};
   QTest::newRow("a count and no entry line") << "1" << 1 << none << 1 << QStringList{};
 
-  QTest::newRow("empty file") << "" << -1 << kErrInputPastEnd << 0 << QStringList{};
-  QTest::newRow("first line not a number") << "three\r\na.jpg:A" << -1 << kErrTypeMismatch << 0
+  QTest::newRow("empty file") << "" << -1 << RunErrorText(RunError::InputPastEnd) << 0 << QStringList{};
+  QTest::newRow("first line not a number") << "three\r\na.jpg:A" << -1 << RunErrorText(RunError::TypeMismatch) << 0
                                            << QStringList{};
-  QTest::newRow("first line empty") << "\r\na.jpg:A" << -1 << kErrTypeMismatch << 0
+  QTest::newRow("first line empty") << "\r\na.jpg:A" << -1 << RunErrorText(RunError::TypeMismatch) << 0
                                     << QStringList{};
-  QTest::newRow("first line a fraction") << "2.5\r\na.jpg:A" << -1 << kErrTypeMismatch << 0
+  QTest::newRow("first line a fraction") << "2.5\r\na.jpg:A" << -1 << RunErrorText(RunError::TypeMismatch) << 0
                                          << QStringList{};
-  QTest::newRow("count beyond 32 bits") << "2147483648\r\na.jpg:A" << -1 << kErrOverflow << 0
+  QTest::newRow("count beyond 32 bits") << "2147483648\r\na.jpg:A" << -1 << RunErrorText(RunError::Overflow) << 0
                                         << QStringList{};
-  QTest::newRow("count 0") << "0\r\na.jpg:A" << -1 << kErrSubscript << 0 << QStringList{};
-  QTest::newRow("count negative") << "-2\r\na.jpg:A" << -1 << kErrSubscript << 0
+  QTest::newRow("count 0") << "0\r\na.jpg:A" << -1 << RunErrorText(RunError::SubscriptOutOfRange) << 0 << QStringList{};
+  QTest::newRow("count negative") << "-2\r\na.jpg:A" << -1 << RunErrorText(RunError::SubscriptOutOfRange) << 0
                                   << QStringList{};
   QTest::newRow("an entry line without a colon") << "2\r\na.jpg:A\r\nsea.jpg" << -1
-                                                 << kErrSubscript << 0 << QStringList{};
+                                                 << RunErrorText(RunError::SubscriptOutOfRange) << 0 << QStringList{};
   QTest::newRow("a blank line after line 1") << "2\r\na.jpg:A\r\n  \r\nb.jpg:B" << -1
-                                             << kErrSubscript << 0 << QStringList{};
+                                             << RunErrorText(RunError::SubscriptOutOfRange) << 0 << QStringList{};
   QTest::newRow("one more empty line at the end") << "2\r\na.jpg:A\r\nb.jpg:B\r\n\r\n" << -1
-                                                  << kErrSubscript << 0 << QStringList{};
+                                                  << RunErrorText(RunError::SubscriptOutOfRange) << 0 << QStringList{};
   QTest::newRow("more entry lines than the count") << "2\r\na:1\r\nb:2\r\nc:3" << -1
-                                                   << kErrSubscript << 0 << QStringList{};
+                                                   << RunErrorText(RunError::SubscriptOutOfRange) << 0 << QStringList{};
   QTest::newRow("a line too long for the field walk")
-      << "1\r\na.jpg:" + QString(40000, QLatin1Char('x')) << -1 << kErrOverflow << 0
+      << "1\r\na.jpg:" + QString(40000, QLatin1Char('x')) << -1 << RunErrorText(RunError::Overflow) << 0
       << QStringList{};
 }
 
@@ -154,13 +155,13 @@ void GalleryIndexTest::photoSet_data() {
   QTest::newRow("the set's line empty") << "\r\nS02_,24,2" << 1 << -1 << none << "" << 0 << "";
   QTest::newRow("empty file") << "" << 1 << -1 << none << "" << 0 << "";
   QTest::newRow("set number 0") << two << 0 << -1 << none << "" << 0 << "";
-  QTest::newRow("two fields") << "S01_,36,1\r\nS02_,24" << 2 << -1 << kErrSubscript << "" << 0
+  QTest::newRow("two fields") << "S01_,36,1\r\nS02_,24" << 2 << -1 << RunErrorText(RunError::SubscriptOutOfRange) << "" << 0
                               << "";
-  QTest::newRow("one field") << "S01_" << 1 << -1 << kErrSubscript << "" << 0 << "";
-  QTest::newRow("count not a number") << "S01_,many,1" << 1 << -1 << kErrTypeMismatch << "" << 0
+  QTest::newRow("one field") << "S01_" << 1 << -1 << RunErrorText(RunError::SubscriptOutOfRange) << "" << 0 << "";
+  QTest::newRow("count not a number") << "S01_,many,1" << 1 << -1 << RunErrorText(RunError::TypeMismatch) << "" << 0
                                       << "";
-  QTest::newRow("count empty") << "S01_, ,1" << 1 << -1 << kErrTypeMismatch << "" << 0 << "";
-  QTest::newRow("count beyond 32 bits") << "S01_,2147483648,1" << 1 << -1 << kErrOverflow << ""
+  QTest::newRow("count empty") << "S01_, ,1" << 1 << -1 << RunErrorText(RunError::TypeMismatch) << "" << 0 << "";
+  QTest::newRow("count beyond 32 bits") << "S01_,2147483648,1" << 1 << -1 << RunErrorText(RunError::Overflow) << ""
                                         << 0 << "";
 }
 
@@ -194,13 +195,13 @@ void GalleryIndexTest::readersShowTheirMessages_data() {
   QTest::newRow("wallpaper index missing")
       << "wall" << false << "" << -1 << QStringList{kMsgIndexMissing};
   QTest::newRow("wallpaper index unreadable")
-      << "wall" << true << "abc" << -1 << QStringList{kErrTypeMismatch};
+      << "wall" << true << "abc" << -1 << QStringList{RunErrorText(RunError::TypeMismatch)};
   QTest::newRow("wallpaper index short") << "wall" << true << "3\r\na.jpg:海" << 1
                                          << QStringList{};
   QTest::newRow("IDOL.INI missing") << "idol" << false << "" << -1
                                     << QStringList{kMsgIndexMissing};
   QTest::newRow("IDOL.INI set line with two fields")
-      << "idol" << true << "A_,1,x\r\nB_,2" << -1 << QStringList{kErrSubscript};
+      << "idol" << true << "A_,1,x\r\nB_,2" << -1 << QStringList{RunErrorText(RunError::SubscriptOutOfRange)};
   QTest::newRow("IDOL.INI without the set") << "idol" << true << "A_,1,x" << -1 << QStringList{};
   QTest::newRow("IDOL.INI with the set") << "idol" << true << "A_,1,x\r\nB_,2,アイドル" << 1
                                          << QStringList{};

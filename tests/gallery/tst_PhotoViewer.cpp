@@ -341,7 +341,7 @@ void PhotoViewerTest::unreadableSetEndsTheProgram_data() {
   const QString error = QStringLiteral("エラーが発生しました");
   QTest::newRow("a blank line") << 6 << QStringList{error};
   QTest::newRow("beyond the last line") << 12 << QStringList{error};
-  QTest::newRow("two fields") << 9 << QStringList{kErrSubscript, error};
+  QTest::newRow("two fields") << 9 << QStringList{RunErrorText(RunError::SubscriptOutOfRange), error};
 }
 
 void PhotoViewerTest::unreadableSetEndsTheProgram() {

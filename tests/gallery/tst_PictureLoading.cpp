@@ -1,7 +1,9 @@
 // Disc pictures as the viewers load them: JPEG files decode to the same
 // pixels as Qt's own reader gives, other kinds and damaged files still go
-// to Qt's readers, and the name's extension does not decide the kind.
+// to Qt's readers, and the name's extension does not decide the kind. A FIFO
+// or a file far too long for a picture answers as an unreadable file.
 #include "tests/support/RecordingHost.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <unistd.h>
 
 using namespace korimax;
 using namespace korimax::test;
@@ -91,6 +94,10 @@ class PictureLoadingTest : public QObject {
   void sameAsQtsReader();
   void damagedFiles_data();
   void damagedFiles();
+  void specialFilesAreNotWaitedOn_data();
+  void specialFilesAreNotWaitedOn();
+  void longFiles_data();
+  void longFiles();
 };
 
 void PictureLoadingTest::sameAsQtsReader_data() {
@@ -149,6 +156,49 @@ void PictureLoadingTest::damagedFiles() {
   if (loaded) {
     QCOMPARE(loaded->size(), expected.size());
   }
+}
+
+void PictureLoadingTest::specialFilesAreNotWaitedOn_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("JPEG name") << "T01.JPG";
+  QTest::newRow("BMP name") << "TOP.bmp";
+}
+
+void PictureLoadingTest::specialFilesAreNotWaitedOn() {
+  QFETCH(QString, name);
+  RecordingHost rec;
+  const std::filesystem::path fifo = rec.discFolder() / "INDEX" / name.toStdString();
+  QVERIFY(MakeFifo(fifo));
+  std::optional<QImage> loaded;
+  QVERIFY2(ReturnsWithoutBlocking(fifo, [&] { loaded = rec.pictures.Load("Q:\\INDEX\\" + name); }),
+           "the loader waited on the FIFO");
+  QVERIFY(!loaded);
+}
+
+void PictureLoadingTest::longFiles_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<qint64>("length");  // the file's length, the picture's bytes first
+  QTest::addColumn<bool>("loads");
+  const QByteArray jpeg = Encode(Artwork({64, 48}), "jpeg");
+  const QByteArray bmp = Encode(Artwork({64, 48}), "bmp");
+  QTest::newRow("JPEG at the limit") << jpeg << qint64(kMaxPictureFileBytes) << true;
+  QTest::newRow("BMP at the limit") << bmp << qint64(kMaxPictureFileBytes) << true;
+  QTest::newRow("JPEG one byte over") << jpeg << qint64(kMaxPictureFileBytes) + 1 << false;
+  QTest::newRow("BMP one byte over") << bmp << qint64(kMaxPictureFileBytes) + 1 << false;
+  QTest::newRow("2 GiB JPEG") << jpeg << (qint64(2) << 30) << false;
+}
+
+void PictureLoadingTest::longFiles() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(qint64, length);
+  QFETCH(bool, loads);
+  RecordingHost rec;
+  // The tail past the picture is a hole: no room taken on the disk.
+  const std::filesystem::path file = rec.WriteDiscFile("WALL\\BIG.JPG", bytes);
+  QCOMPARE(::truncate(file.c_str(), off_t(length)), 0);
+  const auto loaded = rec.pictures.Load("Q:\\WALL\\BIG.JPG");
+  QCOMPARE(loaded.has_value(), loads);
+  if (loaded) QCOMPARE(loaded->convertToFormat(QImage::Format_RGB32), QtDecode(bytes));
 }
 
 QTEST_MAIN(PictureLoadingTest)

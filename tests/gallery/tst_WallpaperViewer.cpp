@@ -231,7 +231,7 @@ void WallpaperViewerTest::unreadableIndexEndsTheProgram() {
   QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.forms.Get(FormKind::Wall1));
   QStringList texts;
   for (const auto& m : f.rec.desktop.messages) texts << m.text;
-  QCOMPARE(texts, (QStringList{kErrSubscript, QStringLiteral("エラーが発生しました")}));
+  QCOMPARE(texts, (QStringList{RunErrorText(RunError::SubscriptOutOfRange), QStringLiteral("エラーが発生しました")}));
   QCOMPARE(f.rec.desktop.endCalls.size(), 1);
   QVERIFY(!f.forms.IsLoaded(FormKind::Wall1));
 }

@@ -2,6 +2,7 @@
 // "." and "..", the current folder per drive, directory search and files.
 #include "platform/DiscFileSystem.h"
 #include "platform/Text.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -41,6 +42,8 @@ class DiscFileSystemTest : public QObject {
   void relativeNames();
   void makeFolder();
   void copyReadAndLength();
+  void readsOnlyRegularFilesWithinTheLimit_data();
+  void readsOnlyRegularFilesWithinTheLimit();
 
  private:
   DiscFileSystem Files() const { return DiscFileSystem({disc_, QLatin1Char('Q'), desktop_}); }
@@ -137,7 +140,7 @@ void DiscFileSystemTest::resolve() {
   if (host == "-") {
     QVERIFY2(resolved.empty(), resolved.c_str());
     QCOMPARE(files.HostPath(path), QString());
-    QCOMPARE(files.ReadFile(path), std::nullopt);
+    QCOMPARE(files.ReadFile(path, kMaxTextFileBytes), std::nullopt);
     QCOMPARE(files.FileLength(path), -1);
     return;
   }
@@ -270,19 +273,19 @@ void DiscFileSystemTest::makeFolder() {
 
 void DiscFileSystemTest::copyReadAndLength() {
   DiscFileSystem files = Files();
-  QCOMPARE(files.ReadFile(u"Q:\\README.TXT"_qs), QByteArray("read\r\nme\n"));
+  QCOMPARE(files.ReadFile(u"Q:\\README.TXT"_qs, kMaxTextFileBytes), QByteArray("read\r\nme\n"));
   QCOMPARE(files.FileLength(u"Q:\\readme.txt"_qs), 9);
   QCOMPARE(files.FileLength(u"Q:\\ICON"_qs), -1);
   QCOMPARE(files.FileLength(u"Q:\\nope.txt"_qs), -1);
-  QCOMPARE(files.ReadFile(u"Q:\\ICON"_qs), std::nullopt);
-  QCOMPARE(files.ReadFile(u"Q:\\HID\\.secret.txt"_qs), QByteArray("s"));
+  QCOMPARE(files.ReadFile(u"Q:\\ICON"_qs, kMaxTextFileBytes), std::nullopt);
+  QCOMPARE(files.ReadFile(u"Q:\\HID\\.secret.txt"_qs, kMaxTextFileBytes), QByteArray("s"));
 
   const QString desk = OnZ(desktop_);
   QVERIFY(files.CopyFile(u"Q:\\setup\\setup.exe"_qs, desk + u"\\tool.exe"_qs));
-  QCOMPARE(files.ReadFile(desk + u"\\TOOL.EXE"_qs), QByteArray("MZ"));
+  QCOMPARE(files.ReadFile(desk + u"\\TOOL.EXE"_qs, kMaxTextFileBytes), QByteArray("MZ"));
   // An existing copy, in another case, is overwritten in place.
   QVERIFY(files.CopyFile(u"Q:\\Readme.txt"_qs, desk + u"\\Tool.Exe"_qs));
-  QCOMPARE(files.ReadFile(desk + u"\\tool.exe"_qs), QByteArray("read\r\nme\n"));
+  QCOMPARE(files.ReadFile(desk + u"\\tool.exe"_qs, kMaxTextFileBytes), QByteArray("read\r\nme\n"));
   QVERIFY(!fs::exists(desktop_ / "Tool.Exe"));
 
   QVERIFY(!files.CopyFile(u"Q:\\nope.exe"_qs, desk + u"\\nope.exe"_qs));
@@ -291,6 +294,44 @@ void DiscFileSystemTest::copyReadAndLength() {
   QVERIFY(!files.CopyFile(u"Q:\\Readme.txt"_qs, u"Q:\\ICON"_qs));  // a folder is in the way
   QVERIFY(fs::is_directory(disc_ / "ICON"));
   QVERIFY(!files.CopyFile(u"Q:\\Readme.txt"_qs, desk + u"\\a/b"_qs));
+}
+
+void DiscFileSystemTest::readsOnlyRegularFilesWithinTheLimit_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<qint64>("length");
+  QTest::addColumn<qint64>("limit");
+  QTest::addColumn<bool>("read");
+  QTest::newRow("FIFO") << "fifo" << qint64(0) << qint64(kMaxTextFileBytes) << false;
+  QTest::newRow("device") << "device" << qint64(0) << qint64(kMaxTextFileBytes) << false;
+  QTest::newRow("text at the limit") << "sparse" << qint64(kMaxTextFileBytes) << qint64(kMaxTextFileBytes) << true;
+  QTest::newRow("text one byte over") << "sparse" << qint64(kMaxTextFileBytes) + 1 << qint64(kMaxTextFileBytes) << false;
+  QTest::newRow("2 GiB picture") << "sparse" << (qint64(2) << 30) << qint64(kMaxPictureFileBytes) << false;
+  QTest::newRow("empty") << "sparse" << qint64(0) << qint64(kMaxTextFileBytes) << true;
+}
+
+void DiscFileSystemTest::readsOnlyRegularFilesWithinTheLimit() {
+  QFETCH(QString, kind);
+  QFETCH(qint64, length);
+  QFETCH(qint64, limit);
+  QFETCH(bool, read);
+  const fs::path host = disc_ / "ODD" / "X.INI";
+  fs::remove(host);
+  if (kind == "fifo")
+    QVERIFY(test::MakeFifo(host));
+  else if (kind == "device")
+    fs::create_symlink("/dev/zero", host);
+  else
+    QVERIFY(test::MakeSparseFile(host, length));
+  const DiscFileSystem files = Files();
+  std::optional<QByteArray> bytes;
+  QVERIFY2(test::ReturnsWithoutBlocking(host, [&] { bytes = files.ReadFile(u"Q:\\odd\\x.ini"_qs, limit); }),
+           "the read waited on the file");
+  QCOMPARE(bytes.has_value(), read);
+  if (read) {
+    QCOMPARE(bytes->size(), length);
+    QCOMPARE(bytes->count('\0'), length);
+  }
+  fs::remove(host);
 }
 
 QTEST_APPLESS_MAIN(DiscFileSystemTest)

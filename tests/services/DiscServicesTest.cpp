@@ -32,7 +32,7 @@ class NamedFolders : public FileSystem {
   bool CopyFile(const QString&, const QString&) override { return false; }
   QChar CurrentDrive() const override { return QLatin1Char('C'); }
   QString CurrentFolder() const override { return u"C:\\"_qs; }
-  std::optional<QByteArray> ReadFile(const QString&) const override { return std::nullopt; }
+  std::optional<QByteArray> ReadFile(const QString&, std::int64_t) const override { return std::nullopt; }
   std::int64_t FileLength(const QString&) const override { return -1; }
   QString HostPath(const QString&) const override { return QString(); }
 };
@@ -279,7 +279,7 @@ void DiscServicesTest::splitFieldsOverflow() {
     SplitFields(limit + u"a"_qs, u"~"_qs);
     QFAIL("no overflow past 32,767 characters");
   } catch (const RuntimeError& e) {
-    QCOMPARE(e.message(), kErrOverflow);
+    QCOMPARE(e.message(), RunErrorText(RunError::Overflow));
   }
 }
 
@@ -389,8 +389,8 @@ void DiscServicesTest::readTextFileAndPictures() {
   QCOMPARE(ReadTextFile(r.host(), u"Q:\\book\\readme.TXT"_qs), std::optional(u"日本\r\n\u001A"_qs));
   QCOMPARE(ReadTextFile(r.host(), u"Q:\\BOOK\\gone.txt"_qs), std::nullopt);
   QCOMPARE(LoadPictureOrFail(r.host(), u"Q:\\menu\\top.BMP"_qs).size(), QSize(4, 3));
-  for (const auto& [path, message] : {std::pair{u"Q:\\MENU\\gone.bmp"_qs, kErrFileNotFound},
-                                      std::pair{u"Q:\\MENU\\bad.bmp"_qs, kErrBadPicture}}) {
+  for (const auto& [path, message] : {std::pair{u"Q:\\MENU\\gone.bmp"_qs, RunErrorText(RunError::FileNotFound)},
+                                      std::pair{u"Q:\\MENU\\bad.bmp"_qs, RunErrorText(RunError::InvalidPicture)}}) {
     try {
       LoadPictureOrFail(r.host(), path);
       QFAIL(qPrintable(path + u" loaded"_qs));

@@ -631,7 +631,9 @@ class TestQtHost : public QObject {
       }
     });
     closer.start(20);
-    QtShell shell(*files_, ExtractArchive);
+    QtShell shell(*files_, [](const fs::path& archive, const fs::path& destination) {
+      return ExtractArchive(archive, destination);
+    });
     arguments.replace(QStringLiteral("{T}"), windows(install)).replace(QStringLiteral("{H}"), windows(home));
     QCOMPARE(shell.Start(QStringLiteral("Q:\\LHASA017\\LHASA.EXE ") + arguments), outcome == "unpacked");
     if (outcome == "unpacked") {

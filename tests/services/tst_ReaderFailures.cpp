@@ -1,0 +1,131 @@
+// What each reader of the disc shows for a file it cannot read: one far
+// longer than any the disc format needs, or a FIFO in its place. The texts
+// come from one table, and each reader keeps its own.
+#include "catalog/Catalog.h"
+#include "gallery/GalleryCommon.h"
+#include "gallery/GalleryIndex.h"
+#include "platform/Errors.h"
+#include "reading/BookIndex.h"
+#include "reading/ReadingText.h"
+#include "reading/frmBOOK_MAIN.h"
+#include "services/DiscServices.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/SpecialFiles.h"
+
+#include <QtTest>
+
+using namespace korimax;
+using korimax::test::RecordingHost;
+
+namespace {
+
+struct Outcome {
+  int result = 0;
+  QStringList texts;  // message boxes, then the text of a run-time error
+};
+
+Outcome RunReader(RecordingHost& rec, const QString& reader) {
+  Outcome out;
+  try {
+    if (reader == "wallpapers") {
+      WallpaperList list;
+      out.result = LoadWallpaperList(rec.host(), 1, list);
+    } else if (reader == "photos") {
+      PhotoSet set;
+      out.result = LoadPhotoSet(rec.host(), 1, set);
+    } else if (reader == "book") {
+      BookIndex index;
+      out.result = LoadBookIndex(rec.host(), 1, index);
+    } else if (reader == "catalog") {
+      Catalog catalog;
+      out.result = LoadCatalog(rec.host(), QStringLiteral("F"), catalog);
+    } else {
+      ReadWholeText(rec.host(), AppFilePath(rec.host(), QStringLiteral("BOOK\\README.txt")));
+      out.result = 1;
+    }
+  } catch (const RuntimeError& error) {
+    out.texts << error.message();
+  }
+  for (auto it = rec.desktop.messages.crbegin(); it != rec.desktop.messages.crend(); ++it)
+    out.texts.prepend(it->text);
+  return out;
+}
+
+}  // namespace
+
+class ReaderFailuresTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void runTimeTexts();
+  void unreadableFiles_data();
+  void unreadableFiles();
+};
+
+// The two file-access texts that were once two definitions of one name.
+void ReaderFailuresTest::runTimeTexts() {
+  QCOMPARE(RunErrorText(RunError::PathFileAccess), QStringLiteral("パス/ファイル アクセス エラーです。"));
+  QCOMPARE(RunErrorText(RunError::InvalidPathName), QStringLiteral("パス名が無効です。"));
+  QCOMPARE(kMsgIndexMissing, QStringLiteral("設定ファイルが見つかりません"));
+  QCOMPARE(kMsgError, QStringLiteral("エラーが発生しました"));
+}
+
+void ReaderFailuresTest::unreadableFiles_data() {
+  QTest::addColumn<QString>("reader");
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("kind");  // "long", "fifo" or "limit"
+  QTest::addColumn<int>("result");    // 0: a run-time error was raised
+  QTest::addColumn<QStringList>("texts");
+  const QString access = QStringLiteral("パス/ファイル アクセス エラーです。");
+  const QString pathName = QStringLiteral("パス名が無効です。");
+  const QString missing = QStringLiteral("設定ファイルが見つかりません");
+  const QString wall = QStringLiteral("WALL\\WALL1\\WALL1.ini");
+  const QString idol = QStringLiteral("IDOL\\IDOL.INI");
+  const QString book = QStringLiteral("BOOK\\AUTHOR01\\AUTHOR01.ini");
+  const QString catalog = QStringLiteral("F\\F.INI");
+  const QString readme = QStringLiteral("BOOK\\README.txt");
+  QTest::newRow("wallpaper index too long") << "wallpapers" << wall << "long" << -1 << QStringList{access};
+  QTest::newRow("photo index too long") << "photos" << idol << "long" << -1 << QStringList{access};
+  QTest::newRow("book index too long")
+      << "book" << book << "long" << -1 << QStringList{QStringLiteral("設定ファイルを読み込めません")};
+  QTest::newRow("catalog too long") << "catalog" << catalog << "long" << -1 << QStringList{};
+  QTest::newRow("reading text too long") << "text" << readme << "long" << 0 << QStringList{pathName};
+  // Directory searches do not list a FIFO: an index there is missing.
+  QTest::newRow("wallpaper index a FIFO") << "wallpapers" << wall << "fifo" << -1 << QStringList{missing};
+  QTest::newRow("book index a FIFO") << "book" << book << "fifo" << -1 << QStringList{missing};
+  QTest::newRow("catalog a FIFO") << "catalog" << catalog << "fifo" << -1 << QStringList{missing};
+  QTest::newRow("reading text a FIFO") << "text" << readme << "fifo" << 0 << QStringList{pathName};
+  QTest::newRow("photo index at the limit") << "photos" << idol << "limit" << 1 << QStringList{};
+  QTest::newRow("book index at the limit") << "book" << book << "limit" << 1 << QStringList{};
+  QTest::newRow("catalog at the limit") << "catalog" << catalog << "limit" << 1 << QStringList{};
+}
+
+void ReaderFailuresTest::unreadableFiles() {
+  QFETCH(QString, reader);
+  QFETCH(QString, file);
+  QFETCH(QString, kind);
+  QFETCH(int, result);
+  QFETCH(QStringList, texts);
+  RecordingHost rec;
+  std::filesystem::path host;
+  if (kind == "fifo") {
+    host = rec.discFolder() / QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString();
+    QVERIFY(test::MakeFifo(host));
+  } else {
+    // A file each reader takes, whose tail of empty lines (past the count,
+    // or lines the reader skips) runs to the wanted length.
+    QByteArray bytes = reader == "photos"    ? QByteArray("S01_,36,1\r\n")
+                       : reader == "catalog" ? QByteArray("1,5\r\n[0:A]1\r\na~b~c\r\n")
+                                             : QByteArray("W\r\n1\r\nA~a.ebk\r\n");
+    const qsizetype length = kind == "limit" ? kMaxTextFileBytes : kMaxTextFileBytes + 1;
+    bytes.append(QByteArray(length - bytes.size(), '\r'));
+    host = rec.WriteDiscFile(file, bytes);
+  }
+  Outcome out;
+  QVERIFY2(test::ReturnsWithoutBlocking(host, [&] { out = RunReader(rec, reader); }),
+           "the reader waited on the file");
+  QCOMPARE(out.result, result);
+  QCOMPARE(out.texts, texts);
+}
+
+QTEST_GUILESS_MAIN(ReaderFailuresTest)
+#include "tst_ReaderFailures.moc"
