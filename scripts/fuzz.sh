@@ -16,8 +16,12 @@
 #   scripts/fuzz.sh summary [-o DIR] [TARGET...]
 #       The summary of an earlier or running `run`.
 #   scripts/fuzz.sh merge [-o DIR] [-m MAX_LEN] [--no-build] [TARGET...]
-#       Minimises the seeds plus DIR/<target>/corpus into the seeds
-#       (-merge=1, inputs up to MAX_LEN bytes, default 4096).
+#       Adds to the seeds those inputs of DIR/<target>/corpus that reach an
+#       edge the seeds do not (-merge=1 -use_counters=0, inputs up to MAX_LEN
+#       bytes, default 4096). The seeds already there stay: the libraries
+#       underneath (libarchive, libjpeg, Qt) carry no coverage, so the
+#       hand-made seeds' variety (every LZH method and level) is not
+#       measured and would not survive a minimisation.
 #
 # TARGET defaults to every target of the fuzz build (build/fuzz/fuzzers.tsv).
 # A reproducer that showed a fault in library code goes to
@@ -34,7 +38,7 @@ command=${1:-}
 seconds=60 runs=-1 out=/tmp/korimax-fuzz build_first=1 max_len=4096
 case $command in
   run|cov|summary|merge) ;;
-  *) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  *) sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac
 [ "$command" = cov ] && runs=30000
 targets=()
@@ -140,17 +144,15 @@ case $command in
     ;;
   merge)
     for t in "${targets[@]}"; do
-      merged=$(mktemp -d) scratch=$(mktemp -d)
-      inputs=("$seeds/$t")
-      [ -d "$out/$t/corpus" ] && inputs+=("$out/$t/corpus")
-      (cd "$scratch" && TMPDIR=$scratch "${executable[$t]}" -merge=1 -max_len="$max_len" \
-        -timeout=30 "$merged" "${inputs[@]}" >"$scratch/log" 2>&1) ||
+      [ -d "$out/$t/corpus" ] || { echo "fuzz.sh: no $out/$t/corpus" >&2; exit 1; }
+      scratch=$(mktemp -d)
+      before=$(find "$seeds/$t" -type f | wc -l)
+      (cd "$scratch" && TMPDIR=$scratch "${executable[$t]}" -merge=1 -use_counters=0 \
+        -max_len="$max_len" -timeout=30 "$seeds/$t" "$out/$t/corpus" >"$scratch/log" 2>&1) ||
         { echo "fuzz.sh: merge of $t failed, see $scratch/log" >&2; exit 1; }
-      rm -rf "${seeds:?}/$t" "$scratch"
-      mkdir -p "$seeds/$t"
-      cp "$merged"/* "$seeds/$t/"
-      rm -rf "$merged"
-      echo "fuzz.sh: $t: $(find "$seeds/$t" -type f | wc -l) seeds, $(du -sh "$seeds/$t" | cut -f1)"
+      rm -rf "$scratch"
+      echo "fuzz.sh: $t: $before seeds, now $(find "$seeds/$t" -type f | wc -l)," \
+        "$(du -sb "$seeds/$t" | cut -f1) bytes"
     done
     ;;
 esac
