@@ -31,7 +31,7 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build/fuzz
-seeds=$repo/tests/fuzz/corpus
+seeds=${FUZZ_SEEDS:-$repo/tests/fuzz/corpus}  # FUZZ_SEEDS: another seed folder (cov)
 
 command=${1:-}
 [ -n "$command" ] && shift || true
