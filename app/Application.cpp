@@ -31,4 +31,16 @@ void EnsureUtf8CharacterType() {
   if (!codeset || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+QByteArray PlatformToAsk(int argc, const char* const* argv, const QByteArray& qpaPlatform,
+                         const QByteArray& display) {
+  if (!qpaPlatform.isEmpty() || display.isEmpty()) return {};
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (std::strcmp(argument, "-platform") == 0 || std::strcmp(argument, "--platform") == 0 ||
+        std::strncmp(argument, "-platform=", 10) == 0 || std::strncmp(argument, "--platform=", 11) == 0)
+      return {};
+  }
+  return QByteArrayLiteral("xcb;wayland");
+}
+
 }  // namespace korimax

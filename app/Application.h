@@ -27,6 +27,14 @@ auto RunReportingErrors(Function&& function) -> decltype(function());
 // Call after the QApplication exists (it sets the environment's locale).
 void EnsureUtf8CharacterType();
 
+// The platform to ask Qt for when the user chose none (QT_QPA_PLATFORM
+// empty, no -platform argument): "xcb;wayland" when an X server is named
+// (DISPLAY), since Wayland lets no client place its windows and the windows
+// must take each other's place; Wayland stays the fall-back. Empty: leave
+// the choice to Qt. Call before the QApplication exists.
+QByteArray PlatformToAsk(int argc, const char* const* argv, const QByteArray& qpaPlatform,
+                         const QByteArray& display);
+
 }  // namespace korimax
 
 #include "platform/Errors.h"

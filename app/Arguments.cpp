@@ -24,14 +24,21 @@ Arguments ReadArguments(const QStringList& arguments) {
 
 QString UsageText() {
   return QStringLiteral(
-      "Usage: korimax-menu [DISC_FOLDER]\n"
+      "Usage: korimax-menu [DISC_FOLDER | DISC_IMAGE]\n"
+      "       korimax-menu --check DISC_FOLDER|DISC_IMAGE [--json]\n"
       "Shows the start-up menu of the KORIMAX CD-ROM, October 2003, DISC1.\n"
       "\n"
       "DISC_FOLDER is the disc's top folder (the one that holds MENU/TOP.bmp): the\n"
       "mounted disc or a copy of it. Without it the menu takes the folder of the\n"
       "program when it holds the disc, else the one disc found in or directly below\n"
       "/media/$USER, /run/media/$USER, /media and /mnt, and else asks for the folder.\n"
+      "DISC_IMAGE is a CD image of the disc (.iso, or the .cue of a .bin/.cue pair),\n"
+      "read where it lies without mounting; files handed to other programs are\n"
+      "copied out once into ~/.cache/korimax-menu.\n"
       "\n"
+      "      --check    read everything the menu would read from the disc and list\n"
+      "                 its defects, without a window (--json: as JSON); status 0\n"
+      "                 when the disc is whole, 1 with defects, 2 when it cannot check\n"
       "  -h, --help     show this help and end\n"
       "      --version  show the version and end\n");
 }

@@ -21,11 +21,80 @@ QString FindEntry(const QString& folder, const QString& name, QDir::Filters filt
   return QString();
 }
 
+// The chooser takes a folder that holds the disc, or a CD image file; any
+// other folder is opened to look inside. Taken with nothing selected, the
+// folder shown is the answer (and the caller says when it is no disc).
+class DiscChooser : public QFileDialog {
+ public:
+  explicit DiscChooser(const QString& start)
+      : QFileDialog(nullptr, QStringLiteral("CD-ROM のフォルダかイメージを選んでください"), start) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFileMode(QFileDialog::ExistingFile);
+    setNameFilters({QStringLiteral("CD-ROM (%1)").arg(ImageNameFilters().join(QLatin1Char(' '))),
+                    QStringLiteral("* (*)")});
+  }
+
+  QString chosen() const { return chosen_; }
+
+  void accept() override {
+    const QStringList selected = selectedFiles();
+    const QString path = selected.isEmpty() ? directory().absolutePath() : selected.first();
+    const bool shown = QFileInfo(path).absoluteFilePath() == directory().absolutePath();
+    switch (StepFor(path)) {
+      case ChooserStep::Enter:
+        if (!shown) {
+          setDirectory(path);
+          return;
+        }
+        [[fallthrough]];
+      case ChooserStep::Accept:
+        chosen_ = QFileInfo(path).absoluteFilePath();
+        QDialog::accept();
+        return;
+      case ChooserStep::Refuse:
+        return;
+    }
+  }
+
+ private:
+  QString chosen_;
+};
+
 }  // namespace
 
 bool HoldsDisc(const QString& folder) {
   const QString menu = FindEntry(folder, QStringLiteral("MENU"), QDir::Dirs);
   return !menu.isEmpty() && !FindEntry(menu, QStringLiteral("TOP.bmp"), QDir::Files).isEmpty();
+}
+
+DiscKind KindOf(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) return DiscKind::Folder;
+  if (info.isFile()) return DiscKind::Image;
+  return DiscKind::Missing;
+}
+
+QStringList ImageNameFilters() {
+  return {QStringLiteral("*.iso"), QStringLiteral("*.ISO"), QStringLiteral("*.cue"),
+          QStringLiteral("*.CUE"), QStringLiteral("*.bin"), QStringLiteral("*.BIN")};
+}
+
+ChooserStep StepFor(const QString& path) {
+  switch (KindOf(path)) {
+    case DiscKind::Folder:
+      return HoldsDisc(path) ? ChooserStep::Accept : ChooserStep::Enter;
+    case DiscKind::Image:
+      return ChooserStep::Accept;
+    case DiscKind::Missing:
+      break;
+  }
+  return ChooserStep::Refuse;
+}
+
+QString ImageCacheRoot() {
+  QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.cache");
+  return base + QStringLiteral("/korimax-menu");
 }
 
 QStringList MountRoots() {
@@ -67,7 +136,7 @@ QString ChooseDiscFolder(const QString& first, const AskFolder& ask, const TellR
     if (picked.isEmpty()) picked = ask(start);
     if (picked.isEmpty()) return QString();
     const QString folder = QFileInfo(picked).absoluteFilePath();
-    if (HoldsDisc(folder)) return folder;
+    if (KindOf(folder) == DiscKind::Image || HoldsDisc(folder)) return folder;
     tell(NotDiscText(folder));
     start = QFileInfo(folder).isDir() ? folder : QDir::homePath();
     picked.clear();
@@ -78,15 +147,12 @@ QString AskForDiscFolder(const QString& first) {
   return ChooseDiscFolder(
       first,
       [](const QString& start) {
-        QFileDialog dialog(nullptr, QStringLiteral("CD-ROM のフォルダを選んでください"), start);
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
+        DiscChooser dialog(start);
         // The proportional Gothic of the message boxes, not the locale's fixed face.
         QFont font = dialog.font();
         font.setFamily(QStringLiteral("MS UI Gothic"));
         dialog.setFont(font);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-        return dialog.selectedFiles().first();
+        return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
       },
       [](const QString& message) {
         ShowMessageBox(nullptr, message, MessageButtons::Ok, MessageIcon::Exclamation, QString());

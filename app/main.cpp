@@ -1,9 +1,11 @@
 // korimax-menu: finds the disc, makes the Qt host, the program-wide values
 // and the window registry, and shows the main menu.
 //
-//   korimax-menu [--help | --version] [DISC_FOLDER]
+//   korimax-menu [--help | --version] [DISC_FOLDER | DISC_IMAGE]
+//   korimax-menu --check DISC_FOLDER|DISC_IMAGE [--json]
 #include "app/Application.h"
 #include "app/Arguments.h"
+#include "app/DiscCheck.h"
 #include "app/DiscLocation.h"
 #include "catalog/frmSOFT.h"
 #include "gallery/GalleryForms.h"
@@ -12,10 +14,12 @@
 #include "platform/Archive.h"
 #include "platform/ArchiveLibrary.h"
 #include "platform/DiscFileSystem.h"
+#include "platform/DiscImage.h"
 #include "platform/FilePictures.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtShell.h"
+#include "platform/qt/UnpackProgress.h"
 #include "reading/ReadingForms.h"
 #include "resources/Bitmaps.h"
 #include "services/ProgramState.h"
@@ -38,8 +42,8 @@ std::filesystem::path ToPath(const QString& hostPath) {
   return std::filesystem::path(QFile::encodeName(hostPath).toStdString());
 }
 
-// The disc folder: the one argument, else beside the executable or among the
-// mounted media, else the reader's choice. With no folder, the exit status.
+// The disc folder or image: the one argument, else beside the executable or
+// among the mounted media, else the reader's choice. With none, the exit status.
 struct DiscChoice {
   QString folder;
   int exitCode = 0;
@@ -49,8 +53,10 @@ DiscChoice ChooseDisc(const QString& argument, Desktop& desktop) {
   QString first;
   if (!argument.isEmpty()) {
     const QFileInfo folder(argument);
+    if (KindOf(argument) == DiscKind::Image) return {folder.absoluteFilePath()};
     if (!folder.isDir()) {
-      std::fprintf(stderr, "korimax-menu: not a folder: %s\n", argument.toLocal8Bit().constData());
+      std::fprintf(stderr, "korimax-menu: not a folder or CD image: %s\n",
+                   argument.toLocal8Bit().constData());
       return {QString(), 2};
     }
     if (HoldsDisc(folder.absoluteFilePath())) return {folder.absoluteFilePath()};
@@ -90,15 +96,23 @@ int Run(Application& app) {
   if (choice.folder.isEmpty()) return choice.exitCode;
   const QString& disc = choice.folder;
 
-  DiscFileSystem files(DriveLayout{
-      ToPath(disc), QLatin1Char('Q'),
-      ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))});
-  QtShell shell(files, [](const std::filesystem::path& archive, const std::filesystem::path& destination) {
-    return ExtractArchive(archive, destination);
-  });
+  // An image is read in place; a file that is not one ends the program here.
+  std::shared_ptr<DiscImage> image;
+  if (KindOf(disc) == DiscKind::Image) {
+    image = DiscImage::Open(ToPath(disc), ToPath(ImageCacheRoot()));
+    if (!image) {
+      std::fprintf(stderr, "korimax-menu: not a CD image: %s\n", disc.toLocal8Bit().constData());
+      return 2;
+    }
+  }
+  DiscFileSystem files(DriveLayout{ToPath(disc), QLatin1Char('Q'),
+                                   ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))},
+                       image);
+  QtShell shell(files, [](const std::filesystem::path& archive, const std::filesystem::path& destination,
+                          const ExtractOptions& options) { return ExtractArchive(archive, destination, options); });
   QtClock clock;
   FilePictures pictures(files);
-  BuiltInArchiveLibrary unlha(files, [&desktop] { desktop.ProcessEvents(); });
+  BuiltInArchiveLibrary unlha(files, [&desktop] { desktop.ProcessEvents(); }, ExtractShowingProgress);
   Host host{files, shell, desktop, clock, pictures, unlha};
   ProgramState state;
 
@@ -129,6 +143,11 @@ int main(int argc, char** argv) {
     std::fputs(korimax::VersionText().toLocal8Bit().constData(), stdout);
     return 0;
   }
+  // The checker needs no display either: it runs before any window system is opened.
+  if (korimax::WantsDiscCheck(argc, argv)) return korimax::RunDiscCheck(argc, argv);
+  const QByteArray platform = korimax::PlatformToAsk(
+      argc, argv, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+  if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);
   korimax::Application app(argc, argv);
   korimax::LoadToolkitTranslations(app);
   // Lets the desktop match the windows to korimax-menu.desktop and its icon.

@@ -132,44 +132,55 @@ void Catalog::Clear() {
   categories_.clear();
 }
 
-int LoadCatalog(const QString& text, Catalog& catalog) {
+int LoadCatalog(const QString& text, Catalog& catalog, ReadDefect* defect) {
   catalog.Clear();
   LineReader reader(text);
+  // Every failure names the line last read (or the one that is missing).
+  auto fail = [&reader, defect](const QString& reason, int line = 0) {
+    if (defect) *defect = {line > 0 ? line : reader.LinesRead(), reason};
+    return -1;
+  };
   // Every line is trimmed; one the reader cannot count fails the read.
   auto nextLine = [&reader]() -> std::optional<QString> {
     QString line = TrimBlanks(reader.ReadLine());
     if (line.size() > kLongestLine) return std::nullopt;
     return line;
   };
+  const QString tooLong = QStringLiteral("行が長すぎます（%1 文字まで）").arg(kLongestLine);
 
-  if (reader.AtEnd()) return -1;
+  if (reader.AtEnd()) return fail(QStringLiteral("ファイルが空です"), 1);
   const auto header = nextLine();
-  if (!header) return -1;
+  if (!header) return fail(tooLong);
   const qsizetype comma = header->indexOf(QLatin1Char(','));
-  if (comma < 0) return -1;
+  const QString badHeader = QStringLiteral("1 行目が「区分の数,項目の最大数」ではありません");
+  if (comma < 0) return fail(badHeader);
   const auto count = WholeNumber(TrimBlanks(header->left(comma)), std::numeric_limits<int>::min(),
                                  std::numeric_limits<int>::max());
   const auto capacity = WholeNumber(TrimBlanks(header->mid(comma + 1)),
                                     std::numeric_limits<int>::min(),
                                     std::numeric_limits<int>::max());
-  if (!count || !capacity || *count < 1 || *capacity < 1) return -1;
+  if (!count || !capacity || *count < 1 || *capacity < 1) return fail(badHeader);
   catalog.CategoryCount = static_cast<int>(*count);
   catalog.ItemCapacity = static_cast<int>(*capacity);
 
   while (!reader.AtEnd()) {
     const auto line = nextLine();
-    if (!line) return -1;
+    if (!line) return fail(tooLong);
     if (!line->startsWith(QLatin1Char('['))) continue;
 
     const qsizetype colon = line->indexOf(QLatin1Char(':'));
     const qsizetype bracket = line->indexOf(QLatin1Char(']'));
-    if (colon < 0 || bracket < 0 || bracket < colon) return -1;
+    if (colon < 0 || bracket < 0 || bracket < colon)
+      return fail(QStringLiteral("区分の行が「[番号:名前]項目数」ではありません"));
     const auto number = WholeNumber(TrimBlanks(line->mid(1, colon - 1)), INT16_MIN, INT16_MAX);
-    if (!number) return -1;
+    const QString badNumber = QStringLiteral("区分の番号が 0 から %1 までの数ではありません")
+                                  .arg(catalog.CategoryCount - 1);
+    if (!number) return fail(badNumber);
     catalog.CurrentCategory = static_cast<std::int16_t>(*number);
-    if (*number < 0 || *number >= catalog.CategoryCount) return -1;
+    if (*number < 0 || *number >= catalog.CategoryCount) return fail(badNumber);
     const auto entries = WholeNumber(line->mid(bracket + 1), INT16_MIN, INT16_MAX);
-    if (!entries || *entries > catalog.ItemCapacity) return -1;
+    if (!entries || *entries > catalog.ItemCapacity)
+      return fail(QStringLiteral("区分の項目数が最大数 %1 を超えています").arg(catalog.ItemCapacity));
 
     const auto c = static_cast<size_t>(*number);
     if (catalog.categories_.size() <= c) catalog.categories_.resize(c + 1);
@@ -178,16 +189,22 @@ int LoadCatalog(const QString& text, Catalog& catalog) {
     category.count = static_cast<std::int16_t>(*entries);
 
     for (long long j = 0; j < *entries; ++j) {
-      if (reader.AtEnd()) return -1;
+      if (reader.AtEnd())
+        return fail(QStringLiteral("ファイルが終わり、区分 %1 の項目が %2 件のうち %3 件しかありません")
+                        .arg(*number)
+                        .arg(*entries)
+                        .arg(j),
+                    reader.LinesRead() + 1);
       const auto entryLine = nextLine();
-      if (!entryLine) return -1;
+      if (!entryLine) return fail(tooLong);
       std::optional<QStringList> fields;
       try {
         fields = SplitFields(*entryLine, QStringLiteral("~"));
-      } catch (const RuntimeError&) {
-        return -1;
+      } catch (const RuntimeError& error) {
+        return fail(error.message());
       }
-      if (!fields || fields->size() < 3) return -1;
+      if (!fields || fields->size() < 3)
+        return fail(QStringLiteral("項目の行に「~」で区切られた欄が 3 つありません"));
       const auto item = static_cast<size_t>(j);
       // Lines come one per entry, so the row never outgrows the file.
       if (category.entries.size() <= item) category.entries.resize(item + 1);
@@ -204,17 +221,21 @@ int LoadCatalog(const QString& text, Catalog& catalog) {
   return 1;
 }
 
-int LoadCatalog(Host& host, const QString& catalogFolder, Catalog& catalog) {
+int LoadCatalog(Host& host, const QString& catalogFolder, Catalog& catalog, ReadDefect* defect) {
   const QString path =
       AppFilePath(host, catalogFolder + QLatin1Char('\\') + catalogFolder + QStringLiteral(".INI"));
   if (!FileExists(host, path)) {
+    if (defect) *defect = {0, kMsgIndexMissing};
     host.desktop.MessageBox(kMsgIndexMissing, MessageButtons::Ok,
                             MessageIcon::None, QString());
     return -1;
   }
   const auto text = ReadTextFile(host, path);
-  if (!text) return -1;
-  return LoadCatalog(*text, catalog);
+  if (!text) {
+    if (defect) *defect = {0, QStringLiteral("ファイルを読み込めません")};
+    return -1;
+  }
+  return LoadCatalog(*text, catalog, defect);
 }
 
 }  // namespace korimax

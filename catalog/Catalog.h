@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Host.h"
+#include "services/ReadDefect.h"
 
 #include <QString>
 
@@ -32,7 +33,7 @@ class Catalog {
   void Clear();
 
  private:
-  friend int LoadCatalog(const QString& text, Catalog& catalog);
+  friend int LoadCatalog(const QString& text, Catalog& catalog, ReadDefect* defect);
 
   struct Entry {
     QString file, kind, title, note;
@@ -55,11 +56,13 @@ double ReadNumber(const QString& text);
 double RoundHalfEven(double value);
 
 // Reads a catalog from the text of its file. 1 when the whole text was read,
-// -1 on any defect (the tables may then be partly filled).
-int LoadCatalog(const QString& text, Catalog& catalog);
+// -1 on any defect (the tables may then be partly filled), which is then
+// described in *defect when one is given.
+int LoadCatalog(const QString& text, Catalog& catalog, ReadDefect* defect = nullptr);
 
 // Reads F\F.INI of the disc. A missing file shows "設定ファイルが見つかりません"
 // before giving -1.
-int LoadCatalog(Host& host, const QString& catalogFolder, Catalog& catalog);
+int LoadCatalog(Host& host, const QString& catalogFolder, Catalog& catalog,
+                ReadDefect* defect = nullptr);
 
 }  // namespace korimax

@@ -196,8 +196,11 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
   auto tell = [&](const QString& text, MessageIcon icon) {
     host.desktop.MessageBox(text, MessageButtons::Ok, icon, state.MessageTitle);
   };
+  // Messages name host paths: the user has no Q: or Z: drive.
+  auto shown = [&](const QString& path) { return host.files.ShownPath(path); };
   auto copyFailed = [&] {
-    tell(QStringLiteral("コピーできませんでした。\n%1\n→ %2").arg(plan.copySource, plan.copyDestination),
+    tell(QStringLiteral("コピーできませんでした。\n%1\n→ %2")
+             .arg(shown(plan.copySource), shown(plan.copyDestination)),
          MessageIcon::Critical);
   };
 
@@ -214,7 +217,8 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
   }
 
   if (plan.ask &&
-      host.desktop.MessageBox(plan.question, MessageButtons::YesNo, MessageIcon::Question,
+      host.desktop.MessageBox(QString(plan.question).replace(plan.plainTarget, shown(plan.plainTarget)),
+                              MessageButtons::YesNo, MessageIcon::Question,
                               state.MessageTitle) != MessageAnswer::Yes)
     return;
 
@@ -261,7 +265,7 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
         // and only when everything arrived.
         QString output;
         if (host.unlha.Unlha(plan.unlhaCommand, &output) != 0) {
-          tell(QStringLiteral("解凍できませんでした。\n%1\n%2").arg(plan.archive, output),
+          tell(QStringLiteral("解凍できませんでした。\n%1\n%2").arg(shown(plan.archive), output),
                MessageIcon::Critical);
           return;
         }

@@ -12,10 +12,11 @@ namespace {
 
 
 template <typename Record>
-IndexResult<Record> Failure(const QString& message) {
+IndexResult<Record> Failure(const QString& message, int line) {
   IndexResult<Record> r;
   r.result = -1;
   r.message = message;
+  r.line = line;
   return r;
 }
 
@@ -25,19 +26,23 @@ void ShowMessage(Host& host, const QString& text) {
 
 // The read and parse shared by both readers; shows what the parse reports.
 template <typename Record, typename Parse>
-int ReadIndex(Host& host, const QString& relative, Record& record, Parse parse) {
+int ReadIndex(Host& host, const QString& relative, Record& record, ReadDefect* defect,
+              Parse parse) {
   const QString path = AppFilePath(host, relative);
   if (!FileExists(host, path)) {
+    if (defect) *defect = {0, kMsgIndexMissing};
     ShowMessage(host, kMsgIndexMissing);
     return -1;
   }
   const auto text = ReadTextFile(host, path);
   if (!text) {
+    if (defect) *defect = {0, RunErrorText(RunError::PathFileAccess)};
     ShowMessage(host, RunErrorText(RunError::PathFileAccess));
     return -1;
   }
   IndexResult<Record> r = parse(*text);
   if (r.result != 1) {
+    if (defect) *defect = {r.line, r.message};
     if (!r.message.isEmpty()) ShowMessage(host, r.message);
     return -1;
   }
@@ -89,27 +94,29 @@ std::int32_t ParseWholeNumber(const QString& text, QString* error) {
 
 IndexResult<WallpaperList> ParseWallpaperList(const QString& text) {
   using R = IndexResult<WallpaperList>;
+  LineReader reader(text);
   try {
-    LineReader reader(text);
-    if (reader.AtEnd()) return Failure<WallpaperList>(RunErrorText(RunError::InputPastEnd));
+    if (reader.AtEnd()) return Failure<WallpaperList>(RunErrorText(RunError::InputPastEnd), 1);
     QString error;
     const std::int32_t count = ParseWholeNumber(reader.ReadLine(), &error);
-    if (!error.isEmpty()) return Failure<WallpaperList>(error);
-    if (count < 1) return Failure<WallpaperList>(RunErrorText(RunError::SubscriptOutOfRange));
+    if (!error.isEmpty()) return Failure<WallpaperList>(error, 1);
+    if (count < 1) return Failure<WallpaperList>(RunErrorText(RunError::SubscriptOutOfRange), 1);
 
     R r;
     r.record.PictureCount = count;
     std::int64_t k = 1;
     while (!reader.AtEnd()) {
       const auto fields = SplitFields(TrimBlanks(reader.ReadLine()), QStringLiteral(":"));
-      if (k > count || !fields || fields->size() < 2) return Failure<WallpaperList>(RunErrorText(RunError::SubscriptOutOfRange));
+      if (k > count || !fields || fields->size() < 2)
+        return Failure<WallpaperList>(RunErrorText(RunError::SubscriptOutOfRange),
+                                      reader.LinesRead());
       r.record.Entries.push_back({fields->at(0), fields->at(1)});
       ++k;
     }
     r.result = 1;
     return r;
   } catch (const RuntimeError& e) {
-    return Failure<WallpaperList>(e.message());
+    return Failure<WallpaperList>(e.message(), reader.LinesRead());
   }
 }
 
@@ -122,15 +129,17 @@ IndexResult<PhotoSet> ParsePhotoSet(const QString& text, int k) {
       const QString line = reader.ReadLine();
       if (i == k) {
         // An empty or blank line: the set does not exist, without a message.
-        if (TrimBlanks(line).isEmpty()) return Failure<PhotoSet>(QString());
+        if (TrimBlanks(line).isEmpty()) return Failure<PhotoSet>(QString(), k);
         const auto fields = SplitFields(line, QStringLiteral(","));
-        if (!fields || fields->size() < 2) return Failure<PhotoSet>(RunErrorText(RunError::SubscriptOutOfRange));
+        if (!fields || fields->size() < 2)
+          return Failure<PhotoSet>(RunErrorText(RunError::SubscriptOutOfRange), k);
         R r;
         r.record.Prefix = TrimBlanks(fields->at(0));
         QString error;
         r.record.PictureCount = ParseWholeNumber(fields->at(1), &error);
-        if (!error.isEmpty()) return Failure<PhotoSet>(error);
-        if (fields->size() < 3) return Failure<PhotoSet>(RunErrorText(RunError::SubscriptOutOfRange));
+        if (!error.isEmpty()) return Failure<PhotoSet>(error, k);
+        if (fields->size() < 3)
+          return Failure<PhotoSet>(RunErrorText(RunError::SubscriptOutOfRange), k);
         r.record.Extra = TrimBlanks(fields->at(2));
         r.result = 1;
         return r;
@@ -138,19 +147,19 @@ IndexResult<PhotoSet> ParsePhotoSet(const QString& text, int k) {
       ++i;
     }
     // Fewer lines than the set number.
-    return Failure<PhotoSet>(QString());
+    return Failure<PhotoSet>(QString(), k);
   } catch (const RuntimeError& e) {
-    return Failure<PhotoSet>(e.message());
+    return Failure<PhotoSet>(e.message(), k);
   }
 }
 
-int LoadWallpaperList(Host& host, int n, WallpaperList& list) {
-  return ReadIndex(host, WallpaperIndexPath(n), list,
+int LoadWallpaperList(Host& host, int n, WallpaperList& list, ReadDefect* defect) {
+  return ReadIndex(host, WallpaperIndexPath(n), list, defect,
                    [](const QString& text) { return ParseWallpaperList(text); });
 }
 
-int LoadPhotoSet(Host& host, int k, PhotoSet& set) {
-  return ReadIndex(host, kPhotoIndexPath, set,
+int LoadPhotoSet(Host& host, int k, PhotoSet& set, ReadDefect* defect) {
+  return ReadIndex(host, kPhotoIndexPath, set, defect,
                    [k](const QString& text) { return ParsePhotoSet(text, k); });
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Host.h"
+#include "services/ReadDefect.h"
 
 #include <QString>
 
@@ -40,6 +41,7 @@ template <typename Record>
 struct IndexResult {
   int result = -1;
   QString message;
+  int line = 0;  // for -1: the line at fault, from 1 (0: none)
   Record record;
 };
 
@@ -53,9 +55,10 @@ IndexResult<WallpaperList> ParseWallpaperList(const QString& text);
 IndexResult<PhotoSet> ParsePhotoSet(const QString& text, int k);
 
 // The readers: probe, read (code page 932), parse, and show the messages
-// (OK only, default title). Give 1 and fill the record, or -1.
-int LoadWallpaperList(Host& host, int n, WallpaperList& list);
-int LoadPhotoSet(Host& host, int k, PhotoSet& set);
+// (OK only, default title). Give 1 and fill the record, or -1 and describe
+// the failure in *defect when one is given.
+int LoadWallpaperList(Host& host, int n, WallpaperList& list, ReadDefect* defect = nullptr);
+int LoadPhotoSet(Host& host, int k, PhotoSet& set, ReadDefect* defect = nullptr);
 
 // Disc-relative names.
 // The "00" pattern: at least two digits.

@@ -1,5 +1,7 @@
 #include "gallery/PictureBox.h"
 
+#include "resources/Drawing.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,7 +25,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   if (picture_.isNull()) return;
   QPainter painter(this);
   // One image pixel per logical pixel, whatever the screen's scale.
-  painter.drawImage(event->rect(), picture_, event->rect());
+  DrawPicture(painter, event->region(), picture_);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

@@ -2,9 +2,11 @@
 
 #include "menu/HoverButtons.h"
 #include "menu/MouseCapture.h"
+#include "resources/Drawing.h"
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QIcon>
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -66,12 +69,46 @@ void Form::Load() {
   WatchKeys(this);
 }
 
-int Form::Left() const { return frameGeometry().x() * kTwipsPerPixel; }
-int Form::Top() const { return frameGeometry().y() * kTwipsPerPixel; }
-int Form::Width() const { return frameGeometry().width() * kTwipsPerPixel; }
-int Form::Height() const { return frameGeometry().height() * kTwipsPerPixel; }
+int Form::Left() const { return (geometry().x() - Frame().left()) * kTwipsPerPixel; }
+int Form::Top() const { return (geometry().y() - Frame().top()) * kTwipsPerPixel; }
+int Form::Width() const {
+  return (width() + Frame().left() + Frame().right()) * kTwipsPerPixel;
+}
+int Form::Height() const {
+  return (height() + Frame().top() + Frame().bottom()) * kTwipsPerPixel;
+}
 
-void Form::Move(int left, int top) { move(TwipsToPixels(left), TwipsToPixels(top)); }
+void Form::Move(int left, int top) {
+  // The client area is placed (static gravity on X11), never the frame:
+  // what the window manager does with a frame position differs from one
+  // manager to the next.
+  setGeometry(QRect(QPoint(TwipsToPixels(left) + Frame().left(),
+                           TwipsToPixels(top) + Frame().top()),
+                    size()));
+}
+
+void Form::LearnFrame() {
+  if (!isVisible() || !windowHandle()) return;
+  const QMargins margins = windowHandle()->frameMargins();
+  // Without a window manager, or before it has framed the window, there is
+  // no frame to learn; the last one known (or none) stands.
+  if (margins.isNull()) return;
+  WindowFrame& frame = context_.frame;
+  if (frame.known && frame.margins == margins) return;
+  const QMargins old = frame.margins;
+  frame.margins = margins;
+  frame.known = true;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* form = qobject_cast<Form*>(window);
+    if (!form || &form->context_.frame != &frame) continue;
+    HandlerScope running(*form);
+    form->FrameChanged(old);
+  }
+}
+
+void Form::FrameChanged(const QMargins& old) {
+  setGeometry(geometry().translated(Frame().left() - old.left(), Frame().top() - old.top()));
+}
 
 void Form::Move(int left, int top, int width, int height) {
   (void)width;
@@ -115,6 +152,11 @@ void Form::ShowForm() {
   const bool wasVisible = isVisible();
   show();
   if (wasVisible) raise();
+  // The window itself holds the focus until a control takes it or the
+  // keyboard moves it: otherwise the activation would hand it to the first
+  // image button (or back to the one pressed before the window was hidden),
+  // and Enter would press a button that is not lit.
+  if (!focusWidget() || qobject_cast<ImageButton*>(focusWidget())) setFocus(Qt::OtherFocusReason);
   activateWindow();
 }
 
@@ -138,6 +180,7 @@ QTimer* Form::HoverTimer() { return hover_ ? &hover_->myTimer : nullptr; }
 
 Form::ClickScope::ClickScope(Form& form) : form_(form), entered_(!form.handlingClick_) {
   if (!entered_) return;
+  ++form_.clickScopesEntered_;
   form_.handlingClick_ = true;
   ++form_.runningHandlers_;
 }
@@ -185,6 +228,19 @@ bool Form::event(QEvent* event) {
   } else if (event->type() == QEvent::KeyPress) {
     if (eventFilter(this, event)) return true;
   }
+  switch (event->type()) {
+    case QEvent::Show:
+      // The frame arrives after the window is mapped; look again shortly.
+      QTimer::singleShot(50, this, [this] { LearnFrame(); });
+      QTimer::singleShot(300, this, [this] { LearnFrame(); });
+      break;
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+      LearnFrame();
+      break;
+    default:
+      break;
+  }
   return QWidget::event(event);
 }
 
@@ -200,11 +256,44 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
   QWidget* first = focusWidget();
   if (!first) first = this;
   if (watched != first) return false;
+  previewActed_ = false;
   int keyAscii = KeyAscii(*static_cast<QKeyEvent*>(event));
   if (keyAscii == 0) return false;
   HandlerScope running(*this);
+  const int scopesBefore = clickScopesEntered_;
   Form_KeyPress(keyAscii);
+  previewActed_ = clickScopesEntered_ != scopesBefore;
   return keyAscii == 0;
+}
+
+int Form::BackButton() const {
+  switch (kind_) {
+    case FormKind::Main: return -1;
+    case FormKind::SoftTrial:
+    case FormKind::SoftShare2:
+    case FormKind::SoftShare3:
+    case FormKind::Hanyou: return 3;
+    case FormKind::Wall: return 7;
+    case FormKind::Idol: return 15;
+    case FormKind::Wall1:
+    case FormKind::IdolAll: return 2;
+    case FormKind::Book: return 6;
+    case FormKind::BookSetup:
+    case FormKind::BookMain: return 0;
+  }
+  return -1;
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+  // Esc that no control took presses the back button.
+  const int back = BackButton();
+  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && !previewActed_ && hover_ &&
+      back >= 0 && back < hover_->Count()) {
+    event->accept();
+    hover_->imgBUTTON(back)->Press();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void Form::changeEvent(QEvent* event) {
@@ -228,10 +317,9 @@ void Form::closeEvent(QCloseEvent* event) {
 }
 
 void Form::paintEvent(QPaintEvent* event) {
-  (void)event;
   if (background_.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(QRect(QPoint(0, 0), background_.size()), background_);
+  DrawPicture(painter, event->region(), background_);
 }
 
 }  // namespace korimax

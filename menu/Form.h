@@ -37,6 +37,10 @@ class Form : public QWidget {
 
   // Position and size in twips. Left/Top are the outer frame's position,
   // Width/Height the outer size; ScaleWidth/ScaleHeight the client area.
+  // Every window wears the same frame, so they are computed from the client
+  // area and the program's one known frame: a window moved to another's
+  // Left/Top puts its client area exactly where the other's is, whatever
+  // the window manager reports for frames.
   int Left() const;
   int Top() const;
   int Width() const;
@@ -85,6 +89,13 @@ class Form : public QWidget {
   };
   bool HandlingClick() const { return handlingClick_; }
 
+  // True while a key is delivered that the key preview acted on (it ran a
+  // click scope): the focused control does not act on it again.
+  bool KeyPreviewActed() const { return previewActed_; }
+  // The index of the window's back button among its image buttons, which
+  // Esc presses; -1 for none (the main menu).
+  virtual int BackButton() const;
+
  protected:
   virtual void Form_Load() = 0;
   // Unload mode 0: the user closed the window; the default ends the program.
@@ -93,12 +104,17 @@ class Form : public QWidget {
   // before the control sees it. Set keyAscii to 0 to swallow the key.
   virtual void Form_KeyPress(int& keyAscii);
   virtual void Form_Activate();
+  // The window manager's frame became known (or changed); Left/Top/Width/
+  // Height now count it. Called for every window of the program; by default
+  // the window keeps its Left and Top (its client area moves by the change).
+  virtual void FrameChanged(const QMargins& old);
 
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   friend class FormRegistry;
@@ -115,6 +131,9 @@ class Form : public QWidget {
     Form& form_;
   };
   void WatchKeys(QObject* object);
+  // Takes the frame from this window once the window manager has framed it.
+  void LearnFrame();
+  QMargins Frame() const { return context_.frame.margins; }
   void DeleteWhenIdle();
 
   Context& context_;
@@ -123,6 +142,8 @@ class Form : public QWidget {
   HoverButtons* hover_ = nullptr;
   bool loaded_ = false;
   bool handlingClick_ = false;
+  int clickScopesEntered_ = 0;
+  bool previewActed_ = false;
   int runningHandlers_ = 0;
   bool deletePending_ = false;
 };

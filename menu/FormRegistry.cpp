@@ -11,7 +11,7 @@
 namespace korimax {
 
 FormRegistry::FormRegistry(Host& host, ProgramState& state)
-    : context_{host, state, *this, capture_} {}
+    : context_{host, state, *this, capture_, frame_} {}
 
 FormRegistry::~FormRegistry() {
   capture_.ReleaseCapture();

@@ -29,6 +29,7 @@ class FormRegistry : public Forms {
 
  private:
   MouseCapture capture_;
+  WindowFrame frame_;
   Context context_;
   std::map<FormKind, Factory> factories_;
   std::map<FormKind, QPointer<Form>> loaded_;

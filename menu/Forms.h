@@ -7,6 +7,8 @@
 #include "platform/Host.h"
 #include "services/ProgramState.h"
 
+#include <QMargins>
+
 namespace korimax {
 
 enum class FormKind {
@@ -39,11 +41,19 @@ class Forms {
   virtual void Unload(FormKind kind) = 0;
 };
 
+// The window manager's frame around a window, the same for every window of
+// the program; known once the first window has been framed.
+struct WindowFrame {
+  QMargins margins;
+  bool known = false;
+};
+
 struct Context {
   Host& host;
   ProgramState& state;
   Forms& forms;
   MouseCapture& capture;
+  WindowFrame& frame;
 };
 
 }  // namespace korimax

@@ -6,6 +6,8 @@
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -15,7 +17,8 @@ namespace korimax {
 
 ImageButton::ImageButton(QWidget* parent, int index) : QAbstractButton(parent), index_(index) {
   setMouseTracking(true);
-  setFocusPolicy(Qt::NoFocus);
+  // The keyboard reaches it with Tab; a click leaves the focus where it is.
+  setFocusPolicy(Qt::TabFocus);
   // Clicks from accessibility tools (their press action) come this way.
   connect(this, &QAbstractButton::clicked, this, [this] { Fire(); });
 }
@@ -82,6 +85,48 @@ void ImageButton::mouseMoveEvent(QMouseEvent* event) {
   DeliverMouseMove(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
 }
 
+void ImageButton::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+      event->accept();
+      if (event->isAutoRepeat()) return;
+      const auto* form = qobject_cast<const Form*>(window());
+      if (form && form->KeyPreviewActed()) return;
+      Fire();
+      return;
+    }
+    default:
+      QAbstractButton::keyPressEvent(event);
+  }
+}
+
+void ImageButton::keyReleaseEvent(QKeyEvent* event) {
+  // The press acted already; the base would click again on Space.
+  if (event->key() == Qt::Key_Space) {
+    event->accept();
+    return;
+  }
+  QAbstractButton::keyReleaseEvent(event);
+}
+
+void ImageButton::focusInEvent(QFocusEvent* event) {
+  QAbstractButton::focusInEvent(event);
+  // Lit only when the keyboard chose it: the window's activation also
+  // hands the focus around, and the pointer's rules stand for that.
+  if (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason) return;
+  keyboardFocus_ = true;
+  if (onKeyboardFocus) onKeyboardFocus(index_, true);
+}
+
+void ImageButton::focusOutEvent(QFocusEvent* event) {
+  QAbstractButton::focusOutEvent(event);
+  if (!keyboardFocus_) return;
+  keyboardFocus_ = false;
+  if (onKeyboardFocus) onKeyboardFocus(index_, false);
+}
+
 HoverButtons::HoverButtons(Form& owner, int normalBase, int highlightBase,
                            const QVector<QRect>& places, const QStringList& names)
     : owner_(owner), normalBase_(normalBase), highlightBase_(highlightBase) {
@@ -91,6 +136,12 @@ HoverButtons::HoverButtons(Form& owner, int normalBase, int highlightBase,
     button->setGeometry(places.at(i));
     if (i < names.size()) button->setAccessibleName(names.at(i));
     button->onMouseMove = [this](int index, int x, int y) { imgBUTTON_MouseMove(index, x, y); };
+    button->onKeyboardFocus = [this](int index, bool focused) {
+      if (focused)
+        ShowHighlighted(index);
+      else
+        ShowNormal(index);
+    };
     button->onClick = [this](int index) {
       Form::ClickScope scope(owner_);
       if (!scope) return;
@@ -106,6 +157,13 @@ HoverButtons::HoverButtons(Form& owner, int normalBase, int highlightBase,
 
 HoverButtons::~HoverButtons() {
   if (owner_.hover_ == this) owner_.hover_ = nullptr;
+  // The buttons, children of the window, outlive this set by a moment and
+  // still see the focus leave them then.
+  for (ImageButton* button : buttons_) {
+    button->onClick = nullptr;
+    button->onMouseMove = nullptr;
+    button->onKeyboardFocus = nullptr;
+  }
 }
 
 void HoverButtons::Reset() {
@@ -118,6 +176,12 @@ void HoverButtons::ShowNormal(int i) {
   ShownPicture[i] = normalBase_ + i;
 }
 
+void HoverButtons::ShowHighlighted(int i) {
+  if (ShownPicture[i] == highlightBase_ + i) return;
+  ShownPicture[i] = highlightBase_ + i;
+  buttons_.at(i)->SetPicture(highlightBase_ + i);
+}
+
 void HoverButtons::imgBUTTON_MouseMove(int index, int x, int y) {
   ImageButton* button = buttons_.at(index);
   const int w = button->width();
@@ -125,10 +189,7 @@ void HoverButtons::imgBUTTON_MouseMove(int index, int x, int y) {
   const bool inside = 0 < x && x < w && 0 < y && y < h;
   if (inside) {
     owner_.capture().SetCapture(button);
-    if (ShownPicture[index] != highlightBase_ + index) {
-      ShownPicture[index] = highlightBase_ + index;
-      button->SetPicture(highlightBase_ + index);
-    }
+    ShowHighlighted(index);
   } else {
     owner_.capture().ReleaseCapture();
     ShowNormal(index);

@@ -20,7 +20,8 @@ class Form;
 // A picture control with a window of its own: shows one numbered bitmap and
 // reports clicks and mouse moves with its index. A double-click counts as
 // one click. A button to accessibility tools, named by its printed label;
-// their press action clicks it.
+// their press action clicks it. Tab and Shift+Tab reach it; Enter and Space
+// press it unless the window's key preview acted on the key.
 class ImageButton : public QAbstractButton {
   Q_OBJECT
  public:
@@ -40,6 +41,12 @@ class ImageButton : public QAbstractButton {
   std::function<void(int index)> onClick;
   // Position in pixels relative to the control's top-left corner.
   std::function<void(int index, int x, int y)> onMouseMove;
+  // The keyboard moved the focus onto the button (true) or away from a
+  // button it had moved it onto (false).
+  std::function<void(int index, bool focused)> onKeyboardFocus;
+
+  // A press as by a click: runs the click handler.
+  void Press() { Fire(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -47,6 +54,10 @@ class ImageButton : public QAbstractButton {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void Fire();
@@ -57,6 +68,7 @@ class ImageButton : public QAbstractButton {
   QPixmap pixmap_;
   bool pressed_ = false;
   bool swallowRelease_ = false;
+  bool keyboardFocus_ = false;
 };
 
 class HoverButtons : public QObject {
@@ -77,6 +89,8 @@ class HoverButtons : public QObject {
   void Reset();
   // Loads the normal picture into button i and records it.
   void ShowNormal(int i);
+  // The highlighted picture, loaded only when another one is recorded.
+  void ShowHighlighted(int i);
 
   // The hover rules.
   void imgBUTTON_MouseMove(int index, int x, int y);

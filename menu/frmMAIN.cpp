@@ -54,12 +54,24 @@ void frmMAIN::Form_Load() {
   SetCaption();
   IsBusy = false;
   if (host().desktop.AnotherCopyRunning()) host().desktop.EndProgram(0);
-  const QSize screen = host().desktop.ScreenSize();
-  Move((screen.width() * kTwipsPerPixel - Width()) / 2,
-       (screen.height() * kTwipsPerPixel - Height()) / 2 - 150);
+  Centre();
   SetBackgroundPicture(QStringLiteral("MENU\\") + QStringLiteral("TOP") + QStringLiteral(".bmp"));
   buttons_.Reset();
   SetFormIcon();
+}
+
+void frmMAIN::Centre() {
+  const QSize screen = host().desktop.ScreenSize();
+  Move((screen.width() * kTwipsPerPixel - Width()) / 2,
+       (screen.height() * kTwipsPerPixel - Height()) / 2 - 150);
+  centredAt_ = geometry().topLeft();
+}
+
+void frmMAIN::FrameChanged(const QMargins& old) {
+  if (geometry().topLeft() == centredAt_)
+    Centre();
+  else
+    Form::FrameChanged(old);
 }
 
 void frmMAIN::imgBUTTON_Click(int index) {

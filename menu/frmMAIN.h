@@ -38,14 +38,20 @@ class frmMAIN : public Form {
 
  protected:
   void Form_Load() override;
+  void FrameChanged(const QMargins& old) override;
 
  private:
+  // 10 pixels above the middle of the screen, the frame counted.
+  void Centre();
   void Blink(int index);
   // Opens a disc-relative file, folder or program unless one is being
   // opened already.
   void OpenGuarded(const QString& relative);
 
   HoverButtons buttons_;
+  // Where the start-up put the client area: re-centred when the frame
+  // becomes known only after the window is shown, unless it moved since.
+  QPoint centredAt_{-1, -1};
 };
 
 }  // namespace korimax

@@ -1,9 +1,12 @@
-// Extraction over libarchive. Folders are walked with openat and O_NOFOLLOW
-// from a descriptor of the destination, so no link (made before or named by
-// the archive) can lead a write elsewhere. A new file is written under its
-// own name; one that replaces a file is written to a hidden temporary name in
-// its folder and renamed over the old one when whole.
+// Extraction and testing over libarchive. Folders are walked with openat and
+// O_NOFOLLOW from a descriptor of the destination, so no link (made before or
+// named by the archive) can lead a write elsewhere. A new file is written
+// under its own name; one that replaces a file is written to a hidden
+// temporary name in its folder and renamed over the old one when whole.
+// Large archives are read by several workers at once (see Shared).
 #include "platform/Archive.h"
+
+#include "platform/RegularFile.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -18,13 +21,16 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -165,6 +171,11 @@ QString WriteText(int error, const std::string& name) {
          Shown(name);
 }
 
+QString CancelText(const std::string& name) {
+  if (name.empty()) return QStringLiteral("展開を取り消しました");
+  return QStringLiteral("展開を取り消しました: ") + Shown(name);
+}
+
 // A name that could not be made in the destination.
 QString CreateText(int error, const std::string& name) {
   switch (error) {
@@ -210,7 +221,16 @@ std::unique_ptr<archive, ArchiveFree> OpenReader(const std::filesystem::path& ar
   archive_read_support_format_zip(a);
   archive_read_set_format_option(a, "lha", "hdrcharset", "CP932");
   archive_read_set_format_option(a, "zip", "hdrcharset", "CP932");
-  if (archive_read_open_filename(a, archivePath.c_str(), kReadBlock) != ARCHIVE_OK) reader.reset();
+  // Only a regular file is read: a FIFO or a device named like an archive
+  // would block the open or never end. The checked descriptor is reopened
+  // through /proc, so the file read is the one that was checked.
+  const auto file = RegularFile::Open(archivePath, std::numeric_limits<std::int64_t>::max());
+  if (!file) {
+    reader.reset();
+    return reader;
+  }
+  const std::string checked = "/proc/self/fd/" + std::to_string(file->Descriptor());
+  if (archive_read_open_filename(a, checked.c_str(), kReadBlock) != ARCHIVE_OK) reader.reset();
   return reader;
 }
 
@@ -317,201 +337,282 @@ std::int64_t DeclaredTotal(const std::filesystem::path& archivePath) {
   }
 }
 
-class Extraction {
- public:
-  Extraction(const std::filesystem::path& archivePath, const std::filesystem::path& destination,
-             const ExtractOptions& options)
-      : archivePath_(archivePath), destination_(destination), options_(options),
-        buffer_(kWriteBuffer) {}
+constexpr std::int64_t kNoStop = std::numeric_limits<std::int64_t>::max();
+// Archives smaller than this are unpacked by one worker: more would cost
+// more than they save.
+constexpr std::int64_t kParallelFrom = 256 * 1024;
+// ZIPs whose entries average less than this are unpacked by one worker.
+constexpr std::int64_t kParallelZipEntry = 16 * 1024;
+constexpr int kMostWorkers = 4;
 
-  ExtractResult Run();
+struct SkipRecord {
+  std::int64_t index;
+  QString name;
+  QString reason;
+};
+
+// A file made under a new name, removed again when an earlier entry stopped
+// the extraction after it was written.
+struct MadeRecord {
+  std::int64_t index;
+  std::vector<std::string> parts;
+};
+
+// What the workers of one extraction share. Each worker reads the whole
+// archive with a reader of its own and unpacks the entries it owns, chosen
+// by name, so that entries of one name stay in archive order in one worker.
+// Replacing an existing file waits until every earlier entry is done, and
+// files made after the entry that stopped the extraction are removed at the
+// end: the outcome is that of one worker going through the archive in order.
+struct Shared {
+  Shared(const std::filesystem::path& archivePath, const ExtractOptions& options, int workers)
+      : archivePath(archivePath), options(options), workers(workers), passed(static_cast<size_t>(workers)) {
+    for (auto& p : passed) p.store(0);
+  }
+
+  const std::filesystem::path& archivePath;
+  const ExtractOptions& options;
+  const int workers;
+  // Workers whose thread could not start: worker 0 unpacks their entries.
+  // Set before worker 0 starts, read by it alone.
+  std::vector<bool> adopted = std::vector<bool>(static_cast<size_t>(workers), false);
+  int root = -1;
+  std::int64_t total = -1;  // declared by the archive, for the progress callback
+
+  std::mutex mutex;  // guards what follows up to stopAt
+  std::int64_t admitted = 0;      // bytes counted against the limits
+  std::int64_t spaceCheckAt = 0;  // admitted at which free space is asked again
+  std::int64_t reserve = 0;
+  bool watchSpace = false;        // the file system tells its free space
+  std::int64_t blockSize = 4096;  // counted once for every file
+  std::string currentName;        // for the progress callback
+  std::int64_t stopIndex = kNoStop;
+  QString stopMessage;
+  bool limitReached = false;
+
+  std::atomic<std::int64_t> stopAt{kNoStop};  // the lowest index a worker stopped at
+  std::atomic<bool> cancelled{false};
+  std::atomic<std::int64_t> done{0};  // data bytes unpacked
+  // passed[w]: worker w has finished every entry below this index.
+  std::vector<std::atomic<std::int64_t>> passed;
+  std::mutex passedMutex;
+  std::condition_variable passedChanged;
+
+  void Stop(std::int64_t index, const QString& message, bool limit) {
+    {
+      std::lock_guard lock(mutex);
+      if (index < stopIndex) {
+        stopIndex = index;
+        stopMessage = message;
+        limitReached = limit;
+      }
+      std::int64_t at = stopAt.load();
+      while (index < at && !stopAt.compare_exchange_weak(at, index)) {
+      }
+    }
+    std::lock_guard lock(passedMutex);  // wakes waiters that see it under their lock
+    passedChanged.notify_all();
+  }
+
+  void Cancel() {
+    cancelled.store(true);
+    std::lock_guard lock(passedMutex);
+    passedChanged.notify_all();
+  }
+
+  void Pass(int worker, std::int64_t index) {
+    if (workers == 1) return;
+    {
+      std::lock_guard lock(passedMutex);
+      passed[static_cast<size_t>(worker)].store(index);
+    }
+    passedChanged.notify_all();
+  }
+
+  // Waits until every entry below index is done; false when the extraction
+  // was cancelled or stopped at an earlier entry meanwhile.
+  bool WaitForEarlier(std::int64_t index) {
+    if (workers > 1) {
+      std::unique_lock lock(passedMutex);
+      passedChanged.wait(lock, [&] {
+        if (cancelled.load() || stopAt.load() < index) return true;
+        for (const auto& p : passed)
+          if (p.load() < index) return false;
+        return true;
+      });
+    }
+    return !cancelled.load() && stopAt.load() > index;
+  }
+
+  std::int64_t Room() const {
+    struct statvfs vfs {};
+    if (::fstatvfs(root, &vfs) != 0) return kUnlimited;
+    return static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize) - reserve;
+  }
+
+  enum class Fit { Yes, Cap, Space };
+
+  // Counts bytes about to be written against the cap and the free space.
+  Fit Admit(std::int64_t bytes) {
+    std::lock_guard lock(mutex);
+    if (options.maxTotalBytes > 0 && bytes > options.maxTotalBytes - admitted) return Fit::Cap;
+    if (watchSpace && admitted + bytes > spaceCheckAt) {
+      const std::int64_t room = Room();
+      if (bytes > room) return Fit::Space;
+      spaceCheckAt = admitted + std::min(room, kSpaceCheckEvery);
+    }
+    admitted += bytes;
+    return Fit::Yes;
+  }
+
+  // Whether a file of this declared size could still fit, without counting it.
+  Fit CouldFit(std::int64_t bytes) {
+    std::lock_guard lock(mutex);
+    if (options.maxTotalBytes > 0 && bytes > options.maxTotalBytes - admitted) return Fit::Cap;
+    if (!watchSpace || admitted + bytes <= spaceCheckAt || bytes <= Room()) return Fit::Yes;
+    return Fit::Space;
+  }
+};
+
+class Worker {
+ public:
+  Worker(Shared& shared, int number)
+      : shared_(shared), archivePath_(shared.archivePath), number_(number), buffer_(kWriteBuffer) {}
+
+  // Reads the archive to its end or to a stop, unpacking the entries this
+  // worker owns. Worker 0 runs on the calling thread and calls the progress
+  // callback.
+  void Run();
+  // Calls the progress callback when due; false when it cancelled.
+  bool Progress(bool now);
+
+  std::vector<SkipRecord> skips;
+  std::vector<MadeRecord> made;         // files made under new names
+  std::vector<std::int64_t> filesDone;  // index of every file put in place
 
  private:
   enum class Outcome { Done, Skipped, Stop };
 
-  Outcome ExtractEntry(archive* a, archive_entry* entry, int headerStatus);
+  bool Owns(const EntryInfo& info) const;
+  Outcome ExtractEntry(archive* a, archive_entry* entry, const EntryInfo& info);
   // The folder below the destination named by parts[0, count), made as
   // needed; -1 with the outcome set on failure.
   int OpenFolder(const std::vector<std::string>& parts, size_t count,
                  const std::string& name, Outcome* failure);
-  Outcome WriteFile(archive* a, archive_entry* entry, int folder,
-                    const std::string& leaf, const std::string& name);
+  Outcome WriteFile(archive* a, archive_entry* entry, int folder, const EntryInfo& info);
   bool Flush(int fd, size_t* used);
-
-  // Counts bytes about to be written against the cap and the free space;
-  // false when they do not fit.
-  bool Admit(std::int64_t bytes);
-  // Whether a file of this declared size could still fit, without counting it.
-  bool CouldFit(std::int64_t bytes);
-  std::int64_t Room();  // bytes that may still be written before the reserve
-  // Calls the progress callback when due; false when it cancelled.
-  bool Progress(const std::string& name, bool now);
+  // False once the extraction was cancelled or stopped at an earlier entry.
+  bool GoOn() const { return !shared_.cancelled.load() && shared_.stopAt.load() > index_; }
 
   // An entry passed over; the rest of the archive is still unpacked.
   Outcome Skip(const QString& reason, const std::string& name) {
-    if (firstSkip_.isEmpty()) firstSkip_ = reason;
-    if (skipped_.size() < kMaxSkippedNames) skipped_ << Text(name);
-    ++skippedCount_;
+    skips.push_back({index_, Text(name), reason});
     return Outcome::Skipped;
   }
-  // The end of the extraction; the first reason given is kept.
-  Outcome Stop(const QString& message) {
-    if (stop_.isEmpty()) stop_ = message;
+  Outcome Stop(const QString& message, bool limit = false) {
+    shared_.Stop(index_, message, limit);
     return Outcome::Stop;
   }
-  Outcome WriteFailure(int error, const std::string& name) {
-    return Stop(WriteText(error, name));
-  }
+  Outcome WriteFailure(int error, const std::string& name) { return Stop(WriteText(error, name)); }
   Outcome CreateFailure(int error, const std::string& name) {
     return FailsForAll(error) ? WriteFailure(error, name) : Skip(CreateText(error, name), name);
   }
-  Outcome LimitReached(const std::string& name) {
-    limitReached_ = true;
-    return Stop((capHit_ ? QStringLiteral("展開するデータが大きすぎるため展開を止めました: ")
-                         : QStringLiteral("ディスクの空き容量を残すため展開を止めました: ")) +
-                Shown(name));
+  Outcome LimitReached(Shared::Fit fit, const std::string& name) {
+    return Stop((fit == Shared::Fit::Cap ? QStringLiteral("展開するデータが大きすぎるため展開を止めました: ")
+                                         : QStringLiteral("ディスクの空き容量を残すため展開を止めました: ")) +
+                    Shown(name),
+                true);
   }
+  // Stops every worker at once; their partial files are removed, and so are
+  // files made for entries after the earliest one being written.
   Outcome Cancelled(const std::string& name) {
-    return Stop(QStringLiteral("展開を取り消しました: ") + Shown(name));
+    shared_.cancelled.store(true);
+    return Stop(CancelText(name));
   }
 
-  std::filesystem::path archivePath_;
-  std::filesystem::path destination_;
-  const ExtractOptions& options_;
-  Descriptor root_;
+  Shared& shared_;
+  const std::filesystem::path& archivePath_;
+  const int number_;
+  std::int64_t index_ = 0;  // of the entry being read
   std::string cachedFolderKey_;
   Descriptor cachedFolder_;
   std::vector<char> buffer_;
-
-  std::int64_t admitted_ = 0;         // bytes counted against the limits
-  std::int64_t spaceCheckAt_ = 0;     // admitted_ at which free space is asked again
-  std::int64_t reserve_ = 0;
-  bool watchSpace_ = false;           // the file system tells its free space
-  bool capHit_ = false;
-  std::int64_t blockSize_ = 4096;     // counted once for every file
-  std::int64_t done_ = 0;             // data bytes unpacked
-  std::int64_t total_ = -1;
   std::chrono::steady_clock::time_point lastProgress_{};
-  bool cancelled_ = false;
-  bool limitReached_ = false;
-
-  QString stop_;
-  QString firstSkip_;
-  QStringList skipped_;
-  int skippedCount_ = 0;
-  int filesWritten_ = 0;
+  bool called_ = false;  // the first call is never held back
 };
 
-ExtractResult Extraction::Run() {
-  ExtractResult result;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(archivePath_, ec)) {
-    result.message = QStringLiteral("書庫が見つかりません: ") + FileName(archivePath_);
-    return result;
+bool Worker::Owns(const EntryInfo& info) const {
+  if (shared_.workers == 1) return true;
+  size_t owner = static_cast<size_t>(index_ % shared_.workers);
+  if (!info.problem && !info.parts.empty()) {
+    size_t hash = 0;
+    for (const std::string& part : info.parts) hash = hash * 1000003u ^ std::hash<std::string>{}(part);
+    owner = hash % static_cast<size_t>(shared_.workers);
   }
+  return static_cast<int>(owner) == number_ || (number_ == 0 && shared_.adopted[owner]);
+}
 
-  Utf8CharacterType utf8;
+void Worker::Run() {
+  Utf8CharacterType utf8;  // a thread's own
   const auto reader = OpenReader(archivePath_);
   if (!reader) {
-    result.message = BrokenText(archivePath_, {});
-    return result;
+    Stop(BrokenText(archivePath_, {}));
+    shared_.Pass(number_, kNoStop);
+    return;
   }
   archive* a = reader.get();
-
-  std::filesystem::create_directories(destination_, ec);
-  root_ = Descriptor(::open(destination_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!root_.valid()) {
-    result.message = WriteText(errno, destination_.string());
-    return result;
-  }
-  struct statvfs vfs {};
-  if (::fstatvfs(root_.get(), &vfs) == 0 && vfs.f_frsize > 0) {
-    watchSpace_ = true;
-    reserve_ = options_.reserveBytes >= 0 ? options_.reserveBytes : DefaultReserve(vfs);
-    blockSize_ = static_cast<std::int64_t>(vfs.f_frsize);
-  }
-  if (options_.progress) total_ = DeclaredTotal(archivePath_);
-
-  bool first = true;
-  for (;;) {
+  for (index_ = 0;; ++index_) {
+    if (!GoOn()) {
+      // A cancel between entries stops at the next one: what is whole stays.
+      if (shared_.cancelled.load()) Cancelled({});
+      break;
+    }
     archive_entry* entry = nullptr;
     const int r = archive_read_next_header(a, &entry);
     if (r == ARCHIVE_EOF) break;
-    const char* raw = entry != nullptr ? archive_entry_pathname(entry) : nullptr;
     if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
+      const char* raw = entry != nullptr ? archive_entry_pathname(entry) : nullptr;
       Stop(ProblemText(ReadFailure(a, r), archivePath_, raw != nullptr ? raw : ""));
       break;
     }
-    if (options_.progress) {
-      const char* shown = archive_entry_pathname_utf8(entry);
-      if (!Progress(shown != nullptr ? shown : "", first)) {
-        Cancelled(shown != nullptr ? shown : "");
-        break;
+    const EntryInfo info = Classify(entry, r);
+    if (Owns(info)) {
+      if (shared_.options.progress) {
+        {
+          std::lock_guard lock(shared_.mutex);
+          shared_.currentName = info.name;
+        }
+        if (!Progress(false)) {
+          Cancelled(info.name);
+          break;
+        }
       }
-      first = false;
+      if (ExtractEntry(a, entry, info) == Outcome::Stop) break;
+    } else if (archive_read_data_skip(a) == ARCHIVE_FATAL) {
+      // Its owner reads the same bytes and says why; stop here as well.
+      Stop(BrokenText(archivePath_, info.name));
+      break;
     }
-    if (ExtractEntry(a, entry, r) == Outcome::Stop) break;
+    shared_.Pass(number_, index_ + 1);
   }
-  if (options_.progress && !cancelled_) options_.progress(done_, total_, QString());
-
-  result.filesWritten = filesWritten_;
-  result.skipped = skipped_;
-  result.skippedCount = skippedCount_;
-  result.cancelled = cancelled_;
-  result.limitReached = limitReached_;
-  if (stop_.isEmpty()) {
-    result.message = SkippedText(firstSkip_, skipped_, skippedCount_);
-  } else if (skippedCount_ > 0) {
-    result.message = stop_ + QStringLiteral("（展開しなかったファイル %1 個: ").arg(skippedCount_) +
-                     Shown(skipped_.front().toStdString()) +
-                     (skippedCount_ > 1 ? QStringLiteral(" ほか）") : QStringLiteral("）"));
-  } else {
-    result.message = stop_;
-  }
-  result.ok = result.message.isEmpty();
-  return result;
+  shared_.Pass(number_, kNoStop);
 }
 
-std::int64_t Extraction::Room() {
-  struct statvfs vfs {};
-  if (::fstatvfs(root_.get(), &vfs) != 0) return kUnlimited;
-  return static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize) - reserve_;
-}
-
-bool Extraction::Admit(std::int64_t bytes) {
-  if (options_.maxTotalBytes > 0 && bytes > options_.maxTotalBytes - admitted_) {
-    capHit_ = true;
-    return false;
-  }
-  if (watchSpace_ && admitted_ + bytes > spaceCheckAt_) {
-    const std::int64_t room = Room();
-    if (bytes > room) return false;
-    spaceCheckAt_ = admitted_ + std::min(room, kSpaceCheckEvery);
-  }
-  admitted_ += bytes;
-  return true;
-}
-
-bool Extraction::CouldFit(std::int64_t bytes) {
-  if (options_.maxTotalBytes > 0 && bytes > options_.maxTotalBytes - admitted_) {
-    capHit_ = true;
-    return false;
-  }
-  return !watchSpace_ || admitted_ + bytes <= spaceCheckAt_ || bytes <= Room();
-}
-
-bool Extraction::Progress(const std::string& name, bool now) {
-  if (!options_.progress) return true;
+bool Worker::Progress(bool now) {
+  if (number_ != 0 || !shared_.options.progress) return true;
   const auto time = std::chrono::steady_clock::now();
-  if (!now && time - lastProgress_ < kProgressInterval) return true;
+  if (!now && called_ && time - lastProgress_ < kProgressInterval) return true;
+  called_ = true;
   lastProgress_ = time;
-  if (options_.progress(done_, total_, Text(name))) return true;
-  cancelled_ = true;
-  return false;
+  QString name;
+  {
+    std::lock_guard lock(shared_.mutex);
+    name = Text(shared_.currentName);
+  }
+  return shared_.options.progress(shared_.done.load(), shared_.total, name);
 }
 
-Extraction::Outcome Extraction::ExtractEntry(archive* a, archive_entry* entry, int headerStatus) {
-  const EntryInfo info = Classify(entry, headerStatus);
+Worker::Outcome Worker::ExtractEntry(archive* a, archive_entry* entry, const EntryInfo& info) {
   if (info.problem) return Skip(ProblemText(*info.problem, archivePath_, info.name), info.name);
   Outcome failure = Outcome::Done;
   if (info.folder) {
@@ -521,12 +622,12 @@ Extraction::Outcome Extraction::ExtractEntry(archive* a, archive_entry* entry, i
   }
   const int folder = OpenFolder(info.parts, info.parts.size() - 1, info.name, &failure);
   if (folder < 0) return failure;
-  return WriteFile(a, entry, folder, info.parts.back(), info.name);
+  return WriteFile(a, entry, folder, info);
 }
 
-int Extraction::OpenFolder(const std::vector<std::string>& parts, size_t count,
-                           const std::string& name, Outcome* failure) {
-  if (count == 0) return root_.get();
+int Worker::OpenFolder(const std::vector<std::string>& parts, size_t count,
+                       const std::string& name, Outcome* failure) {
+  if (count == 0) return shared_.root;
   std::string key;
   for (size_t i = 0; i < count; ++i) {
     key += parts[i];
@@ -536,7 +637,7 @@ int Extraction::OpenFolder(const std::vector<std::string>& parts, size_t count,
   cachedFolder_.Reset();
 
   Descriptor current;
-  int at = root_.get();
+  int at = shared_.root;
   for (size_t i = 0; i < count; ++i) {
     const char* part = parts[i].c_str();
     if (::mkdirat(at, part, 0777) != 0 && errno != EEXIST) {
@@ -556,23 +657,26 @@ int Extraction::OpenFolder(const std::vector<std::string>& parts, size_t count,
   return cachedFolder_.get();
 }
 
-bool Extraction::Flush(int fd, size_t* used) {
+bool Worker::Flush(int fd, size_t* used) {
   if (!WriteAll(fd, buffer_.data(), *used)) return false;
   *used = 0;
   return true;
 }
 
-Extraction::Outcome Extraction::WriteFile(archive* a, archive_entry* entry, int folder,
-                                          const std::string& leaf, const std::string& name) {
+Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, const EntryInfo& info) {
+  const std::string& name = info.name;
+  const std::string& leaf = info.parts.back();
   const bool sizeKnown = archive_entry_size_is_set(entry) != 0;
   const std::int64_t declared = sizeKnown ? std::max<la_int64_t>(0, archive_entry_size(entry)) : 0;
-  if (!CouldFit(blockSize_ + declared) || !Admit(blockSize_)) return LimitReached(name);
+  if (const auto fit = shared_.CouldFit(shared_.blockSize + declared); fit != Shared::Fit::Yes)
+    return LimitReached(fit, name);
+  if (const auto fit = shared_.Admit(shared_.blockSize); fit != Shared::Fit::Yes)
+    return LimitReached(fit, name);
 
   // A new name is written in place: made here (O_EXCL), so removing it on
   // failure loses nothing. A name that exists (a file, a link, a folder) is
   // written beside it under a temporary name and renamed over it when whole.
-  Descriptor out(::openat(folder, leaf.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  Descriptor out(::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   const bool inPlace = out.valid();
   std::string temporary;
   if (!inPlace) {
@@ -597,6 +701,11 @@ Extraction::Outcome Extraction::WriteFile(archive* a, archive_entry* entry, int 
     discard();
     return WriteFailure(error, name);
   };
+  // Cancelled, or stopped at an earlier entry: this one no longer counts.
+  auto abandon = [&] {
+    discard();
+    return shared_.cancelled.load() ? Cancelled(name) : Outcome::Stop;
+  };
 
   size_t used = 0;
   la_int64_t position = 0;  // file offset of buffer_[0]
@@ -612,16 +721,21 @@ Extraction::Outcome Extraction::WriteFile(archive* a, archive_entry* entry, int 
       return Skip(BrokenText(archivePath_, name), name);
     }
     const la_int64_t end = position + static_cast<la_int64_t>(used);
-    // A hole (a jump ahead) counts as written: the file's size grows by it.
-    if (offset < end || !Admit(static_cast<std::int64_t>(offset - end + size))) {
+    if (offset < end) {  // no format read here goes back
       discard();
-      return offset < end ? Stop(BrokenText(archivePath_, name)) : LimitReached(name);
+      return Stop(BrokenText(archivePath_, name));
     }
-    done_ += static_cast<std::int64_t>(size);
-    if (!Progress(name, false)) {
+    // A hole (a jump ahead) counts as written: the file's size grows by it.
+    if (const auto fit = shared_.Admit(static_cast<std::int64_t>(offset - end + size)); fit != Shared::Fit::Yes) {
+      discard();
+      return LimitReached(fit, name);
+    }
+    shared_.done.fetch_add(static_cast<std::int64_t>(size));
+    if (!Progress(false)) {
       discard();
       return Cancelled(name);
     }
+    if (!GoOn()) return abandon();
     if (offset != end) {
       if (!Flush(out.get(), &used) || ::lseek(out.get(), offset, SEEK_SET) < 0) return writeFailure();
       position = offset;
@@ -647,9 +761,9 @@ Extraction::Outcome Extraction::WriteFile(archive* a, archive_entry* entry, int 
   const la_int64_t end = position + static_cast<la_int64_t>(used);
   if (!Flush(out.get(), &used)) return writeFailure();
   if (sizeKnown && declared > end) {  // declared longer than its data: the rest reads as zeros
-    if (!Admit(declared - end)) {
+    if (const auto fit = shared_.Admit(declared - end); fit != Shared::Fit::Yes) {
       discard();
-      return LimitReached(name);
+      return LimitReached(fit, name);
     }
     if (::ftruncate(out.get(), declared) != 0) return writeFailure();
   }
@@ -664,13 +778,173 @@ Extraction::Outcome Extraction::WriteFile(archive* a, archive_entry* entry, int 
     ::unlinkat(folder, written.c_str(), 0);
     return WriteFailure(error, name);
   }
-  if (!inPlace && ::renameat(folder, temporary.c_str(), folder, leaf.c_str()) != 0) {
-    const int error = errno;
-    ::unlinkat(folder, temporary.c_str(), 0);
-    return CreateFailure(error, name);
+  if (!inPlace) {
+    // Only once every earlier entry is done: a stop there must leave the old file.
+    if (!shared_.WaitForEarlier(index_)) {
+      ::unlinkat(folder, temporary.c_str(), 0);
+      return shared_.cancelled.load() ? Cancelled(name) : Outcome::Stop;
+    }
+    if (::renameat(folder, temporary.c_str(), folder, leaf.c_str()) != 0) {
+      const int error = errno;
+      ::unlinkat(folder, temporary.c_str(), 0);
+      return CreateFailure(error, name);
+    }
+  } else if (shared_.workers > 1) {  // one worker never runs ahead of a stop
+    made.push_back({index_, info.parts});
   }
-  ++filesWritten_;
+  filesDone.push_back(index_);
   return Outcome::Done;
+}
+
+// Removes a file this extraction made, by its components below the root,
+// never following a link.
+void RemoveMade(int root, const std::vector<std::string>& parts) {
+  Descriptor current;
+  int at = root;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    Descriptor next(::openat(at, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next.valid()) return;
+    current = std::move(next);
+    at = current.get();
+  }
+  ::unlinkat(at, parts.back().c_str(), 0);
+}
+
+// The entry count a ZIP's end record gives, or -1 (not a ZIP, or not
+// found). It only chooses how many workers to use, so a wrong answer costs
+// time, never correctness.
+std::int64_t ZipEntryCount(const std::filesystem::path& archivePath, std::int64_t size) {
+  const Descriptor file(::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.valid() || size < 22) return -1;
+  const std::int64_t tail = std::min<std::int64_t>(size, 22 + 0xFFFF);
+  std::vector<unsigned char> bytes(static_cast<size_t>(tail));
+  if (::pread(file.get(), bytes.data(), bytes.size(), size - tail) != static_cast<ssize_t>(bytes.size()))
+    return -1;
+  for (std::int64_t i = tail - 22; i >= 0; --i) {
+    const unsigned char* p = bytes.data() + i;
+    if (p[0] == 'P' && p[1] == 'K' && p[2] == 5 && p[3] == 6) {
+      const int entries = p[10] | (p[11] << 8);
+      return entries == 0xFFFF ? -1 : entries;  // 0xFFFF: the count is in a ZIP64 record
+    }
+  }
+  return -1;
+}
+
+// How many workers pay: readers in parallel share the decoding of large
+// entries, but each reads every header, which for a ZIP of many small files
+// costs more than it saves (two name conversions and two time conversions
+// an entry).
+int ChooseWorkers(const std::filesystem::path& archivePath, int asked) {
+  if (asked > 0) return std::min(asked, kMostWorkers);
+  std::error_code ec;
+  const auto size = static_cast<std::int64_t>(std::filesystem::file_size(archivePath, ec));
+  if (ec || size < kParallelFrom) return 1;
+  const std::int64_t zipEntries = ZipEntryCount(archivePath, size);
+  if (zipEntries > 0 && size / zipEntries < kParallelZipEntry) return 1;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, kMostWorkers);
+}
+
+ExtractResult Extract(const std::filesystem::path& archivePath,
+                      const std::filesystem::path& destination, const ExtractOptions& options) {
+  ExtractResult result;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(archivePath, ec)) {
+    result.message = QStringLiteral("書庫が見つかりません: ") + FileName(archivePath);
+    return result;
+  }
+  {
+    Utf8CharacterType utf8;
+    if (!OpenReader(archivePath)) {
+      result.message = BrokenText(archivePath, {});
+      return result;
+    }
+  }
+
+  std::filesystem::create_directories(destination, ec);
+  const Descriptor root(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!root.valid()) {
+    result.message = WriteText(errno, destination.string());
+    return result;
+  }
+
+  const int workers = ChooseWorkers(archivePath, options.workers);
+
+  Shared shared(archivePath, options, workers);
+  shared.root = root.get();
+  struct statvfs vfs {};
+  if (::fstatvfs(root.get(), &vfs) == 0 && vfs.f_frsize > 0) {
+    shared.watchSpace = true;
+    shared.reserve = options.reserveBytes >= 0 ? options.reserveBytes : DefaultReserve(vfs);
+    shared.blockSize = static_cast<std::int64_t>(vfs.f_frsize);
+  }
+  if (options.progress) {
+    Utf8CharacterType utf8;
+    shared.total = DeclaredTotal(archivePath);
+  }
+
+  std::vector<std::unique_ptr<Worker>> all;
+  for (int w = 0; w < workers; ++w) all.push_back(std::make_unique<Worker>(shared, w));
+  std::vector<std::thread> threads;
+  for (int w = 1; w < workers; ++w) {
+    try {
+      threads.emplace_back([&, w] { all[static_cast<size_t>(w)]->Run(); });
+    } catch (const std::system_error&) {
+      shared.adopted[static_cast<size_t>(w)] = true;
+      shared.Pass(w, kNoStop);
+    }
+  }
+  all[0]->Run();
+  if (options.progress && !threads.empty()) {
+    // The others may still be at work: keep reporting until they are done.
+    for (;;) {
+      bool finished = true;
+      {
+        std::unique_lock lock(shared.passedMutex);
+        shared.passedChanged.wait_for(lock, kProgressInterval);
+        for (size_t w = 1; w < shared.passed.size(); ++w)
+          if (shared.passed[w].load() != kNoStop) finished = false;
+      }
+      if (finished) break;
+      if (!shared.cancelled.load() && !all[0]->Progress(false)) shared.Cancel();
+    }
+  }
+  for (std::thread& t : threads) t.join();
+  if (options.progress && !shared.cancelled.load())
+    options.progress(shared.done.load(), shared.total, QString());
+
+  // The outcome of one worker going in order: nothing after the entry that
+  // stopped the extraction counts, and files made after it are removed.
+  const std::int64_t stopAt = shared.stopAt.load();
+  std::vector<SkipRecord> skips;
+  for (const auto& w : all) {
+    for (const SkipRecord& s : w->skips)
+      if (s.index < stopAt) skips.push_back(s);
+    for (const MadeRecord& m : w->made)
+      if (m.index > stopAt) RemoveMade(root.get(), m.parts);
+    for (const std::int64_t index : w->filesDone)
+      if (index < stopAt) ++result.filesWritten;
+  }
+  std::stable_sort(skips.begin(), skips.end(),
+                   [](const SkipRecord& x, const SkipRecord& y) { return x.index < y.index; });
+  for (const SkipRecord& s : skips)
+    if (result.skipped.size() < kMaxSkippedNames) result.skipped << s.name;
+  result.skippedCount = static_cast<int>(skips.size());
+  result.cancelled = shared.cancelled.load();
+  result.limitReached = shared.limitReached;
+
+  const QString& stop = shared.stopMessage;
+  if (stop.isEmpty()) {
+    result.message = skips.empty() ? QString() : SkippedText(skips.front().reason, result.skipped, result.skippedCount);
+  } else if (!skips.empty()) {
+    result.message = stop + QStringLiteral("（展開しなかったファイル %1 個: ").arg(result.skippedCount) +
+                     Shown(result.skipped.front().toStdString()) +
+                     (result.skippedCount > 1 ? QStringLiteral(" ほか）") : QStringLiteral("）"));
+  } else {
+    result.message = stop;
+  }
+  result.ok = result.message.isEmpty();
+  return result;
 }
 
 }  // namespace
@@ -738,7 +1012,7 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
 ExtractResult ExtractArchive(const std::filesystem::path& archive,
                              const std::filesystem::path& destination,
                              const ExtractOptions& options) {
-  return Extraction(archive, destination, options).Run();
+  return Extract(archive, destination, options);
 }
 
 ExtractResult ExtractArchive(const std::filesystem::path& archive,

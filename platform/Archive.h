@@ -80,11 +80,17 @@ struct ExtractOptions {
   std::int64_t reserveBytes = -1;
   // The most bytes all files of the archive may hold together; 0: no cap.
   std::int64_t maxTotalBytes = 0;
-  // Called on the extracting thread, at the first entry, then at most every
-  // ~50 ms while data comes, and once at the end. It must not touch widgets
-  // itself (post to the window's thread instead). A cancel is seen at once:
-  // the file being written is removed, files already in place stay.
+  // Called on the thread that called ExtractArchive, at the first entry,
+  // then at most every ~50 ms while data comes, and once at the end. It must
+  // not touch widgets itself (post to the window's thread instead). A cancel
+  // is seen at once: files being written are removed, files already in place
+  // stay.
   ExtractProgress progress;
+  // Readers working in parallel, each unpacking its share of the entries;
+  // 0: one for an archive below 256 KiB or a ZIP of small entries, else one
+  // per core, at most 4. The outcome is that of one reader going through the
+  // archive in order.
+  int workers = 0;
 };
 
 // Extracts every file of the archive below the destination folder, keeping

@@ -13,15 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ToPath(const QString& hostPath) {
-  return fs::path(QFile::encodeName(hostPath).toStdString());
-}
-
 // The path with every link of its existing part followed; empty on failure.
-fs::path Resolved(const QString& hostPath) {
-  if (hostPath.isEmpty()) return {};
+fs::path Resolved(const fs::path& hostPath) {
+  if (hostPath.empty()) return {};
   std::error_code error;
-  fs::path path = fs::weakly_canonical(fs::absolute(ToPath(hostPath), error), error);
+  fs::path path = fs::weakly_canonical(fs::absolute(hostPath, error), error);
   if (error) return {};
   return path.lexically_normal();
 }
@@ -39,8 +35,8 @@ std::optional<fs::path> ConfinedDestination(const FileSystem& files, const QStri
   QString tree = files.DesktopDirectory();
   if (!tree.endsWith(QLatin1Char('\\'))) tree += QLatin1Char('\\');
   tree += QStringLiteral("KORIMX\\200310");
-  const fs::path root = Resolved(files.HostPath(tree));
-  const fs::path destination = Resolved(files.HostPath(folder));
+  const fs::path root = Resolved(files.HostPath(tree, HostUse::Write));
+  const fs::path destination = Resolved(files.HostPath(folder, HostUse::Write));
   if (root.empty() || destination.empty() || !IsWithin(destination, root)) return std::nullopt;
   return destination;
 }
@@ -76,15 +72,16 @@ int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
   if (const auto* refused = std::get_if<NotStarted>(&command)) return fail(refused->reason);
   const Unpack& unpack = std::get<Unpack>(command);
 
-  const QString archive = files_.HostPath(unpack.archive);
-  if (archive.isEmpty() || !QFile::exists(archive))
-    return fail(QStringLiteral("書庫が見つかりません: ") + unpack.archive);
+  const fs::path archive = files_.HostPath(unpack.archive);
+  std::error_code missing;
+  if (archive.empty() || !fs::exists(archive, missing))
+    return fail(QStringLiteral("書庫が見つかりません: ") + files_.ShownPath(unpack.archive));
   const auto destination = ConfinedDestination(files_, unpack.destination);
-  if (!destination) return fail(RefusedDestinationText(unpack.destination));
+  if (!destination) return fail(RefusedDestinationText(files_.ShownPath(unpack.destination)));
 
   // Paths are mapped here, on the calling thread; the worker sees only them.
   ++running_;
-  auto work = std::async(std::launch::async, [this, from = ToPath(archive), to = *destination] {
+  auto work = std::async(std::launch::async, [this, from = archive, to = *destination] {
     return extract_(from, to);
   });
   while (work.wait_for(std::chrono::milliseconds(whileWorking_ ? 15 : 1000)) !=

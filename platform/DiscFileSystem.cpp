@@ -1,5 +1,6 @@
 #include "platform/DiscFileSystem.h"
 
+#include "platform/DiscImage.h"
 #include "platform/FileCopy.h"
 #include "platform/RegularFile.h"
 #include "platform/Text.h"
@@ -15,6 +16,11 @@
 namespace korimax {
 
 namespace fs = std::filesystem;
+
+struct ImageHit {
+  std::string path;  // stored names joined with "/"; empty for the root
+  ImageEntry entry;
+};
 
 namespace {
 
@@ -35,15 +41,7 @@ bool IsValidComponent(const QString& name) {
          name != QStringLiteral(".") && name != QStringLiteral("..");
 }
 
-// Host names are UTF-8; a name that is not is taken as code page 932, as the
-// disc's own names were written.
-QString DecodeHostName(const std::string& raw) {
-  const QByteArray bytes = QByteArray::fromStdString(raw);
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString name = utf8(bytes);
-  if (utf8.hasError()) name = DecodeCp932(bytes);
-  return name;
-}
+QString DecodeHostName(const std::string& raw) { return DecodeDiscName(raw); }
 
 std::string EncodeHostName(const QString& name) { return name.toStdString(); }
 
@@ -74,13 +72,9 @@ bool WildcardMatch(const QString& pattern, const QString& name) {
   return pi == p.size();
 }
 
-struct Entry {
-  std::string raw;  // host name as stored
-  QString name;     // decoded
-};
+using Entry = NamedEntry;
 
-// The entries of a host folder, in case-insensitive name order (as Windows
-// lists them), so that "the first match" does not depend on the host.
+// The entries of a host folder, in listing order.
 std::vector<Entry> ListFolder(const fs::path& folder) {
   std::vector<Entry> entries;
   std::error_code ec;
@@ -88,10 +82,7 @@ std::vector<Entry> ListFolder(const fs::path& folder) {
     const std::string raw = it->path().filename().string();
     entries.push_back({raw, DecodeHostName(raw)});
   }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    const int c = QString::compare(a.name, b.name, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a.raw < b.raw;
-  });
+  std::sort(entries.begin(), entries.end(), ListsBefore);
   return entries;
 }
 
@@ -163,9 +154,58 @@ std::optional<Walked> Walk(const DriveLayout& layout, const QString& full) {
   return Walked{host, found};
 }
 
+// The entry of a folder's listing that a Windows name stands for: the exact
+// name first, else the first that matches without regard to case.
+template <typename E>
+const E* FindListed(const std::vector<E>& entries, const QString& name) {
+  const E* caseless = nullptr;
+  for (const E& e : entries) {
+    if (QString::compare(e.name, name, Qt::CaseInsensitive) != 0) continue;
+    if (e.name == name) return &e;
+    if (caseless == nullptr) caseless = &e;
+  }
+  return caseless;
+}
+
+// Dir's answer from a folder's listing: without wildcards the exact name
+// first, else the first in listing order.
+template <typename E, typename Eligible>
+QString FirstMatch(const std::vector<E>& entries, const QString& pattern, Eligible eligible) {
+  if (!HasWildcards(pattern)) {
+    const E* caseless = nullptr;
+    for (const E& e : entries) {
+      if (QString::compare(e.name, pattern, Qt::CaseInsensitive) != 0 || !eligible(e)) continue;
+      if (e.name == pattern) return e.name;
+      if (caseless == nullptr) caseless = &e;
+    }
+    return caseless != nullptr ? caseless->name : QString();
+  }
+  for (const E& e : entries) {
+    if (WildcardMatch(pattern, e.name) && eligible(e)) return e.name;
+  }
+  return QString();
+}
+
+// The existing entry of an image behind the components of a full path.
+std::optional<ImageHit> FindOnImage(const DiscImage& image, const QStringList& parts) {
+  ImageHit hit;
+  hit.entry.folder = true;  // the root
+  for (const QString& part : parts) {
+    if (!IsValidComponent(part) || !hit.entry.folder) return std::nullopt;
+    const auto entries = image.List(hit.path);
+    if (!entries) return std::nullopt;
+    const ImageEntry* found = FindListed(*entries, part);
+    if (found == nullptr) return std::nullopt;
+    hit.path = hit.path.empty() ? found->raw : hit.path + "/" + found->raw;
+    hit.entry = *found;
+  }
+  return hit;
+}
+
 }  // namespace
 
-DiscFileSystem::DiscFileSystem(DriveLayout layout) : layout_(std::move(layout)) {
+DiscFileSystem::DiscFileSystem(DriveLayout layout, std::shared_ptr<const DiscImage> image)
+    : layout_(std::move(layout)), image_(std::move(image)) {
   layout_.discDrive = layout_.discDrive.toUpper();
   currentDrive_ = layout_.discDrive;
   currentFolders_.insert(layout_.discDrive, DriveRoot(layout_.discDrive));
@@ -231,14 +271,51 @@ QString DiscFileSystem::WindowsPathOf(const fs::path& hostPath) const {
   return JoinFull(drive, parts);
 }
 
+bool DiscFileSystem::OnImage(const QString& full) const {
+  return image_ != nullptr && !full.isEmpty() && full.at(0) == layout_.discDrive;
+}
+
+std::optional<ImageHit> DiscFileSystem::FindImageEntry(const QString& full) const {
+  if (!OnImage(full)) return std::nullopt;
+  return FindOnImage(*image_, Components(full));
+}
+
+std::optional<fs::path> DiscFileSystem::DiscFolder(const QString& full) const {
+  constexpr qsizetype kMaxKept = 256;
+  const std::lock_guard<std::mutex> lock(discFoldersMutex_);
+  if (const auto kept = discFolders_.constFind(full); kept != discFolders_.constEnd()) {
+    if (IsFolder(*kept)) return *kept;
+    discFolders_.erase(kept);
+  }
+  const auto walked = Walk(layout_, full);
+  if (!walked || !walked->found || !IsFolder(walked->host)) return std::nullopt;
+  if (discFolders_.size() >= kMaxKept) discFolders_.clear();
+  discFolders_.insert(full, walked->host);
+  return walked->host;
+}
+
 fs::path DiscFileSystem::Resolve(const QString& path) const {
-  const auto walked = Walk(layout_, FullPath(path));
+  const QString full = FullPath(path);
+  if (OnImage(full)) return fs::path();  // nothing of an image is a host file
+  // The folders of the disc do not change under the program: a page of
+  // thumbnails walks their folder once, not once for every picture.
+  const qsizetype cut = full.lastIndexOf(kBackslash);
+  if (!full.isEmpty() && full.at(0) == layout_.discDrive && layout_.discDrive != kHostDrive && cut > 2 &&
+      cut + 1 < full.size()) {
+    const QString leaf = full.mid(cut + 1);
+    if (!IsValidComponent(leaf)) return fs::path();
+    if (const auto folder = DiscFolder(full.left(cut))) {
+      if (const auto found = FindEntry(*folder, leaf)) return *folder / *found;
+      return *folder / EncodeHostName(leaf);
+    }
+  }
+  const auto walked = Walk(layout_, full);
   return walked ? walked->host : fs::path();
 }
 
-// The existing folder behind a full Windows path, or nullopt.
-static std::optional<fs::path> ExistingFolder(const DriveLayout& layout, const QString& full) {
-  const auto walked = Walk(layout, full);
+std::optional<fs::path> DiscFileSystem::ExistingFolder(const QString& full) const {
+  if (OnImage(full)) return std::nullopt;
+  const auto walked = Walk(layout_, full);
   if (!walked || !walked->found || !IsFolder(walked->host)) return std::nullopt;
   return walked->host;
 }
@@ -255,7 +332,17 @@ QString DiscFileSystem::Dir(const QString& pattern, int attributes) const {
   if (!wholeFolder) namePattern = parts.takeLast();
   if (!IsValidComponent(namePattern)) return QString();
 
-  const auto found = ExistingFolder(layout_, JoinFull(full.at(0), parts));
+  if (OnImage(full)) {
+    const auto folder = FindOnImage(*image_, parts);
+    if (!folder || !folder->entry.folder) return QString();
+    if (wholeFolder && !parts.isEmpty() && folders) return QStringLiteral(".");
+    const auto entries = image_->List(folder->path);
+    if (!entries) return QString();
+    return FirstMatch(*entries, namePattern,
+                      [&](const ImageEntry& e) { return !e.name.startsWith(QLatin1Char('.')) && (!e.folder || folders); });
+  }
+
+  const auto found = ExistingFolder(JoinFull(full.at(0), parts));
   if (!found) return QString();
   const fs::path folder = *found;
   if (wholeFolder && !parts.isEmpty() && folders) return QStringLiteral(".");
@@ -265,20 +352,7 @@ QString DiscFileSystem::Dir(const QString& pattern, int attributes) const {
     const fs::path p = folder / e.raw;
     return IsRegularFile(p) || (folders && IsFolder(p));
   };
-  const std::vector<Entry> entries = ListFolder(folder);
-  if (!HasWildcards(namePattern)) {
-    const Entry* caseless = nullptr;
-    for (const Entry& e : entries) {
-      if (QString::compare(e.name, namePattern, Qt::CaseInsensitive) != 0 || !eligible(e)) continue;
-      if (e.name == namePattern) return e.name;
-      if (!caseless) caseless = &e;
-    }
-    return caseless ? caseless->name : QString();
-  }
-  for (const Entry& e : entries) {
-    if (WildcardMatch(namePattern, e.name) && eligible(e)) return e.name;
-  }
-  return QString();
+  return FirstMatch(ListFolder(folder), namePattern, eligible);
 }
 
 bool DiscFileSystem::MakeFolder(const QString& path) {
@@ -288,7 +362,7 @@ bool DiscFileSystem::MakeFolder(const QString& path) {
   if (parts.isEmpty()) return false;  // a root exists
   const QString name = parts.takeLast();
   if (!IsValidComponent(name)) return false;
-  const auto parent = ExistingFolder(layout_, JoinFull(full.at(0), parts));
+  const auto parent = ExistingFolder(JoinFull(full.at(0), parts));
   if (!parent || FindEntry(*parent, name)) return false;
   std::error_code ec;
   return fs::create_directory(*parent / EncodeHostName(name), ec) && !ec;
@@ -297,7 +371,12 @@ bool DiscFileSystem::MakeFolder(const QString& path) {
 bool DiscFileSystem::ChangeFolder(const QString& path) {
   const QString full = FullPath(path);
   if (full.isEmpty()) return false;
-  if (!ExistingFolder(layout_, full)) return false;
+  if (OnImage(full)) {
+    const auto hit = FindImageEntry(full);
+    if (!hit || !hit->entry.folder) return false;
+  } else if (!ExistingFolder(full)) {
+    return false;
+  }
   currentFolders_.insert(full.at(0), full);
   return true;
 }
@@ -311,7 +390,9 @@ bool DiscFileSystem::ChangeDrive(const QString& drive) {
 }
 
 bool DiscFileSystem::CopyFile(const QString& source, const QString& destination) {
-  const fs::path from = Resolve(source);
+  fs::path from = Resolve(source);
+  if (const auto hit = FindImageEntry(FullPath(source)); hit && !hit->entry.folder)
+    from = image_->CopyOut(hit->path, hit->entry);
   if (from.empty() || !IsRegularFile(from)) return false;
   const QString full = FullPath(destination);
   if (full.isEmpty()) return false;
@@ -319,7 +400,7 @@ bool DiscFileSystem::CopyFile(const QString& source, const QString& destination)
   if (parts.isEmpty()) return false;
   const QString name = parts.takeLast();
   if (!IsValidComponent(name)) return false;
-  const auto parent = ExistingFolder(layout_, JoinFull(full.at(0), parts));
+  const auto parent = ExistingFolder(JoinFull(full.at(0), parts));
   if (!parent) return false;
   const auto existing = FindEntry(*parent, name);
   const fs::path to = *parent / (existing ? *existing : EncodeHostName(name));
@@ -334,6 +415,11 @@ QChar DiscFileSystem::CurrentDrive() const { return currentDrive_; }
 QString DiscFileSystem::CurrentFolder() const { return currentFolders_.value(currentDrive_); }
 
 std::optional<QByteArray> DiscFileSystem::ReadFile(const QString& path, std::int64_t maxBytes) const {
+  if (const QString full = FullPath(path); OnImage(full)) {
+    const auto hit = FindImageEntry(full);
+    if (!hit || hit->entry.folder || maxBytes < 0) return std::nullopt;
+    return image_->Read(hit->entry, static_cast<std::uint64_t>(maxBytes));
+  }
   const fs::path host = Resolve(path);
   if (host.empty()) return std::nullopt;
   const auto file = RegularFile::Open(host, maxBytes);
@@ -342,6 +428,10 @@ std::optional<QByteArray> DiscFileSystem::ReadFile(const QString& path, std::int
 }
 
 std::int64_t DiscFileSystem::FileLength(const QString& path) const {
+  if (const QString full = FullPath(path); OnImage(full)) {
+    const auto hit = FindImageEntry(full);
+    return hit && !hit->entry.folder ? std::int64_t{hit->entry.size} : -1;
+  }
   const fs::path host = Resolve(path);
   if (host.empty() || !IsRegularFile(host)) return -1;
   std::error_code ec;
@@ -349,10 +439,18 @@ std::int64_t DiscFileSystem::FileLength(const QString& path) const {
   return ec ? -1 : static_cast<std::int64_t>(size);
 }
 
-QString DiscFileSystem::HostPath(const QString& path) const {
-  const fs::path host = Resolve(path);
-  if (host.empty()) return QString();
-  return QFile::decodeName(QByteArray::fromStdString(host.string()));
+fs::path DiscFileSystem::HostPath(const QString& path, HostUse use) const {
+  // An entry of an image is handed on as its copy in the cache.
+  if (const QString full = FullPath(path); OnImage(full)) {
+    const auto hit = use == HostUse::Read ? FindImageEntry(full) : std::nullopt;
+    return hit ? image_->CopyOut(hit->path, hit->entry) : fs::path();
+  }
+  return Resolve(path);
+}
+
+fs::path DiscFileSystem::InPlacePath(const QString& path) const {
+  const fs::path host = Resolve(path);  // empty on an image
+  return !host.empty() && IsRegularFile(host) ? host : fs::path();
 }
 
 }  // namespace korimax

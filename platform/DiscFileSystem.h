@@ -1,6 +1,8 @@
 // The file system behind Windows-form paths on a POSIX host, as users know it
 // from Wine: drive Z: is the host's root, and the disc folder is mounted as a
 // CD drive of its own, so that the program folder is a drive root ("Q:\").
+// The disc is a host folder or a CD image read in place (read-only; what is
+// handed to host programs is copied out of it first).
 // Names are matched without regard to letter case, component by component;
 // "." and ".." are resolved as Windows does (".." at a root stays there).
 #pragma once
@@ -10,18 +12,25 @@
 #include <QHash>
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace korimax {
 
+class DiscImage;
+struct ImageHit;
+
 struct DriveLayout {
-  std::filesystem::path discFolder;     // host folder of the disc copy
+  std::filesystem::path discFolder;     // host folder of the disc copy (or its image file)
   QChar discDrive = QLatin1Char('Q');   // its drive letter
   std::filesystem::path desktopFolder;  // host desktop folder (may not exist)
 };
 
 class DiscFileSystem : public FileSystem {
  public:
-  explicit DiscFileSystem(DriveLayout layout);
+  // With an image, the disc drive reads it instead of the disc folder.
+  explicit DiscFileSystem(DriveLayout layout, std::shared_ptr<const DiscImage> image = nullptr);
 
   QString ProgramFolder() const override;
   QString WindowsDirectory() const override;
@@ -35,7 +44,8 @@ class DiscFileSystem : public FileSystem {
   QString CurrentFolder() const override;
   std::optional<QByteArray> ReadFile(const QString& path, std::int64_t maxBytes) const override;
   std::int64_t FileLength(const QString& path) const override;
-  QString HostPath(const QString& path) const override;
+  std::filesystem::path HostPath(const QString& path, HostUse use = HostUse::Read) const override;
+  std::filesystem::path InPlacePath(const QString& path) const override;
 
   // The full Windows form of a path (drive, root, no "." or ".." left),
   // taken relative to the current folders; empty when it names no drive
@@ -50,9 +60,20 @@ class DiscFileSystem : public FileSystem {
   std::filesystem::path Resolve(const QString& path) const;
 
  private:
+  bool OnImage(const QString& full) const;
+  std::optional<ImageHit> FindImageEntry(const QString& full) const;
+  // The existing host folder behind a full Windows path.
+  std::optional<std::filesystem::path> ExistingFolder(const QString& full) const;
+  // The existing host folder behind a full Windows folder path of the disc
+  // drive, kept once walked and checked to be a folder still at each use.
+  std::optional<std::filesystem::path> DiscFolder(const QString& full) const;
+
   DriveLayout layout_;
+  std::shared_ptr<const DiscImage> image_;
   QChar currentDrive_;
   QHash<QChar, QString> currentFolders_;  // drive -> full Windows folder
+  mutable std::mutex discFoldersMutex_;
+  mutable QHash<QString, std::filesystem::path> discFolders_;
 };
 
 }  // namespace korimax

@@ -2,6 +2,7 @@
 
 #include "platform/RegularFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -85,22 +86,34 @@ bool LooksLikeJpeg(const QByteArray& bytes) {
 }  // namespace
 
 std::optional<QImage> FilePictures::Load(const QString& path) const {
-  const QString hostPath = files_.HostPath(path);
-  if (hostPath.isEmpty()) return std::nullopt;
-  auto opened = RegularFile::Open(std::filesystem::path(QFile::encodeName(hostPath).toStdString()),
-                                  kMaxPictureFileBytes);
-  if (!opened) return std::nullopt;
-  // Only JPEG files are read into memory; the large BMP backgrounds go to
-  // Qt's reader straight from the file, without a second copy of their bytes.
-  if (LooksLikeJpeg(opened->Peek(3))) {
-    const auto bytes = opened->ReadAll();
-    if (!bytes) return std::nullopt;
-    if (auto image = DecodeJpeg(*bytes)) return image;
-  }
+  QBuffer buffer;
   QFile file;
-  if (!file.open(opened->Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-    return std::nullopt;
-  QImageReader reader(&file);
+  QIODevice* device = &file;
+  const std::filesystem::path inPlace = files_.InPlacePath(path);
+  if (!inPlace.empty()) {
+    auto opened = RegularFile::Open(inPlace, kMaxPictureFileBytes);
+    if (!opened) return std::nullopt;
+    // Only JPEG files are read into memory; the large BMP backgrounds go to
+    // Qt's reader straight from the file, without a second copy of their bytes.
+    if (LooksLikeJpeg(opened->Peek(3))) {
+      const auto bytes = opened->ReadAll();
+      if (!bytes) return std::nullopt;
+      if (auto image = DecodeJpeg(*bytes)) return image;
+    }
+    if (!file.open(opened->Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+      return std::nullopt;
+  } else {
+    // A picture inside a disc image is read through the file system.
+    auto bytes = files_.ReadFile(path, kMaxPictureFileBytes);
+    if (!bytes) return std::nullopt;
+    if (LooksLikeJpeg(*bytes)) {
+      if (auto image = DecodeJpeg(*bytes)) return image;
+    }
+    buffer.setData(std::move(*bytes));
+    buffer.open(QIODevice::ReadOnly);
+    device = &buffer;
+  }
+  QImageReader reader(device);
   reader.setDecideFormatFromContent(true);
   QImage image = reader.read();
   if (image.isNull()) return std::nullopt;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 namespace korimax {
@@ -27,6 +28,10 @@ enum DirAttributes : int {
 // cap at 128 MiB.
 inline constexpr std::int64_t kMaxTextFileBytes = std::int64_t{4} << 20;
 inline constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{128} << 20;
+
+// What a host path is wanted for: to be read (handed to a host program) or
+// to be written to.
+enum class HostUse { Read, Write };
 
 // Files and folders behind Windows-form paths, with a current drive and a
 // current folder per drive. Relative paths are taken from the current folder
@@ -65,9 +70,25 @@ class FileSystem {
   // File length in bytes, or -1 when there is no such file.
   virtual std::int64_t FileLength(const QString& path) const = 0;
 
-  // The host path behind a Windows path, or the empty text when it cannot
-  // be mapped. For hosts that hand files to host programs.
-  virtual QString HostPath(const QString& path) const = 0;
+  // The host path behind a Windows path, byte for byte (a host name that is
+  // not UTF-8 keeps its bytes), or the empty path when it cannot be mapped.
+  // For hosts that hand files to host programs. An entry of a disc image is
+  // read from its copy in the user's cache; nothing of an image is written.
+  virtual std::filesystem::path HostPath(const QString& path, HostUse use = HostUse::Read) const = 0;
+  // The host file behind a Windows path when it can be read where it is (not
+  // inside a disc image), or the empty path; copies nothing. Readers that can
+  // stream from a host file use it, and ReadFile otherwise.
+  virtual std::filesystem::path InPlacePath(const QString& path) const {
+    (void)path;
+    return {};
+  }
+  // The path as the user reads it in a message: the host path where there is
+  // one, else the Windows form. Never copies or creates anything (a path
+  // asked for writing is never copied out of an image).
+  virtual QString ShownPath(const QString& path) const {
+    const std::filesystem::path host = HostPath(path, HostUse::Write);
+    return host.empty() ? path : QString::fromStdString(host.string());
+  }
 };
 
 // The Windows shell: open by association, start a program from a command

@@ -32,6 +32,8 @@ class RegularFile {
   QByteArray Peek(qsizetype count) const;
   // Hands the open descriptor (positioned at the start) to the caller.
   int Release();
+  // The open descriptor, still owned by this object.
+  int Descriptor() const { return fd_; }
 
  private:
   RegularFile(int fd, std::int64_t size) : fd_(fd), size_(size) {}

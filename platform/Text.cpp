@@ -141,6 +141,7 @@ bool LineReader::AtEnd() const { return pos_ >= text_.size(); }
 
 QString LineReader::ReadLine() {
   if (AtEnd()) return QString();
+  ++lines_;
   const qsizetype cr = text_.indexOf(QLatin1Char('\r'), pos_);
   if (cr < 0) {
     QString line = text_.mid(pos_);

@@ -22,10 +22,13 @@ class LineReader {
   bool AtEnd() const;
   // The next line without its end; the empty text at the end.
   QString ReadLine();
+  // Lines read so far: the number (from 1) of the line ReadLine gave last.
+  int LinesRead() const { return lines_; }
 
  private:
   QString text_;
   qsizetype pos_ = 0;
+  int lines_ = 0;
 };
 
 }  // namespace korimax

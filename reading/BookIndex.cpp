@@ -51,22 +51,26 @@ BookIndexResult ParseBookIndex(const QString& text) {
 
   if (reader.AtEnd()) {
     result.failure = QStringLiteral("設定ファイルが空です");
+    result.line = 1;
     return result;
   }
   index.AuthorName = TrimBlanks(reader.ReadLine());
 
   if (reader.AtEnd()) {
     result.failure = QStringLiteral("設定ファイルに作品数の行がありません");
+    result.line = 2;
     return result;
   }
   const QString countLine = reader.ReadLine();
   const std::optional<int> count = ParseCount(countLine);
   if (!count) {
     result.failure = QStringLiteral("作品数が数値ではありません: ") + countLine;
+    result.line = 2;
     return result;
   }
   if (*count < 1) {
     result.failure = QStringLiteral("作品数が 1 未満です: %1").arg(*count);
+    result.line = 2;
     return result;
   }
   index.TitleCount = *count;
@@ -76,6 +80,7 @@ BookIndexResult ParseBookIndex(const QString& text) {
       result.failure = QStringLiteral("作品の行が足りません（%1 件のうち %2 件）")
                            .arg(index.TitleCount)
                            .arg(i - 1);
+      result.line = reader.LinesRead() + 1;
       return result;
     }
     const QString line = reader.ReadLine();
@@ -84,10 +89,12 @@ BookIndexResult ParseBookIndex(const QString& text) {
       fields = SplitFields(line, QStringLiteral("~"));
     } catch (const RuntimeError& error) {
       result.failure = QStringLiteral("%1 番目の作品の行: ").arg(i) + error.message();
+      result.line = reader.LinesRead();
       return result;
     }
     if (!fields || fields->size() < 2) {
       result.failure = QStringLiteral("%1 番目の作品の行に「~」がありません: ").arg(i) + line;
+      result.line = reader.LinesRead();
       return result;
     }
     const QString& title = fields->at(0);
@@ -98,9 +105,10 @@ BookIndexResult ParseBookIndex(const QString& text) {
   return result;
 }
 
-int LoadBookIndex(Host& host, int writer, BookIndex& index) {
+int LoadBookIndex(Host& host, int writer, BookIndex& index, ReadDefect* defect) {
   const QString path = AppFilePath(host, BookIndexPath(writer));
   QString failure;
+  int line = 0;
   if (!FileExists(host, path)) {
     failure = kMsgIndexMissing;
   } else if (const std::optional<QString> text = ReadTextFile(host, path); !text) {
@@ -112,7 +120,9 @@ int LoadBookIndex(Host& host, int writer, BookIndex& index) {
       return 1;
     }
     failure = result.failure;
+    line = result.line;
   }
+  if (defect) *defect = {line, failure};
   host.desktop.MessageBox(failure, MessageButtons::Ok, MessageIcon::None, QString());
   return -1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Host.h"
+#include "services/ReadDefect.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,7 @@ struct BookIndex {
 struct BookIndexResult {
   BookIndex index;
   QString failure;  // what went wrong, for the message box; empty when read
+  int line = 0;     // the line at fault, from 1, when there is one
   bool ok() const { return failure.isEmpty(); }
 };
 
@@ -36,7 +38,8 @@ QString BookFilePath(int writer, const QString& file);  // BOOK\AUTHORnn\<file>
 BookIndexResult ParseBookIndex(const QString& text);
 
 // Reads the writer's index from the disc. Returns 1 when it was read and -1
-// when not; before -1 the reason has been shown in a message box.
-int LoadBookIndex(Host& host, int writer, BookIndex& index);
+// when not; before -1 the reason has been shown in a message box (and is
+// described in *defect when one is given).
+int LoadBookIndex(Host& host, int writer, BookIndex& index, ReadDefect* defect = nullptr);
 
 }  // namespace korimax

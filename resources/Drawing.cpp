@@ -86,4 +86,15 @@ void DrawLabel(QPainter& p, const QRectF& rect, const QStringList& lines, int ma
   }
 }
 
+void DrawPicture(QPainter& p, const QRegion& region, const QImage& picture, QPoint at) {
+  const QRect bounds(at, picture.size());
+  for (const QRect& r : region) {
+    const QRect part = r & bounds;
+    if (part.isEmpty()) continue;
+    p.setClipRect(part);
+    p.drawImage(part.topLeft(), picture, part.translated(-at));
+  }
+  p.setClipping(false);
+}
+
 }  // namespace korimax

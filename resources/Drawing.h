@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
+#include <QRegion>
 #include <QStringList>
 
 namespace korimax {
@@ -20,5 +21,12 @@ QImage NewCanvas(QSize logical, qreal devicePixelRatio);
 // drawn one pixel down and right.
 void DrawLabel(QPainter& p, const QRectF& rect, const QStringList& lines, int maxPx,
                const QColor& text, const QColor& shadow, Qt::Alignment align);
+
+// Draws a picture of one pixel per logical pixel with its top left at `at`,
+// one rectangle of the region at a time. A widget's paint region is seldom
+// one rectangle (the controls above it are cut out), and the raster engine
+// copies an image row by row only under a rectangular clip; under any other
+// it blends span by span, spread over Qt's thread pool.
+void DrawPicture(QPainter& p, const QRegion& region, const QImage& picture, QPoint at = QPoint());
 
 }  // namespace korimax

@@ -6,6 +6,7 @@
 
 #include <QPixmapCache>
 
+#include <algorithm>
 #include <cstring>
 
 namespace korimax {
@@ -21,11 +22,39 @@ const prerendered::Picture* FindPrerendered(int id, qreal ratio) {
   return nullptr;
 }
 
+quint32 Word(const char* at) {
+  const auto* b = reinterpret_cast<const uchar*>(at);
+  return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+}
+
 QImage Decode(const prerendered::Picture& picture) {
-  const QByteArray pixels = qUncompress(reinterpret_cast<const uchar*>(picture.pixels), qsizetype(picture.size));
   QImage image(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
-  if (pixels.size() != image.sizeInBytes()) return {};
-  std::memcpy(image.bits(), pixels.constData(), size_t(pixels.size()));
+  if (image.isNull() || image.bytesPerLine() != qsizetype(picture.width) * 4) return {};
+  auto* out = reinterpret_cast<quint32*>(image.bits());
+  const quint32* const end = out + qsizetype(picture.width) * picture.height;
+  const char* in = picture.pixels;
+  const char* const last = picture.pixels + picture.size;
+  while (out < end) {
+    if (last - in < 8) return {};
+    const quint32 head = Word(in);
+    in += 4;
+    const quint32 count = head & 0x7fffffffu;
+    if (count == 0 || count > quint32(end - out)) return {};
+    if (head & 0x80000000u) {
+      std::fill(out, out + count, Word(in));
+      in += 4;
+    } else {
+      if (quint32(last - in) / 4 < count) return {};
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+      std::memcpy(out, in, size_t(count) * 4);
+      in += size_t(count) * 4;
+#else
+      for (quint32 k = 0; k < count; ++k, in += 4) out[k] = Word(in);
+#endif
+    }
+    out += count;
+  }
+  if (in != last) return {};
   image.setDevicePixelRatio(picture.scale);
   return image;
 }

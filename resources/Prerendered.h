@@ -1,8 +1,8 @@
 // The bitmaps and icon sizes drawn at build time, at the ratios 1 and 2, as
-// compressed pixels compiled into the program: the start-up then unpacks
-// them (a few tens of microseconds each) instead of loading fonts and
-// drawing, and PNG decoding would take several times as long. The same code draws them at run time
-// for any other ratio.
+// run-length coded pixels compiled into the program: the start-up then
+// unpacks them (a fill and a copy per run) instead of loading fonts and
+// drawing; zlib's inflate or PNG decoding would take several times as long.
+// The same code draws them at run time for any other ratio.
 #pragma once
 
 namespace korimax::prerendered {
@@ -12,7 +12,10 @@ struct Picture {
   int scale;  // device pixel ratio, 1 or 2
   int width;   // in device pixels
   int height;
-  const char* pixels;  // qCompress'ed premultiplied ARGB32 rows
+  // Premultiplied ARGB32 rows as little-endian words: a word with the top
+  // bit set repeats the next word (low 31 bits) times; any other word is a
+  // count of literal pixel words that follow.
+  const char* pixels;
   unsigned size;
 };
 

@@ -1,5 +1,5 @@
 // Draws every bitmap at the ratios 1 and 2 and the icon sizes, and writes
-// their compressed pixels into a C++ source file:
+// their run-length coded pixels into a C++ source file:
 //   korimax-mkbitmaps <output.cpp>
 #include "resources/Bitmaps.h"
 
@@ -7,12 +7,48 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
+void PutWord(QByteArray& out, quint32 word) {
+  for (int shift = 0; shift < 32; shift += 8) out += char((word >> shift) & 0xff);
+}
+
+// The pixels as words (little-endian): a word with the top bit set is a run,
+// the next word repeated that many times (low 31 bits); any other word is a
+// count of literal pixel words that follow. The pictures are mostly flat, so
+// this keeps them small, and unpacking is a plain fill and copy.
 QByteArray Packed(const QImage& image) {
-  const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  return qCompress(QByteArray(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes()), 9);
+  const QImage converted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  std::vector<quint32> pixels(size_t(converted.width()) * size_t(converted.height()));
+  for (int y = 0; y < converted.height(); ++y)
+    std::memcpy(pixels.data() + size_t(y) * size_t(converted.width()), converted.constScanLine(y),
+                size_t(converted.width()) * 4);
+  QByteArray out;
+  size_t i = 0;
+  std::vector<quint32> literals;
+  auto flush = [&] {
+    if (literals.empty()) return;
+    PutWord(out, quint32(literals.size()));
+    for (quint32 p : literals) PutWord(out, p);
+    literals.clear();
+  };
+  while (i < pixels.size()) {
+    size_t run = 1;
+    while (i + run < pixels.size() && pixels[i + run] == pixels[i] && run < 0x7fffffff) ++run;
+    if (run >= 3) {
+      flush();
+      PutWord(out, 0x80000000u | quint32(run));
+      PutWord(out, pixels[i]);
+    } else {
+      literals.insert(literals.end(), pixels.begin() + i, pixels.begin() + i + run);
+    }
+    i += run;
+  }
+  flush();
+  return out;
 }
 
 void Emit(QByteArray& out, QByteArray& table, int index, int id, int scale, const QImage& image) {

@@ -6,13 +6,14 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
-  libarchive-dev libxcb1-dev
+  libarchive-dev libxcb1-dev libcdio-dev libiso9660-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-noto-cjk fonts-ipafont-gothic fontconfig
-  xvfb xauth xdotool xclip x11-utils imagemagick openbox
+  xvfb xauth xdotool xclip x11-utils imagemagick openbox xfce4-clipman python3 genisoimage
   jlha-utils lhasa zip unzip libarchive-tools libjpeg-turbo-progs libjpeg62-turbo-dev
-  locales
+  locales xdg-utils
+  dpkg-dev file lintian appstream
 )
 
 SUDO=""

@@ -1,16 +1,23 @@
 #include "platform/qt/QtDesktop.h"
 
+#include "platform/qt/UnpackProgress.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QWindow>
 #include <QImageWriter>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
+
+#include <xcb/xcb.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -52,7 +59,31 @@ MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButton
   return MessageAnswer::Ok;
 }
 
+bool RaiseProgramWindow() {
+  QWidget* target = QApplication::activeModalWidget();
+  if (!target) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->isVisible() && window->isWindow() && window->windowType() != Qt::ToolTip &&
+          window->windowType() != Qt::Popup) {
+        target = window;
+        break;
+      }
+    }
+  }
+  if (!target) return false;
+  if (target->isMinimized()) target->showNormal();
+  target->raise();
+  // On X11 a _NET_ACTIVE_WINDOW request to the window manager, which also
+  // maps a window minimized behind the toolkit's back.
+  target->activateWindow();
+  return true;
+}
+
+QtDesktop::QtDesktop() = default;
+
 QtDesktop::~QtDesktop() {
+  if (reofferConnection_) QObject::disconnect(reofferConnection_);
+  server_.reset();
   if (lockFd_ >= 0) close(lockFd_);
 }
 
@@ -76,6 +107,64 @@ QString QtDesktop::LockFilePath() {
   return folder + QStringLiteral("/korimax-menu.lock");
 }
 
+QString QtDesktop::SocketPath() {
+  QString path = LockFilePath();
+  path.replace(path.size() - 4, 4, QStringLiteral("socket"));
+  return path;
+}
+
+void QtDesktop::ListenForLaterCopies() {
+  // Listening needs the event loop; a process without an application only
+  // holds the lock.
+  if (!QCoreApplication::instance()) return;
+  server_ = std::make_unique<QLocalServer>();
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  // The lock is ours, so a socket file there is a dead copy's.
+  QLocalServer::removeServer(SocketPath());
+  if (!server_->listen(SocketPath())) {
+    std::fprintf(stderr, "korimax-menu: cannot listen on %s: %s\n",
+                 QFile::encodeName(SocketPath()).constData(),
+                 server_->errorString().toLocal8Bit().constData());
+    server_.reset();
+    return;
+  }
+  QLocalServer* server = server_.get();
+  QObject::connect(server, &QLocalServer::newConnection, server, [server] {
+    while (QLocalSocket* caller = server->nextPendingConnection()) {
+      QObject::connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
+      QObject::connect(caller, &QLocalSocket::readyRead, caller, [caller] {
+        while (caller->canReadLine()) {
+          if (caller->readLine(64).trimmed() != "raise") continue;
+          caller->write(RaiseProgramWindow() ? "raised\n" : "no window\n");
+          caller->flush();
+        }
+        // Nobody sends more than a word: a caller that does is cut off.
+        if (caller->bytesAvailable() > 64) caller->abort();
+      });
+    }
+  });
+}
+
+bool AskFirstCopyToRaise(const QString& socketPath) {
+  QLocalSocket socket;
+  socket.connectToServer(socketPath);
+  QByteArray answer;
+  if (socket.waitForConnected(2000)) {
+    socket.write("raise\n");
+    socket.waitForBytesWritten(1000);
+    while (!socket.canReadLine() && socket.waitForReadyRead(3000)) {
+    }
+    answer = socket.readLine(64).trimmed();
+  }
+  if (answer == "raised") {
+    std::fprintf(stderr, "korimax-menu: already running; its window was brought to the front\n");
+  } else {
+    std::fprintf(stderr, "korimax-menu: already running\n");
+  }
+  std::fflush(stderr);
+  return answer == "raised";
+}
+
 bool QtDesktop::AnotherCopyRunning() {
   if (lockFd_ >= 0) return false;  // this process holds the lock already
   const QByteArray path = QFile::encodeName(LockFilePath());
@@ -89,18 +178,60 @@ bool QtDesktop::AnotherCopyRunning() {
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const bool held = errno == EWOULDBLOCK;
     close(fd);
+    if (held) AskFirstCopyToRaise(SocketPath());
     return held;
   }
   lockFd_ = fd;
+  ListenForLaterCopies();
   return false;
 }
 
 void QtDesktop::ProcessEvents() { QCoreApplication::processEvents(); }
 
-void QtDesktop::EndProgram(int exitCode) {
+namespace {
+
+// Installed on the application when the program ends: while the toolkit
+// shuts down no handler of the windows, their timers or queued calls runs.
+class EventSink : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    return receiver->isWidgetType() || event->type() == QEvent::Timer ||
+           event->type() == QEvent::MetaCall;
+  }
+};
+
+[[noreturn]] void ExitNow(int exitCode) {
   std::fflush(stdout);
   std::fflush(stderr);
   _exit(exitCode);
+}
+
+}  // namespace
+
+void QtDesktop::EndProgram(int exitCode) {
+  // A second end (the hand-over's event loop delivers nothing to the
+  // windows, but a failure might) ends at once.
+  static bool ending = false;
+  if (ending || !qApp) ExitNow(exitCode);
+  ending = true;
+  qApp->installEventFilter(new EventSink(qApp));
+  // Every window goes at once: for the user the program has ended.
+  for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+  // An unpack cut off here would leave its partial file behind.
+  CancelRunningUnpacks(3000);
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    xcb_flush(x11->connection());
+  // A copy started now is a new program, not a second one.
+  server_.reset();
+  if (lockFd_ >= 0) {
+    close(lockFd_);
+    lockFd_ = -1;
+  }
+  HandClipboardToManager(kHandOverBoundMs);
+  ExitNow(exitCode);
 }
 
 void QtDesktop::ClearClipboard() {
@@ -117,24 +248,31 @@ QByteArray Encode(const QImage& image, const char* format) {
   return writer.write(image) ? bytes : QByteArray();
 }
 
-// A picture on the clipboard, offered as image/png and image/bmp besides
-// Qt's own image type. Each is encoded when a program first asks for it: a
-// viewer puts every picture it shows there, and encoding a wallpaper costs
-// far more than showing it.
+// A picture on the clipboard, offered as image/png and image/bmp and nothing
+// else: Qt's own image type would offer every format its writers know, and a
+// clipboard manager taking the picture over at the end asks for each of them.
+// On Wayland image/png comes first: an offer cut short while windows change
+// keeps one type, and this is the one every program reads. On X11 image/bmp
+// comes first: xfce4-clipman's manager saves every type but the first one
+// offered. Each is encoded when a program first asks for it: a viewer puts
+// every picture it shows there, and encoding a wallpaper costs far more than
+// showing it.
 class ClipboardPicture : public QMimeData {
  public:
-  explicit ClipboardPicture(const QImage& image) : image_(image) { setImageData(image); }
+  explicit ClipboardPicture(const QImage& image) : image_(image) {}
 
   QStringList formats() const override {
-    return QMimeData::formats() << QStringLiteral("image/png") << QStringLiteral("image/bmp");
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+      return {QStringLiteral("image/bmp"), QStringLiteral("image/png")};
+    return {QStringLiteral("image/png"), QStringLiteral("image/bmp")};
   }
   bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
 
  protected:
-  QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+  QVariant retrieveData(const QString& mimeType, QMetaType) const override {
     if (mimeType == QLatin1String("image/png")) return Encoded(png_, "PNG");
     if (mimeType == QLatin1String("image/bmp")) return Encoded(bmp_, "BMP");
-    return QMimeData::retrieveData(mimeType, type);
+    return QVariant();
   }
 
  private:
@@ -154,6 +292,23 @@ bool QtDesktop::SetClipboardImage(const QImage& image) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard || image.isNull()) return false;
   clipboard->setMimeData(new ClipboardPicture(image));
+  // On Wayland a selection set while the windows change (a viewer puts its
+  // first picture there before it is shown) may reach other programs cut
+  // short: offer the same picture again once the new window has the focus.
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return true;
+  reoffer_ = image;
+  reofferClock_.start();
+  if (!reofferConnection_) {
+    reofferConnection_ = QObject::connect(
+        qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [this](QWindow* window) {
+          if (!window || reoffer_.isNull()) return;
+          // Only the change that follows the picture at once: later, the
+          // user may have copied something else meanwhile.
+          if (reofferClock_.elapsed() <= kReofferWithinMs && QGuiApplication::clipboard())
+            QGuiApplication::clipboard()->setMimeData(new ClipboardPicture(reoffer_));
+          reoffer_ = QImage();
+        });
+  }
   return true;
 }
 

@@ -1,10 +1,18 @@
 // The desktop session on Qt: message boxes with the Japanese button texts,
 // the title of the window in front (X11 or the application's own), the
-// single-instance lock, the clipboard and the screen.
+// single-instance lock with its call to the first copy, the clipboard and
+// the screen.
 #pragma once
 
 #include "platform/Host.h"
 
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMetaObject>
+
+#include <memory>
+
+class QLocalServer;
 class QWidget;
 
 namespace korimax {
@@ -21,9 +29,14 @@ MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButton
 // application does not run on X11.
 std::optional<QString> X11ForegroundTitle();
 
+// Brings the program's visible window (a modal box before the others) to
+// the front: out of the minimized state, raised and activated through the
+// window manager. False when no window is shown.
+bool RaiseProgramWindow();
+
 class QtDesktop : public Desktop {
  public:
-  QtDesktop() = default;
+  QtDesktop();
   ~QtDesktop() override;
   QtDesktop(const QtDesktop&) = delete;
   QtDesktop& operator=(const QtDesktop&) = delete;
@@ -40,10 +53,37 @@ class QtDesktop : public Desktop {
 
   // The lock file of the single-instance guard: korimax-menu.lock in the
   // user's runtime folder, or in /tmp/korimax-menu-<uid> without one.
+  // AnotherCopyRunning takes it; the copy that holds it listens on the
+  // socket korimax-menu.socket beside it, where a later copy asks it to
+  // bring its window to the front ("raise") before that later copy ends.
   static QString LockFilePath();
+  static QString SocketPath();
+  // How long EndProgram waits, with every window gone, for the clipboard
+  // manager to take the picture over.
+  static constexpr int kHandOverBoundMs = 3000;
 
  private:
+  void ListenForLaterCopies();
+
   int lockFd_ = -1;  // held for the life of the process once taken
+  std::unique_ptr<QLocalServer> server_;
+  // The picture to offer again on Wayland once the focus has moved.
+  static constexpr int kReofferWithinMs = 2000;
+  QImage reoffer_;
+  QElapsedTimer reofferClock_;
+  QMetaObject::Connection reofferConnection_;
 };
+
+// On X11, when this program owns the clipboard and a clipboard manager runs
+// (an owner of CLIPBOARD_MANAGER): asks the manager to take the clipboard's
+// contents over (SAVE_TARGETS) and lets the toolkit serve its requests until
+// the manager says it is done or the time is up.
+// Runs the event loop: call it with the program's own handlers kept out.
+// True when the manager confirmed.
+bool HandClipboardToManager(int boundMs);
+
+// Asks the copy that holds the lock to bring its window to the front and
+// says so on stderr. True when that copy answered.
+bool AskFirstCopyToRaise(const QString& socketPath);
 
 }  // namespace korimax

@@ -2,21 +2,42 @@
 
 #include "platform/ArchiveLibrary.h"
 #include "platform/CommandLine.h"
+#include "platform/DesktopText.h"
+#include "platform/DiscNames.h"
 #include "platform/FileCopy.h"
+#include "platform/WindowsProgram.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/UnpackProgress.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <system_error>
+#include <vector>
+
+extern char** environ;
 
 namespace korimax {
 namespace {
@@ -29,11 +50,148 @@ void Complain(const QString& line) {
 
 fs::path ToPath(const QString& hostPath) { return fs::path(QFile::encodeName(hostPath).toStdString()); }
 
+// A host path as text, for messages, keys and names of copies only, each
+// name decoded as the disc's names are (UTF-8, else code page 932): the bytes
+// do not survive it, so nothing is opened or started through it.
+QString Shown(const fs::path& hostPath) {
+  QStringList names;
+  for (const fs::path& part : hostPath) names << DecodeDiscName(part.native());
+  QString text = names.join(QLatin1Char('/'));
+  if (text.startsWith(QStringLiteral("//"))) text.remove(0, 1);  // the root's own "/"
+  return text;
+}
+
+// The file URL of a host path, its bytes percent-encoded, so that a name that
+// is not UTF-8 reaches the opener unchanged.
+QUrl FileUrl(const fs::path& hostPath) {
+  const QByteArray bytes = QByteArray::fromStdString(fs::absolute(hostPath).lexically_normal().native());
+  return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+// Starts a program detached (it outlives the menu and is never waited for),
+// its arguments and working folder passed as bytes, with some variables of
+// the environment set. The started process's id, or 0 when it could not be
+// started.
+qint64 StartDetached(const fs::path& program, const std::vector<std::string>& arguments,
+                     const fs::path& folder, const std::vector<std::string>& settings) {
+  std::vector<std::string> words{program.native()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables = settings;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string v = *e;
+    const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) {
+      return v.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0;
+    });
+    if (!replaced) variables.push_back(v);
+  }
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  const std::string where = folder.native();
+
+  // The child reports the grandchild's id, the grandchild the errno of a
+  // failed exec; a good exec closes the pipe (close-on-exec).
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return 0;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return 0;
+  }
+  if (child == 0) {
+    ::setsid();
+    const pid_t grandchild = ::fork();
+    if (grandchild == 0) {
+      int error = 0;
+      if (::chdir(where.c_str()) != 0) error = errno;
+      if (error == 0) {
+        ::execve(argv[0], argv.data(), envp.data());
+        error = errno;
+      }
+      (void)!::write(report[1], &error, sizeof error);
+      ::_exit(127);
+    }
+    const std::int64_t id = grandchild;
+    (void)!::write(report[1], &id, sizeof id);
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  std::int64_t id = 0;
+  int error = 0;
+  const bool gotId = ::read(report[0], &id, sizeof id) == sizeof id;
+  const ssize_t failed = ::read(report[0], &error, sizeof error);
+  ::close(report[0]);
+  return gotId && id > 0 && failed == 0 ? id : 0;
+}
+
 bool IsWindowsProgram(const QString& path) {
   const QString suffix = QFileInfo(path).suffix();
   return suffix.compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0 ||
          suffix.compare(QLatin1String("com"), Qt::CaseInsensitive) == 0 ||
          suffix.compare(QLatin1String("bat"), Qt::CaseInsensitive) == 0;
+}
+
+// How long a program handed to Wine counts as starting: the busy cursor
+// shows meanwhile (unless it ends sooner), and a second start of the same
+// program is not made. Wine's first start in a fresh prefix takes this long.
+constexpr qint64 kWineSettleMs = 20000;
+
+// Text documents larger than this are no read-me of a CD-ROM.
+constexpr qint64 kMaxTextDocument = 16 * 1024 * 1024;
+
+QByteArray ReadHead(const fs::path& path, qint64 bytes) {
+  std::ifstream in(path, std::ios::binary);
+  QByteArray head(bytes, '\0');
+  in.read(head.data(), bytes);
+  head.truncate(in.gcount());
+  return head;
+}
+
+WineInstall FindWine() {
+  return WineInstall{QStandardPaths::findExecutable(QStringLiteral("wine")),
+                     WineRuns32Bit(QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine64")),
+                                   QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine")))};
+}
+
+QString SystemFamily() {
+  QFile osRelease(QStringLiteral("/etc/os-release"));
+  if (!osRelease.open(QIODevice::ReadOnly)) return QString();
+  return DistributionFamily(osRelease.read(64 * 1024));
+}
+
+// The installed Japanese locale, looked up once.
+QString WineLocale() {
+  static const QString locale = [] {
+    QProcess list;
+    list.start(QStringLiteral("locale"), {QStringLiteral("-a")});
+    if (!list.waitForFinished(3000)) return QString();
+    return JapaneseLocale(QString::fromLocal8Bit(list.readAllStandardOutput()).split(QLatin1Char('\n')));
+  }();
+  return locale;
+}
+
+bool Running(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+
+// The busy cursor while a started program comes up: until it ends or the
+// settling time has passed.
+void ShowBusyWhileStarting(qint64 pid) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+  auto* poll = new QTimer(QCoreApplication::instance());
+  const qint64 until = QDateTime::currentMSecsSinceEpoch() + kWineSettleMs;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, pid, until] {
+    if (Running(pid) && QDateTime::currentMSecsSinceEpoch() < until) return;
+    QGuiApplication::restoreOverrideCursor();
+    poll->deleteLater();
+  });
+  poll->start(250);
 }
 
 void ShowUnpackBox(const QString& text) {
@@ -53,41 +211,84 @@ QtShell::QtShell(FileSystem& files, Extractor extract)
 
 bool QtShell::ProgramExists(const QString& path) const {
   if (path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'))) return false;
-  const QString host = files_.HostPath(path);
-  return !host.isEmpty() && QFileInfo(host).isFile();
+  const fs::path host = files_.HostPath(path);
+  std::error_code error;
+  return !host.empty() && fs::is_regular_file(host, error);
 }
 
-bool QtShell::OpenOnDesktop(const QString& hostPath) const {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(hostPath));
+bool QtShell::OpenOnDesktop(const fs::path& hostPath) const {
+  return QDesktopServices::openUrl(FileUrl(hostPath));
 }
 
 bool QtShell::RunThroughWine(const QString& program, const QStringList& arguments,
-                             const QString& hostWorkingFolder) const {
-  const QString hostProgram = files_.HostPath(program);
-  if (hostProgram.isEmpty() || !QFileInfo(hostProgram).isFile()) {
+                             const fs::path& hostProgramFolder) const {
+  const fs::path hostFile = files_.HostPath(program);
+  std::error_code error;
+  if (hostFile.empty() || !fs::is_regular_file(hostFile, error)) {
     Complain(QStringLiteral("no such program: %1").arg(program));
     return false;
   }
-  const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-  if (wine.isEmpty()) {
-    Complain(QStringLiteral("cannot start %1: wine is not installed").arg(program));
+  const WineInstall wine = FindWine();
+  const QString hostProgram = Shown(hostFile);
+  const ProgramMachine machine = ReadProgramMachine(ReadHead(hostFile, 4096));
+  if (const auto refusal = WineRefusal(machine, wine, SystemFamily())) {
+    Complain(wine.wine.isEmpty()
+                 ? QStringLiteral("cannot start %1: wine is not installed").arg(hostProgram)
+                 : QStringLiteral("cannot start %1: a 32-bit program, and this wine runs 64-bit programs only")
+                       .arg(hostProgram));
+    ShowMessageBox(nullptr, *refusal, MessageButtons::Ok, MessageIcon::Exclamation, QString());
     return false;
   }
-  // wine knows nothing of the menu's drives: it gets host paths.
-  QString folder = hostWorkingFolder;
-  if (!QFileInfo(folder).isDir()) folder = QFileInfo(hostProgram).absolutePath();
-  if (!QProcess::startDetached(wine, QStringList{hostProgram} + arguments, folder)) {
-    Complain(QStringLiteral("cannot start %1 through wine").arg(program));
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (const auto last = recentStarts_.constFind(hostProgram);
+      last != recentStarts_.cend() && now - last->time < kWineSettleMs && Running(last->pid)) {
+    Complain(QStringLiteral("%1 is still starting; not starting it again").arg(hostProgram));
+    return true;
+  }
+
+  // wine knows nothing of the menu's drives: it gets host paths, as bytes.
+  fs::path folder = hostProgramFolder;
+  if (folder.empty() || !fs::is_directory(folder, error)) folder = fs::absolute(hostFile).parent_path();
+  std::vector<std::string> words{hostFile.native()};
+  for (const QString& a : arguments) words.push_back(a.toStdString());
+  // With a Japanese locale Wine gives the program code page 932, so the
+  // program reads and writes its Japanese folder names as on Japanese Windows.
+  std::vector<std::string> settings;
+  if (const QString locale = WineLocale(); !locale.isEmpty()) {
+    settings.push_back("LANG=" + locale.toStdString());
+    settings.push_back("LC_ALL=" + locale.toStdString());
+  }
+  const qint64 pid = StartDetached(ToPath(wine.wine), words, folder, settings);
+  if (pid == 0) {
+    Complain(QStringLiteral("cannot start %1 through wine").arg(hostProgram));
     return false;
   }
+  recentStarts_.insert(hostProgram, RecentStart{now, pid});
+  ShowBusyWhileStarting(pid);
   return true;
 }
 
+QString QtShell::DesktopTextCopy(const fs::path& hostFile) const {
+  std::error_code error;
+  if (fs::file_size(hostFile, error) > std::uintmax_t(kMaxTextDocument) || error) return QString();
+  const QString hostSource = Shown(hostFile);
+  const QString cache =
+      QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/korimax-menu");
+  const QString copy = DesktopTextCopyPath(cache, hostSource);
+  if (!QDir().mkpath(QFileInfo(copy).absolutePath())) return QString();
+  QFile::setPermissions(cache, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QSaveFile out(copy);
+  if (!out.open(QIODevice::WriteOnly)) return QString();
+  out.write(DiscTextForDesktop(ReadHead(hostFile, kMaxTextDocument)));
+  return out.commit() ? copy : QString();
+}
+
 bool QtShell::StartUnpack(const QString& archive, const QString& destination) const {
-  const QString hostArchive = files_.HostPath(archive);
-  if (hostArchive.isEmpty()) {
+  const fs::path hostArchiveFile = files_.HostPath(archive);
+  const QString hostArchive = Shown(hostArchiveFile);
+  if (hostArchiveFile.empty()) {
     Complain(QStringLiteral("cannot unpack %1: no such archive").arg(archive));
-    ShowUnpackBox(QStringLiteral("解凍できませんでした。\n%1\n書庫が見つかりません。").arg(archive));
+    ShowUnpackBox(QStringLiteral("解凍できませんでした。\n%1\n書庫が見つかりません。").arg(files_.ShownPath(archive)));
     return false;
   }
   // The folder comes from a command line: only the install tree is written.
@@ -95,28 +296,41 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
   if (!hostDestination) {
     const QString reason = RefusedDestinationText(destination);
     Complain(QStringLiteral("cannot unpack %1: %2").arg(archive, reason));
-    ShowUnpackBox(QStringLiteral("解凍できませんでした。\n%1\n%2").arg(archive, reason));
+    ShowUnpackBox(QStringLiteral("解凍できませんでした。\n%1\n%2").arg(hostArchive, reason));
     return false;
   }
   // The unpacking program ran on its own; the extraction runs on a worker so
-  // that the windows go on and nobody waits. A failure gets its own box.
+  // that the windows go on and nobody waits. It shows its progress when it
+  // takes a while; a failure gets its own box, a cancel none.
+  auto job = std::make_shared<UnpackJob>(hostArchive, QFile::decodeName(hostDestination->c_str()));
   Extractor extract = extract_;
   QThreadPool::globalInstance()->start(
-      [extract, archive, from = ToPath(hostArchive), to = *hostDestination] {
-        const ExtractResult result = extract(from, to);
-        if (result.ok) return;
+      [extract, job, hostArchive, from = hostArchiveFile, to = *hostDestination] {
+        ExtractOptions options;
+        options.progress = job->Progress();
+        const ExtractResult result = extract(from, to, options);
+        job->Finish(result);
+        if (result.ok || result.cancelled) return;
         const QString error = DescribeFailedUnpack(result);
-        Complain(QStringLiteral("cannot unpack %1: %2").arg(archive, error));
-        ShowUnpackBox(QStringLiteral("解凍できませんでした。\n%1\n%2").arg(archive, error));
+        Complain(QStringLiteral("cannot unpack %1: %2").arg(hostArchive, error));
+        ShowUnpackBox(QStringLiteral("解凍できませんでした。\n%1\n%2").arg(hostArchive, error));
       });
   return true;
 }
 
 bool QtShell::Open(const QString& target, const QString& workingFolder) {
-  const QString host = files_.HostPath(target);
-  if (host.isEmpty() || !QFileInfo::exists(host)) return false;
-  if (QFileInfo(host).isFile() && IsWindowsProgram(host)) {
+  const fs::path host = files_.HostPath(target);
+  std::error_code error;
+  if (host.empty() || !fs::exists(host, error)) return false;
+  const bool file = fs::is_regular_file(host, error);
+  if (file && IsWindowsProgram(Shown(host))) {
     return RunThroughWine(target, {}, files_.HostPath(workingFolder));
+  }
+  // The disc's texts are Shift-JIS; the desktop's editors read UTF-8.
+  if (file && IsDiscTextDocument(Shown(host))) {
+    const QString copy = DesktopTextCopy(host);
+    if (!copy.isEmpty()) return OpenOnDesktop(ToPath(copy));
+    Complain(QStringLiteral("no UTF-8 copy of %1; opening it as it is").arg(Shown(host)));
   }
   return OpenOnDesktop(host);
 }
@@ -125,12 +339,21 @@ bool QtShell::Start(const QString& commandLine) {
   const StartDecision decision =
       DecideStart(commandLine, [this](const QString& path) { return ProgramExists(path); });
   if (const auto* open = std::get_if<OpenFolder>(&decision)) {
-    const QString host = files_.HostPath(open->folder);
-    if (host.isEmpty() || !QFileInfo(host).isDir()) {
+    const fs::path hostFolder = files_.HostPath(open->folder);
+    std::error_code error;
+    const QString host = Shown(hostFolder);
+    if (hostFolder.empty() || !fs::is_directory(hostFolder, error)) {
       Complain(QStringLiteral("no such folder: %1").arg(open->folder));
       return false;
     }
-    return OpenOnDesktop(host);
+    // A folder that an unpack is still filling is shown once it is whole.
+    RunWhenUnpacked(host, [this, host, hostFolder](bool filled) {
+      if (filled)
+        OpenOnDesktop(hostFolder);
+      else
+        Complain(QStringLiteral("not showing %1: its unpack did not finish").arg(host));
+    });
+    return true;
   }
   if (const auto* unpack = std::get_if<Unpack>(&decision)) {
     return StartUnpack(unpack->archive, unpack->destination);
@@ -143,11 +366,9 @@ bool QtShell::Start(const QString& commandLine) {
 }
 
 bool QtShell::Copy(const QString& source, const QString& destination) {
-  const QString hostSource = files_.HostPath(source);
-  const QString hostDestination = files_.HostPath(destination);
-  if (hostSource.isEmpty() || hostDestination.isEmpty()) return false;
-  const fs::path from = ToPath(hostSource);
-  fs::path to = ToPath(hostDestination);
+  const fs::path from = files_.HostPath(source);
+  fs::path to = files_.HostPath(destination, HostUse::Write);
+  if (from.empty() || to.empty()) return false;
   std::error_code error;
   const fs::file_status status = fs::status(from, error);
   if (error || !fs::exists(status)) return false;

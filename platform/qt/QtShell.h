@@ -7,6 +7,8 @@
 #include "platform/Archive.h"
 #include "platform/Host.h"
 
+#include <QHash>
+
 #include <filesystem>
 #include <functional>
 
@@ -15,9 +17,10 @@ namespace korimax {
 class QtShell : public Shell {
  public:
   // Unpacks an archive into a host folder (ExtractArchive in the program).
-  // Runs on a worker thread.
+  // Runs on a worker thread; the options carry the progress window's callback.
   using Extractor = std::function<ExtractResult(const std::filesystem::path& archive,
-                                                const std::filesystem::path& destination)>;
+                                                const std::filesystem::path& destination,
+                                                const ExtractOptions& options)>;
 
   QtShell(FileSystem& files, Extractor extract);
 
@@ -28,13 +31,23 @@ class QtShell : public Shell {
 
  private:
   bool ProgramExists(const QString& path) const;
-  bool OpenOnDesktop(const QString& hostPath) const;
+  bool OpenOnDesktop(const std::filesystem::path& hostPath) const;
   bool RunThroughWine(const QString& program, const QStringList& arguments,
-                      const QString& hostWorkingFolder) const;
+                      const std::filesystem::path& hostProgramFolder) const;
   bool StartUnpack(const QString& archive, const QString& destination) const;
+  // The disc's text document as a UTF-8 copy in the user's cache, or the
+  // empty text when no copy could be made.
+  QString DesktopTextCopy(const std::filesystem::path& hostSource) const;
 
   FileSystem& files_;
   Extractor extract_;
+  // Programs handed to Wine lately, by host path: Wine's first start takes
+  // long, and a second click must not start a second copy meanwhile.
+  struct RecentStart {
+    qint64 time = 0;  // ms since the epoch
+    qint64 pid = 0;
+  };
+  mutable QHash<QString, RecentStart> recentStarts_;
 };
 
 }  // namespace korimax

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <langinfo.h>
 #include <stdexcept>
+#include <vector>
 
 using namespace korimax;
 
@@ -88,6 +89,42 @@ class TestApplication : public QObject {
     QCOMPARE(outcome.exitCode, 1);
     QCOMPARE(outcome.errLines, QStringList{QStringLiteral("korimax-menu: ") + message});
     QCOMPARE(outcome.out, QStringLiteral("box: Korimx200310 | %1\n").arg(message));
+  }
+
+  void platformChoice_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("qpaPlatform");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("asked");
+    const QStringList plain{QStringLiteral("korimax-menu"), QStringLiteral("/media/cd")};
+    QTest::newRow("X named: xcb, Wayland behind it") << plain << QByteArray() << QByteArray(":0")
+                                                    << QByteArray("xcb;wayland");
+    QTest::newRow("Wayland alone: Qt chooses") << plain << QByteArray() << QByteArray()
+                                               << QByteArray();
+    QTest::newRow("the user's QT_QPA_PLATFORM") << plain << QByteArray("wayland")
+                                                << QByteArray(":0") << QByteArray();
+    QTest::newRow("the user's -platform")
+        << QStringList{QStringLiteral("korimax-menu"), QStringLiteral("-platform"),
+                       QStringLiteral("wayland")}
+        << QByteArray() << QByteArray(":0") << QByteArray();
+    QTest::newRow("the user's --platform=")
+        << QStringList{QStringLiteral("korimax-menu"), QStringLiteral("--platform=offscreen")}
+        << QByteArray() << QByteArray(":0") << QByteArray();
+    QTest::newRow("a disc folder named like an option is no choice")
+        << QStringList{QStringLiteral("korimax-menu"), QStringLiteral("/tmp/-platform")}
+        << QByteArray() << QByteArray(":1") << QByteArray("xcb;wayland");
+  }
+
+  void platformChoice() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, qpaPlatform);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, asked);
+    QList<QByteArray> bytes;
+    std::vector<const char*> argv;
+    for (const QString& a : arguments) bytes << a.toLocal8Bit();
+    for (const QByteArray& b : bytes) argv.push_back(b.constData());
+    QCOMPARE(PlatformToAsk(int(argv.size()), argv.data(), qpaPlatform, display), asked);
   }
 
   void characterTypeBecomesUtf8() {

@@ -103,6 +103,9 @@ class TestDiscLocation : public QObject {
                                                    << QStringList{} << "disc";
     QTest::newRow("a given wrong folder is told, then asked")
         << "other" << QStringList{"disc"} << QStringList{"other"} << QStringList{"other"} << "disc";
+    QTest::newRow("an image file is taken as it is")
+        << "" << QStringList{"other", "disc.iso"} << QStringList{"~", "other"} << QStringList{"other"}
+        << "disc.iso";
   }
 
   void chooseDiscFolder() {
@@ -113,6 +116,7 @@ class TestDiscLocation : public QObject {
     QFETCH(QString, result);
     Make(QStringLiteral("disc/MENU/TOP.bmp"), true);
     Make(QStringLiteral("other/MENU"), false);
+    Make(QStringLiteral("disc.iso"), true);
     const auto full = [&](const QString& relative) {
       if (relative.isEmpty()) return QString();
       if (relative == QStringLiteral("~")) return QDir::homePath();
@@ -139,6 +143,54 @@ class TestDiscLocation : public QObject {
       QVERIFY2(told[i].contains(full(toldAbout[i])) && told[i].contains(QStringLiteral("MENU/TOP.bmp")),
                qPrintable(told[i]));
     }
+  }
+
+  // What the folder chooser does with the entry taken, and what an argument is.
+  void chooserStep_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("a folder holding the disc is the answer")
+        << QStringList{"CD/Menu/top.bmp"} << "CD" << int(ChooserStep::Accept) << int(DiscKind::Folder);
+    QTest::newRow("another folder is opened")
+        << QStringList{"home/images/"} << "home" << int(ChooserStep::Enter) << int(DiscKind::Folder);
+    QTest::newRow("an image file is the answer")
+        << QStringList{"home/korimax.iso"} << "home/korimax.iso" << int(ChooserStep::Accept)
+        << int(DiscKind::Image);
+    QTest::newRow("a cue sheet is the answer")
+        << QStringList{"home/KORIMAX.CUE"} << "home/KORIMAX.CUE" << int(ChooserStep::Accept)
+        << int(DiscKind::Image);
+    QTest::newRow("nothing there") << QStringList{} << "gone.iso" << int(ChooserStep::Refuse)
+                                   << int(DiscKind::Missing);
+  }
+
+  void chooserStep() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, taken);
+    QFETCH(int, step);
+    QFETCH(int, kind);
+    for (const QString& f : files) Make(f, !f.endsWith(QLatin1Char('/')));
+    QCOMPARE(int(StepFor(scratch_.filePath(taken))), step);
+    QCOMPARE(int(KindOf(scratch_.filePath(taken))), kind);
+  }
+
+  void imageFilters() {
+    const QStringList filters = ImageNameFilters();
+    for (const char* name : {"a.iso", "A.ISO", "b.cue", "B.CUE", "c.bin", "C.BIN"})
+      QVERIFY2(QDir::match(filters, QLatin1String(name)), name);
+    QVERIFY(!QDir::match(filters, QStringLiteral("disc.zip")));
+  }
+
+  void cacheRoot() {
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", "/var/tmp/alice-cache");
+    QCOMPARE(ImageCacheRoot(), u"/var/tmp/alice-cache/korimax-menu"_qs);
+    qputenv("XDG_CACHE_HOME", "relative/cache");  // not absolute: ignored
+    QCOMPARE(ImageCacheRoot(), QDir::homePath() + u"/.cache/korimax-menu"_qs);
+    qunsetenv("XDG_CACHE_HOME");
+    QCOMPARE(ImageCacheRoot(), QDir::homePath() + u"/.cache/korimax-menu"_qs);
+    if (!saved.isNull()) qputenv("XDG_CACHE_HOME", saved);
   }
 };
 

@@ -75,6 +75,9 @@ struct Fixture {
   // entry, {S} the entry's disc folder, {F} the collection's folder.
   QString Expand(QString text, const QString& target) const {
     const QString desk = rh.files.DesktopDirectory() + QLatin1Char('\\');
+    // Questions name the host path of the folder.
+    text.replace(QStringLiteral("{HT}"), rh.files.ShownPath(target));
+    text.replace(QStringLiteral("{HF}"), rh.files.ShownPath(desk + QStringLiteral("KORIMX\\200310\\FREE\\")));
     text.replace(QStringLiteral("{T}"), target);
     text.replace(QStringLiteral("{F}"), desk + QStringLiteral("KORIMX\\200310\\FREE"));
     text.replace(QStringLiteral("{D}"), desk);
@@ -111,26 +114,26 @@ class InstallerTest : public QObject {
 
     QTest::newRow("ROOT LZH: question, archive library, hand-off")
         << home << "clock.lzh" << "ROOT" << "KORIMX/200310/FREE/clock"
-        << (QStringList{"ask {T} に解凍します。"} + library +
+        << (QStringList{"ask {HT} に解凍します。"} + library +
             QStringList{"unlha Unlha E -a1 \"{S}clock.lzh\" \"{T}\\\"", handOff});
     QTest::newRow("ROOT LZH, extension and kind in other case")
         << home << "CLOCK.Lzh" << "root" << "KORIMX/200310/FREE/CLOCK"
-        << (QStringList{"ask {T} に解凍します。"} + library +
+        << (QStringList{"ask {HT} に解凍します。"} + library +
             QStringList{"unlha Unlha E -a1 \"{S}CLOCK.Lzh\" \"{T}\\\"", handOff});
     QTest::newRow("LZH of the empty kind: library check, then the unpacking program")
         << home << "arc.lzh" << "" << "KORIMX/200310/FREE/arc"
-        << (QStringList{"ask {T} に解凍します。"} + library +
+        << (QStringList{"ask {HT} に解凍します。"} + library +
             QStringList{unzipOf.arg("arc.lzh"), handOff});
     QTest::newRow("LZH of kind NOTICE: as empty")
         << home << "arc.lzh" << "NOTICE" << "KORIMX/200310/FREE/arc"
-        << (QStringList{"ask {T} に解凍します。"} + library +
+        << (QStringList{"ask {HT} に解凍します。"} + library +
             QStringList{unzipOf.arg("arc.lzh"), handOff});
     QTest::newRow("ZIP of the empty kind: the unpacking program, no library")
         << home << "viewer.zip" << "" << "KORIMX/200310/FREE/viewer"
-        << QStringList{"ask {T} に解凍します。", unzipOf.arg("viewer.zip"), handOff};
+        << QStringList{"ask {HT} に解凍します。", unzipOf.arg("viewer.zip"), handOff};
     QTest::newRow("ZIP of kind ROOT: as empty")
         << home << "viewer.zip" << "ROOT" << "KORIMX/200310/FREE/viewer"
-        << QStringList{"ask {T} に解凍します。", unzipOf.arg("viewer.zip"), handOff};
+        << QStringList{"ask {HT} に解凍します。", unzipOf.arg("viewer.zip"), handOff};
     QTest::newRow("set-up program: started from the disc, no hand-off")
         << home << "setup.exe" << "" << "KORIMX/200310/FREE/setup"
         << QStringList{"ask インストールを開始します。", "start {S}setup.exe in {T}"};
@@ -147,17 +150,17 @@ class InstallerTest : public QObject {
                        "start {S}setup.exe in {T}"};
     QTest::newRow("DOS program: copied, the copy started, hand-off")
         << home << "tool.exe" << "DOS" << "KORIMX/200310/FREE/tool"
-        << QStringList{"ask {T} に解凍します。", "filecopy {S}tool.exe -> {T}\\tool.exe",
+        << QStringList{"ask {HT} に解凍します。", "filecopy {S}tool.exe -> {T}\\tool.exe",
                        "start {T}\\tool.exe in {T}", handOff};
     QTest::newRow("EXE of kind COPY: shell copy, no hand-off")
         << home << "setup.exe" << "COPY" << "KORIMX/200310/FREE/setup"
-        << QStringList{"ask {T} にコピーします。", "copy {S}setup.exe -> {T}\\"};
+        << QStringList{"ask {HT} にコピーします。", "copy {S}setup.exe -> {T}\\"};
     QTest::newRow("LZH of kind COPY: shell copy, hand-off")
         << home << "arc.lzh" << "COPY" << "KORIMX/200310/FREE/arc"
-        << QStringList{"ask {T} にコピーします。", "copy {S}arc.lzh -> {T}\\", handOff};
+        << QStringList{"ask {HT} にコピーします。", "copy {S}arc.lzh -> {T}\\", handOff};
     QTest::newRow("ZIP of kind COPY: shell copy, hand-off")
         << home << "viewer.zip" << "COPY" << "KORIMX/200310/FREE/viewer"
-        << QStringList{"ask {T} にコピーします。", "copy {S}viewer.zip -> {T}\\", handOff};
+        << QStringList{"ask {HT} にコピーします。", "copy {S}viewer.zip -> {T}\\", handOff};
     QTest::newRow("page: no question, folder made, opened, no hand-off")
         << home << "index.htm" << "" << "KORIMX/200310/FREE/index"
         << QStringList{"open {S}index.htm in {S}"};
@@ -169,16 +172,16 @@ class InstallerTest : public QObject {
         << QStringList{"copy {S}index.htm -> {T}\\", handOff};
     QTest::newRow("other file: shell open after the unpack question, no hand-off")
         << home << "readme.txt" << "" << "KORIMX/200310/FREE/readme"
-        << QStringList{"ask {T} に解凍します。", "open {S}readme.txt in {S}"};
+        << QStringList{"ask {HT} に解凍します。", "open {S}readme.txt in {S}"};
     QTest::newRow(".html is no page")
         << home << "index.html" << "LAU" << "KORIMX/200310/FREE/index"
-        << QStringList{"ask {T} に解凍します。", "open {S}index.html in {S}"};
+        << QStringList{"ask {HT} に解凍します。", "open {S}index.html in {S}"};
     QTest::newRow("other file of kind COPY: shell copy, hand-off")
         << home << "readme.txt" << "COPY" << "KORIMX/200310/FREE/readme"
-        << QStringList{"ask {T} にコピーします。", "copy {S}readme.txt -> {T}\\", handOff};
+        << QStringList{"ask {HT} にコピーします。", "copy {S}readme.txt -> {T}\\", handOff};
     QTest::newRow("name without a dot: the collection folder itself")
         << home << "README" << "COPY" << "KORIMX/200310/FREE"
-        << QStringList{"ask {F}\\ にコピーします。", "copy {S}README -> {F}\\\\",
+        << QStringList{"ask {HF} にコピーします。", "copy {S}README -> {F}\\\\",
                        "start Explorer.exe /e, {F}\\ in {F}"};
     QTest::newRow("FOLDER: the disc folder in Explorer, nothing asked or made")
         << home << "pics" << "FOLDER" << ""
@@ -191,22 +194,22 @@ class InstallerTest : public QObject {
     const QString quoted = QStringLiteral("\"{T}\"");
     QTest::newRow("blank in the desktop: ROOT LZH, library gets the path unquoted")
         << blank << "clock.lzh" << "ROOT" << "KORIMX/200310/FREE/clock"
-        << (QStringList{"ask {T} に解凍します。"} + library +
+        << (QStringList{"ask {HT} に解凍します。"} + library +
             QStringList{"unlha Unlha E -a1 \"{S}clock.lzh\" \"{T}\\\"",
                         "start Explorer.exe /e, " + quoted + " in {T}"});
     QTest::newRow("blank in the desktop: ZIP, the install folder quoted after -d")
         << blank << "viewer.zip" << "" << "KORIMX/200310/FREE/viewer"
-        << QStringList{"ask {T} に解凍します。",
+        << QStringList{"ask {HT} に解凍します。",
                        "start Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d" + quoted + " {S}viewer.zip in {T}",
                        "start Explorer.exe /e, " + quoted + " in {T}"};
     QTest::newRow("blank in the desktop: DOS copy plain, its start quoted")
         << blank << "tool.exe" << "DOS" << "KORIMX/200310/FREE/tool"
-        << QStringList{"ask {T} に解凍します。", "filecopy {S}tool.exe -> {T}\\tool.exe",
+        << QStringList{"ask {HT} に解凍します。", "filecopy {S}tool.exe -> {T}\\tool.exe",
                        "start \"{T}\\tool.exe\" in {T}",
                        "start Explorer.exe /e, " + quoted + " in {T}"};
     QTest::newRow("blank in the desktop: shell copy plain")
         << blank << "arc.lzh" << "COPY" << "KORIMX/200310/FREE/arc"
-        << QStringList{"ask {T} にコピーします。", "copy {S}arc.lzh -> {T}\\",
+        << QStringList{"ask {HT} にコピーします。", "copy {S}arc.lzh -> {T}\\",
                        "start Explorer.exe /e, " + quoted + " in {T}"};
   }
 
@@ -440,8 +443,11 @@ class InstallerTest : public QObject {
     const MessageRecord& box = f.rh.desktop.messages[1];
     QCOMPARE(box.icon, MessageIcon::Critical);
     QCOMPARE(box.buttons, MessageButtons::Ok);
-    QVERIFY2(box.text.startsWith(QStringLiteral("解凍できませんでした。\nQ:\\FREE\\NET\\clock.lzh\n")),
+    // The box names the archive as the user finds it on the host.
+    QVERIFY2(box.text.startsWith(QStringLiteral("解凍できませんでした。\n") +
+                                 f.rh.files.ShownPath(QStringLiteral("Q:\\FREE\\NET\\clock.lzh")) + "\n"),
              qPrintable(box.text));
+    QVERIFY(!box.text.contains(QStringLiteral("Q:\\")));
     QVERIFY2(box.text.contains(QStringLiteral("解凍されていません")) ||
                  box.text.contains(QStringLiteral("見つかりません")),
              qPrintable(box.text));
@@ -467,7 +473,8 @@ class InstallerTest : public QObject {
     InstallItem(f.rh.host(), f.state, kind);
     QCOMPARE(f.rh.desktop.messages.size(), 2);
     QVERIFY2(f.rh.desktop.messages[1].text.startsWith(
-                 QStringLiteral("コピーできませんでした。\nQ:\\FREE\\NET\\") + file),
+                 QStringLiteral("コピーできませんでした。\n") +
+                 f.rh.files.ShownPath(QStringLiteral("Q:\\FREE\\NET\\") + file)),
              qPrintable(f.rh.desktop.messages[1].text));
     QCOMPARE(f.rh.desktop.messages[1].icon, MessageIcon::Critical);
     QVERIFY(f.rh.shell.starts.isEmpty());

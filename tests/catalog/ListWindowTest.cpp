@@ -191,7 +191,8 @@ class ListWindowTest : public QObject {
     frmSOFT& w = f.Open(2, FormKind::SoftShare2);
     w.imgBUTTON(2)->onClick(2);
     const QString target = f.rec.files.DesktopDirectory() + "\\KORIMX\\200310\\FREE\\clock";
-    QCOMPARE(f.rec.desktop.messages[0].text, target + " に解凍します。");
+    QCOMPARE(f.rec.desktop.messages[0].text, f.rec.files.ShownPath(target) + " に解凍します。");
+    QVERIFY(f.rec.desktop.messages[0].text.startsWith(QLatin1Char('/')));
     QCOMPARE(f.rec.unlha.calls.last(),
              "Unlha E -a1 \"Q:\\FREE\\NET\\clock.lzh\" \"" + target + "\\\"");
     QCOMPARE(f.rec.shell.starts.last().commandLine, "Explorer.exe /e, " + target);

@@ -7,10 +7,10 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 [ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
 disc=$(cd "$KORIMAX_DISC" && pwd -P)
-chooser='^CD-ROM のフォルダを選んでください$'
+chooser='^CD-ROM のフォルダかイメージを選んでください$'
 
 help=$(env -u DISPLAY QT_QPA_PLATFORM= "$KORIMAX_BIN" --help) || e2e_fail "--help failed"
-grep -q '^Usage: korimax-menu \[DISC_FOLDER\]' <<<"$help" || e2e_fail "--help printed: $help"
+grep -q '^Usage: korimax-menu \[DISC_FOLDER | DISC_IMAGE\]' <<<"$help" || e2e_fail "--help printed: $help"
 version=$(env -u DISPLAY QT_QPA_PLATFORM= "$KORIMAX_BIN" --version) || e2e_fail "--version failed"
 [[ "$version" =~ ^korimax-menu\ [0-9]+\.[0-9]+ ]] || e2e_fail "--version printed: $version"
 

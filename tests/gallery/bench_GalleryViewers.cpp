@@ -6,8 +6,12 @@
 //   2. One index page of twelve 160 x 120 thumbnails, until painted.
 // The wallpaper is the sample disc's; the thumbnails are made for the run
 // from the sample disc's photos, at 160 x 120 (the disc's own are smaller).
-// The clipboard is the real host's. Offscreen; prints milliseconds per
-// operation (median of the rounds) and the ratios.
+// The clipboard is the real host's. Offscreen unless QT_QPA_PLATFORM says
+// otherwise; prints milliseconds per operation (median of the rounds, with
+// the interquartile range and the extremes) and the ratios. It runs in a
+// private runtime folder, so no running copy of the program can end it, and
+// fails (non-zero, a message) when the program would end or nothing was
+// measured.
 //
 //   bench_GalleryViewers [rounds]
 #include "gallery/GalleryForms.h"
@@ -19,6 +23,7 @@
 #include "platform/qt/QtDesktop.h"
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
+#include "tests/support/BenchSession.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QApplication>
@@ -41,6 +46,16 @@ using namespace korimax;
 namespace {
 
 const fs::path kSampleDisc = KORIMAX_SAMPLE_DISC;
+constexpr char kBench[] = "bench_GalleryViewers";
+
+// The real desktop, except that ending the program ends the benchmark as a
+// failure: a viewer that quits has measured nothing.
+class BenchDesktop : public QtDesktop {
+ public:
+  [[noreturn]] void EndProgram(int exitCode) override {
+    bench::Fail(kBench, "the program ended with status " + std::to_string(exitCode) + " before it was measured");
+  }
+};
 
 // Reads the file and decodes it to 32-bit pixels, as the picture loader
 // gives them; returns a checksum so that nothing is optimised away.
@@ -69,9 +84,12 @@ unsigned DecodeWithLibjpeg(const fs::path& path) {
   return pixels[size / 2];
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+double Median(const std::vector<double>& values) { return bench::Summarise(kBench, "a series", values).median; }
+
+void PrintSpread(const char* what, const std::vector<double>& values) {
+  const bench::Spread s = bench::Summarise(kBench, what, values);
+  std::printf("  %-44s median %8.3f ms  IQR %.3f-%.3f  range %.3f-%.3f\n", what, s.median, s.q1, s.q3,
+              s.min, s.max);
 }
 
 template <typename F>
@@ -112,6 +130,7 @@ fs::path WriteThumbnail(test::RecordingHost& rec, const QString& prefix, int num
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bench::PrivateRuntimeFolder runtime(kBench);
   QApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(5, atoi(argv[1])) : 200;
   if (!fs::exists(kSampleDisc / "WALL")) qFatal("no sample disc at %s", kSampleDisc.c_str());
@@ -130,7 +149,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i <= 12; ++i) thumbnails.push_back(WriteThumbnail(rec, QStringLiteral("S02_"), i));
   const fs::path wallpaperFile = kSampleDisc / "WALL/WALL2/yakei_1024.jpg";
 
-  QtDesktop desktop;
+  BenchDesktop desktop;
   Host host{rec.files, rec.shell, desktop, rec.clock, rec.pictures, rec.unlha};
   ProgramState state;
   FormRegistry forms(host, state);
@@ -143,11 +162,15 @@ int main(int argc, char** argv) {
   state.MenuSelection = 1;
   auto& idol = static_cast<frmIDOL_ALL&>(forms.Get(FormKind::IdolAll));
   idol.ShowForm();
-  app.processEvents();
-  if (wall.imgPICT->Picture().size() != QSize(1024, 768)) qFatal("the wallpaper did not load");
+  // Side by side, so that on a desktop neither window hides the other and
+  // both paint every round.
+  wall.move(0, 0);
+  idol.move(wall.frameGeometry().width() + 8, 0);
+  for (int i = 0; i < 10; ++i) app.processEvents();
+  if (wall.imgPICT->Picture().size() != QSize(1024, 768)) bench::Fail(kBench, "the wallpaper did not load");
 
   unsigned sink = 0;
-  std::vector<double> wallMs, wallJpegMs, pageMs, pageJpegMs, loadMs, pageClickMs, paintMs, wallLoadMs, wallPaintMs, wallClickMs;
+  std::vector<double> wallMs, wallJpegMs, pageMs, pageJpegMs, loadMs, pageClickMs, paintMs, wallLoadMs, wallPaintMs, wallClickMs, clipboardMs;
   // Warm-up, then rounds that interleave the four measurements.
   for (int round = -5; round < rounds; ++round) {
     const double w = TimeMs([&] {
@@ -171,6 +194,10 @@ int main(int argc, char** argv) {
     const double wl = TimeMs([&] { sink += rec.pictures.Load(AppFilePath(rec.host(), wallpaper))->width(); });
     const double wc = TimeMs([&] { wall.imgBUTTON_Click(1); });
     const double wp = TimeMs([&] { wall.repaint(); });
+    const double cb = TimeMs([&] {
+      desktop.ClearClipboard();
+      desktop.SetClipboardImage(wall.imgPICT->Picture());
+    });
     if (round < 0) continue;
     loadMs.push_back(l);
     paintMs.push_back(pp);
@@ -178,6 +205,7 @@ int main(int argc, char** argv) {
     wallLoadMs.push_back(wl);
     wallPaintMs.push_back(wp);
     wallClickMs.push_back(wc);
+    clipboardMs.push_back(cb);
     wallMs.push_back(w);
     wallJpegMs.push_back(wj);
     pageMs.push_back(p);
@@ -189,23 +217,48 @@ int main(int argc, char** argv) {
     const QPoint at(320, 200);
     const QPoint in = at - wall.imgPICT->pos();
     if (!store || store->pixel(at) != wall.imgPICT->Picture().pixel(in))
-      qFatal("the window did not paint the wallpaper");
+      bench::Fail(kBench, "the window did not paint the wallpaper");
+    std::printf("backing store format %d, wallpaper format %d, thumbnail format %d\n", int(store->format()),
+                int(wall.imgPICT->Picture().format()), int(idol.imgPICT[0]->Picture().format()));
   }
   int shown = 0;
   for (PictureBox* thumb : idol.imgPICT)
     shown += thumb->isVisible() && thumb->Picture().size() == QSize(160, 120) ? 1 : 0;
-  if (shown != 12) qFatal("the index page shows %d thumbnails of 160 x 120", shown);
+  if (shown != 12) bench::Fail(kBench, "the index page shows " + std::to_string(shown) + " thumbnails of 160 x 120, not 12");
+  // And what the index page painted is its thumbnails.
+  {
+    auto* store = dynamic_cast<QImage*>(idol.backingStore()->paintDevice());
+    PictureBox* thumb = idol.imgPICT[5];
+    const QPoint in(80, 60);
+    const QPoint at = thumb->mapTo(&idol, in) * store->devicePixelRatio();
+    if (!store || store->pixel(at) != thumb->Picture().pixel(in))
+      bench::Fail(kBench, "the window did not paint the index page");
+  }
 
   const double w = Median(wallMs), wj = Median(wallJpegMs), p = Median(pageMs), pj = Median(pageJpegMs);
-  std::printf("rounds: %d (median per operation)\n", rounds);
-  std::printf("wallpaper step 1024x768, painted:   %.3f ms; libjpeg-turbo decode alone %.3f ms; ratio %.2f (goal <= 1.2)\n",
-              w, wj, w / wj);
-  std::printf("  of which: the load through the host %.3f ms; the step without its paint %.3f ms, its paint %.3f ms\n",
-              Median(wallLoadMs), Median(wallClickMs), Median(wallPaintMs));
-  std::printf("index page of 12 thumbnails, painted: %.3f ms; libjpeg-turbo decode alone %.3f ms; ratio %.2f (goal <= 2)\n",
-              p, pj, p / pj);
-  std::printf("  of which: the twelve loads through the host %.3f ms; the page without its paint %.3f ms, its paint %.3f ms\n",
-              Median(loadMs), Median(pageClickMs), Median(paintMs));
+  std::vector<double> wallRatio, pageRatio;  // per round, for the ratios' own spread
+  for (std::size_t i = 0; i < wallMs.size(); ++i) {
+    wallRatio.push_back(wallMs[i] / wallJpegMs[i]);
+    pageRatio.push_back(pageMs[i] / pageJpegMs[i]);
+  }
+  const bench::Spread wr = bench::Summarise(kBench, "wallpaper ratio", wallRatio);
+  const bench::Spread pr = bench::Summarise(kBench, "page ratio", pageRatio);
+  std::printf("platform %s, rounds %d\n", qPrintable(QGuiApplication::platformName()), rounds);
+  std::printf("wallpaper step 1024x768, painted: ratio %.3f to libjpeg-turbo (goal <= 1.15); per-round ratio IQR %.3f-%.3f\n",
+              w / wj, wr.q1, wr.q3);
+  PrintSpread("the step, painted", wallMs);
+  PrintSpread("libjpeg-turbo decode alone", wallJpegMs);
+  PrintSpread("the load through the host", wallLoadMs);
+  PrintSpread("the step without its paint", wallClickMs);
+  PrintSpread("  of which the clipboard switch", clipboardMs);
+  PrintSpread("its paint", wallPaintMs);
+  std::printf("index page of 12 thumbnails, painted: ratio %.3f to libjpeg-turbo (goal <= 1.5); per-round ratio IQR %.3f-%.3f\n",
+              p / pj, pr.q1, pr.q3);
+  PrintSpread("the page, painted", pageMs);
+  PrintSpread("libjpeg-turbo decode alone (12)", pageJpegMs);
+  PrintSpread("the twelve loads through the host", loadMs);
+  PrintSpread("the page without its paint", pageClickMs);
+  PrintSpread("its paint", paintMs);
   std::printf("(checksum %u)\n", sink);
   return 0;
 }

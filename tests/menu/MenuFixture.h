@@ -50,6 +50,8 @@ class TestWindow : public Form {
     closeEvent(&event);
   }
 
+  int BackButton() const override { return 0; }
+
   HoverButtons buttons;
   int menuSelectionAtLoad = -1;
   std::function<void(TestWindow&, int)> onButton;

@@ -1,11 +1,13 @@
 // Start-up to the first painted main menu, against a bare window that shows
 // one 637 x 477 picture read from the same file, in the same run. Runs on the
-// offscreen platform unless another is chosen.
+// offscreen platform unless another is chosen, in a private runtime folder;
+// fails loudly when it measured nothing.
 //
 //   bench_startup [rounds]
 #include "menu/FormRegistry.h"
 #include "menu/frmMAIN.h"
 #include "services/ProgramState.h"
+#include "tests/support/BenchSession.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QApplication>
@@ -83,15 +85,15 @@ qint64 TimeMenu(test::RecordingHost& disc, qint64* loaded = nullptr) {
   return ns;
 }
 
-double Median(std::vector<qint64> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+double Median(const std::vector<qint64>& v) {
+  return bench::Summarise("bench_startup", "a series", std::vector<double>(v.begin(), v.end())).median;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bench::PrivateRuntimeFolder runtime("bench_startup");
   QApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
 
@@ -112,8 +114,12 @@ int main(int argc, char** argv) {
   }
   const double b = Median(bare) / 1e6;
   const double m = Median(menu) / 1e6;
-  std::printf("rounds %d\nbare window   median %8.3f ms\nfrmMAIN       median %8.3f ms"
+  const auto spread = [](const std::vector<qint64>& v) {
+    const auto s = bench::Summarise("bench_startup", "a series", std::vector<double>(v.begin(), v.end()));
+    return QStringLiteral("IQR %1-%2 ms").arg(s.q1 / 1e6, 0, 'f', 3).arg(s.q3 / 1e6, 0, 'f', 3);
+  };
+  std::printf("rounds %d\nbare window   median %8.3f ms  %s\nfrmMAIN       median %8.3f ms  %s"
               "  (of which loading %.3f ms)\nratio         %8.2f  (goal <= 1.30)\n",
-              rounds, b, m, Median(load) / 1e6, m / b);
+              rounds, b, qPrintable(spread(bare)), m, qPrintable(spread(menu)), Median(load) / 1e6, m / b);
   return 0;
 }

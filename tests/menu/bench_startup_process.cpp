@@ -1,9 +1,11 @@
 // What a user waits for: from starting the process to its first painted
-// window. Interleaves rounds of the real program (korimax-menu DISC) and of
-// bare_picture_window DISC/MENU/TOP.bmp, both under the same X server.
+// window. Interleaves rounds of the real program on the disc folder
+// (korimax-menu DISC), on the same disc as a CD image read in place
+// (korimax-menu DISC.iso, made with genisoimage -J -r at the start), and of
+// bare_picture_window DISC/MENU/TOP.bmp, all under the same X server.
 //
-//   bench_startup_process [--rounds N] [--warmup N] [--display]
-//                         [MENU_PROGRAM BARE_PROGRAM DISC]
+//   bench_startup_process [--rounds N] [--warmup N] [--cold N] [--display]
+//                         [--no-image] [MENU_PROGRAM BARE_PROGRAM DISC]
 //
 // The programs and the disc default to those of this build tree. It starts
 // its own Xvfb on a free display (-displayfd), with no window manager; with
@@ -16,6 +18,13 @@
 // caption shows TOP.bmp's own pixels at a spot in the title area that no
 // button covers. That moment is "first painted". The process then gets
 // SIGTERM and is waited for.
+//
+// Warm rounds follow each other; each of the --cold rounds (default 5) first
+// syncs and drops the page cache (/proc/sys/vm/drop_caches, root only), so
+// the program, its libraries, the disc's pictures and the image are read
+// from the disk. Cold rounds are interleaved across the series like warm
+// ones. Without the right to drop the cache it says so and measures no cold
+// start. It fails (non-zero, a message) when a series measured nothing.
 #include <QImage>
 #include <QString>
 
@@ -271,26 +280,47 @@ Round TimeStart(Display& display, const Spot& spot, const std::vector<std::strin
 }
 
 double Median(std::vector<double> v) {
+  if (v.empty()) Fail("a series measured nothing");
   std::sort(v.begin(), v.end());
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double Quartile(std::vector<double> v, int q) {
+  std::sort(v.begin(), v.end());
+  return v[(v.size() - 1) * q / 4];
+}
+
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+// Writes back dirty pages and drops the page cache; false without the right.
+bool DropPageCache() {
+  sync();
+  const int fd = open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = write(fd, "3\n", 2) == 2;
+  close(fd);
+  return written;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = 30, warmup = 3;
-  bool ownServer = true;
+  int rounds = 30, warmup = 3, coldRounds = 5;
+  bool ownServer = true, withImage = true;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else if (a == "--warmup" && i + 1 < argc) warmup = std::max(0, std::atoi(argv[++i]));
+    else if (a == "--cold" && i + 1 < argc) coldRounds = std::max(0, std::atoi(argv[++i]));
     else if (a == "--display") ownServer = false;
+    else if (a == "--no-image") withImage = false;
     else paths.push_back(a);
   }
   if (!paths.empty() && paths.size() != 3) {
-    std::fprintf(stderr, "usage: bench_startup_process [--rounds N] [--warmup N] [--display] "
-                         "[MENU_PROGRAM BARE_PROGRAM DISC]\n");
+    std::fprintf(stderr, "usage: bench_startup_process [--rounds N] [--warmup N] [--cold N] "
+                         "[--display] [--no-image] [MENU_PROGRAM BARE_PROGRAM DISC]\n");
     return 2;
   }
   namespace fs = std::filesystem;
@@ -318,33 +348,59 @@ int main(int argc, char** argv) {
                         "WAYLAND_DISPLAY", "SESSION_MANAGER"})
     unsetenv(v);
 
+  // The same disc as an image with Rock Ridge and Joliet names.
+  const std::string image = scratch + "/disc.iso";
+  if (withImage) {
+    const pid_t mk = Spawn({"/usr/bin/genisoimage", "-quiet", "-J", "-r", "-input-charset", "utf-8", "-o",
+                            image, disc},
+                           scratch + "/genisoimage.log");
+    int status = 0;
+    while (waitpid(mk, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      Fail("genisoimage failed (see " + scratch + "/genisoimage.log)");
+  }
+
   pid_t xvfb = 0;
   if (ownServer) xvfb = StartXvfb(scratch + "/xvfb.log");
   else if (!std::getenv("DISPLAY")) Fail("--display needs DISPLAY");
 
-  std::vector<double> bare, menu;
+  // Series 0: the bare window, 1: the menu on the folder, 2: on the image.
+  const int series = withImage ? 3 : 2;
+  std::vector<double> times[3], cold[3];
+  bool canDrop = coldRounds > 0;
   double pollSeconds = 0;
   int polls = 0;
   {
     Display display;
-    const std::vector<std::string> bareArgs{bareProgram, top};
-    const std::vector<std::string> menuArgs{menuProgram, disc};
+    const std::vector<std::string> args[3] = {
+        {bareProgram, top}, {menuProgram, disc}, {menuProgram, image}};
     const std::string log = scratch + "/programs.log";
-    for (int i = 0; i < warmup; ++i) {
-      TimeStart(display, spot, bareArgs, log);
-      TimeStart(display, spot, menuArgs, log);
-    }
-    for (int i = 0; i < rounds; ++i) {  // interleaved, so that drift hits both alike
-      for (int which = 0; which < 2; ++which) {
-        // Alternate which goes first, so neither always follows the other.
-        const bool isBare = (which == 0) == (i % 2 == 0);
-        const Round r = TimeStart(display, spot, isBare ? bareArgs : menuArgs, log);
-        (isBare ? bare : menu).push_back(r.seconds);
+    for (int i = 0; i < warmup; ++i)
+      for (int s = 0; s < series; ++s) TimeStart(display, spot, args[s], log);
+    for (int i = 0; i < rounds; ++i) {  // interleaved, so that drift hits all alike
+      for (int k = 0; k < series; ++k) {
+        // Rotate which goes first, so none always follows another.
+        const int s = (k + i) % series;
+        const Round r = TimeStart(display, spot, args[s], log);
+        times[s].push_back(r.seconds);
         pollSeconds += r.seconds;
         polls += r.polls;
       }
     }
+    for (int i = 0; canDrop && i < coldRounds; ++i) {
+      for (int k = 0; k < series; ++k) {
+        const int s = (k + i) % series;
+        if (!DropPageCache()) {
+          canDrop = false;
+          break;
+        }
+        cold[s].push_back(TimeStart(display, spot, args[s], log).seconds);
+      }
+    }
   }
+  const std::vector<double>& bare = times[0];
+  const std::vector<double>& menu = times[1];
   if (xvfb) Stop(xvfb, SIGTERM);
   fs::remove_all(scratch);
 
@@ -352,11 +408,51 @@ int main(int argc, char** argv) {
   std::printf("process start to first painted window, %d rounds each after %d warm-up\n"
               "spot compared    %dx%d pixels at %d,%d of TOP.bmp\n"
               "poll interval    %.3f ms on average (pause %.1f ms)\n"
-              "bare window      median %8.2f ms  (min %.2f)\n"
-              "korimax-menu     median %8.2f ms  (min %.2f)\n"
-              "ratio            %8.2f  (goal <= 1.30)\n",
+              "bare window      median %8.2f ms  (min %.2f, max %.2f)\n"
+              "korimax-menu     median %8.2f ms  (min %.2f, max %.2f)\n"
+              "ratio            %8.2f  (goal <= 1.10)\n",
               rounds, warmup, kPatch, kPatch, spot.x, spot.y, pollSeconds / polls * 1e3,
-              kPollNs / 1e6, b, *std::min_element(bare.begin(), bare.end()) * 1e3, m,
-              *std::min_element(menu.begin(), menu.end()) * 1e3, m / b);
+              kPollNs / 1e6, b, Min(bare) * 1e3, Max(bare) * 1e3, m, Min(menu) * 1e3,
+              Max(menu) * 1e3, m / b);
+  if (withImage) {
+    const std::vector<double>& onImage = times[2];
+    const double im = Median(onImage) * 1e3;
+    std::printf("korimax-menu iso median %8.2f ms  (min %.2f, max %.2f)\n"
+                "image / folder   %8.2f  (goal <= 1.20)\n",
+                im, Min(onImage) * 1e3, Max(onImage) * 1e3, im / m);
+  }
+  std::printf("warm spread      bare IQR %.2f-%.2f ms, korimax-menu IQR %.2f-%.2f ms",
+              Quartile(bare, 1) * 1e3, Quartile(bare, 3) * 1e3, Quartile(menu, 1) * 1e3,
+              Quartile(menu, 3) * 1e3);
+  if (withImage)
+    std::printf(", iso IQR %.2f-%.2f ms", Quartile(times[2], 1) * 1e3,
+                Quartile(times[2], 3) * 1e3);
+  std::printf("\n");
+
+  if (coldRounds == 0) {
+    std::printf("cold start       not asked for (--cold 0)\n");
+    return 0;
+  }
+  if (!canDrop) {
+    std::printf("cold start       NOT MEASURED: cannot drop the page cache (needs root to write "
+                "/proc/sys/vm/drop_caches)\n");
+    return 0;
+  }
+  const std::vector<double>& coldBare = cold[0];
+  const std::vector<double>& coldMenu = cold[1];
+  const double cb = Median(coldBare) * 1e3, cm = Median(coldMenu) * 1e3;
+  std::printf("cold, after dropping the page cache, %d rounds each\n"
+              "bare window      median %8.2f ms  (range %.2f-%.2f)\n"
+              "korimax-menu     median %8.2f ms  (range %.2f-%.2f)\n"
+              "cold ratio       %8.2f  (goal <= 1.20)\n",
+              coldRounds, cb, Min(coldBare) * 1e3, Max(coldBare) * 1e3, cm, Min(coldMenu) * 1e3,
+              Max(coldMenu) * 1e3, cm / cb);
+  if (withImage) {
+    const std::vector<double>& coldImage = cold[2];
+    const double ci = Median(coldImage) * 1e3;
+    std::printf("korimax-menu iso median %8.2f ms  (range %.2f-%.2f)\n"
+                "cold image / folder %5.2f  (goal <= 1.20)\n",
+                ci, Min(coldImage) * 1e3, Max(coldImage) * 1e3, ci / cm);
+  }
   return 0;
 }

@@ -16,6 +16,7 @@ class NavigationTest : public QObject {
   Q_OBJECT
  private slots:
   void childTakesTheOpenersRectangle();
+  void theFrameIsCountedOnceKnown();
   void backToAMovedPosition_data();
   void backToAMovedPosition();
   void closeBoxEndsTheProgram_data();
@@ -38,6 +39,35 @@ void NavigationTest::childTakesTheOpenersRectangle() {
   QCOMPARE(child.frameGeometry(), main.frameGeometry());
   QCOMPARE(child.size(), QSize(637, 477));
   for (int i = 0; i < 4; ++i) QCOMPARE(child.buttons.ShownPicture[i], -1);
+}
+
+void NavigationTest::theFrameIsCountedOnceKnown() {
+  // The offscreen platform frames its windows as a window manager would,
+  // and tells the frame only once a window is shown.
+  MenuFixture f;
+  frmMAIN& main = f.ShowMain();
+  const WindowFrame& frame = f.forms.context().frame;
+  QTRY_VERIFY(frame.known);
+  const QMargins m = frame.margins;
+  QVERIFY(!m.isNull());
+  // Re-centred with the frame: 10 pixels above the middle, outer size counted.
+  const int outerW = (637 + m.left() + m.right()) * 15;
+  const int outerH = (477 + m.top() + m.bottom()) * 15;
+  const QPoint centred(qRound(((1280 * 15 - outerW) / 2) / 15.0) + m.left(),
+                       qRound(((1024 * 15 - outerH) / 2 - 150) / 15.0) + m.top());
+  QTRY_COMPARE(main.geometry().topLeft(), centred);
+  QCOMPARE(main.Width(), outerW);
+  QCOMPARE(main.Left(), (centred.x() - m.left()) * 15);
+
+  // Client area to client area, both ways, whatever the frame.
+  QTest::mouseClick(main.imgBUTTON(2), Qt::LeftButton);
+  TestWindow& child = f.Child(FormKind::SoftShare2);
+  QCOMPARE(child.geometry(), main.geometry());
+  child.Move(3000, 1500);
+  QCOMPARE(child.geometry().topLeft(), QPoint(200 + m.left(), 100 + m.top()));
+  QCOMPARE(QPoint(child.Left(), child.Top()), QPoint(3000, 1500));
+  QTest::mouseClick(child.buttons.imgBUTTON(0), Qt::LeftButton);
+  QCOMPARE(main.geometry().topLeft(), QPoint(200 + m.left(), 100 + m.top()));
 }
 
 void NavigationTest::backToAMovedPosition_data() {

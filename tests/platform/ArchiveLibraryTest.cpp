@@ -142,7 +142,8 @@ class ArchiveLibraryTest : public QObject {
     QVERIFY(library.Unlha(QStringLiteral("E -a1 \"Q:\\clock.lzh\" \"%1\\\"").arg(Windows(s.root / "home")),
                           &output) != 0);
     QVERIFY(!extracted);
-    QCOMPARE(output, RefusedDestinationText(Windows(s.root / "home") + QLatin1Char('\\')));
+    // The message names the folder as the user finds it on the host.
+    QCOMPARE(output, RefusedDestinationText(QString::fromStdString((s.root / "home").string())));
   }
 
   void describesWhatArrived_data() {

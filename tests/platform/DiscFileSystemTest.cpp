@@ -36,6 +36,7 @@ class DiscFileSystemTest : public QObject {
   void folders();
   void resolve_data();
   void resolve();
+  void resolveFollowsChangedFolders();
   void dir_data();
   void dir();
   void currentFolderPerDrive();
@@ -139,14 +140,14 @@ void DiscFileSystemTest::resolve() {
   const fs::path resolved = files.Resolve(path);
   if (host == "-") {
     QVERIFY2(resolved.empty(), resolved.c_str());
-    QCOMPARE(files.HostPath(path), QString());
+    QVERIFY(files.HostPath(path).empty());
     QCOMPARE(files.ReadFile(path, kMaxTextFileBytes), std::nullopt);
     QCOMPARE(files.FileLength(path), -1);
     return;
   }
   QCOMPARE(QByteArray::fromStdString(resolved.string()),
            QByteArray::fromStdString((root_ / host.toStdString()).string()));
-  QCOMPARE(files.HostPath(path).isEmpty(), false);
+  QCOMPARE(files.HostPath(path), resolved);
 }
 
 void DiscFileSystemTest::dir_data() {
@@ -332,6 +333,27 @@ void DiscFileSystemTest::readsOnlyRegularFilesWithinTheLimit() {
     QCOMPARE(bytes->count('\0'), length);
   }
   fs::remove(host);
+}
+
+// A folder looked up once is not taken on trust: removed, replaced by
+// another spelling or given new files, it resolves as a fresh walk would.
+void DiscFileSystemTest::resolveFollowsChangedFolders() {
+  const DiscFileSystem files = Files();
+  const auto rel = [&](const fs::path& p) { return QByteArray::fromStdString(p.lexically_relative(root_).string()); };
+  Write(disc_ / "PICS" / "S01" / "a.jpg", "a");
+  QCOMPARE(rel(files.Resolve(u"Q:\\pics\\s01\\A.JPG"_qs)), QByteArray("disc/PICS/S01/a.jpg"));
+  QCOMPARE(rel(files.Resolve(u"Q:\\pics\\s01\\b.jpg"_qs)), QByteArray("disc/PICS/S01/b.jpg"));
+  Write(disc_ / "PICS" / "S01" / "B.JPG", "b");
+  QCOMPARE(rel(files.Resolve(u"Q:\\pics\\s01\\b.jpg"_qs)), QByteArray("disc/PICS/S01/B.JPG"));
+
+  fs::remove_all(disc_ / "PICS");
+  Write(disc_ / "Pics" / "s01" / "A.jpg", "a");
+  QCOMPARE(rel(files.Resolve(u"Q:\\pics\\s01\\a.jpg"_qs)), QByteArray("disc/Pics/s01/A.jpg"));
+
+  fs::remove_all(disc_ / "Pics");
+  QCOMPARE(rel(files.Resolve(u"Q:\\pics\\s01\\a.jpg"_qs)), QByteArray("disc/pics/s01/a.jpg"));
+  QCOMPARE(files.HostPath(u"Q:\\pics\\s01\\a.jpg"_qs).empty(), false);
+  QCOMPARE(files.FileLength(u"Q:\\pics\\s01\\a.jpg"_qs), -1);
 }
 
 QTEST_APPLESS_MAIN(DiscFileSystemTest)

@@ -6,6 +6,7 @@
 #include "platform/Archive.h"
 #include "platform/ArchiveLibrary.h"
 #include "platform/DiscFileSystem.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <QtTest>
 
@@ -35,6 +36,16 @@ using korimax::ExtractResult;
 Q_DECLARE_METATYPE(EntryProblem)
 
 namespace {
+
+// The workers every extraction here uses: KORIMAX_TEST_ARCHIVE_WORKERS, so
+// that the suite runs once with the default and once with several readers
+// in parallel on every fixture, however small.
+int Workers() { return qEnvironmentVariableIntValue("KORIMAX_TEST_ARCHIVE_WORKERS"); }
+
+ExtractResult Unpack(const fs::path& archive, const fs::path& destination, ExtractOptions options = {}) {
+  if (options.workers == 0) options.workers = Workers();
+  return ExtractArchive(archive, destination, options);
+}
 
 fs::path DataDir() { return fs::path(qEnvironmentVariable("KORIMAX_TEST_DATA").toStdString()) / "archive"; }
 
@@ -145,6 +156,24 @@ class TestArchive : public QObject {
     QVERIFY2(fs::is_directory(DataDir() / "original"), DataDir().c_str());
   }
 
+  // A FIFO or a device where an archive should be is refused at once, by
+  // the test and by the extraction, and nothing is written.
+  void specialFilesAreNoArchives() {
+    QTemporaryDir dir;
+    const fs::path fifo = fs::path(dir.path().toStdString()) / "clock.lzh";
+    QVERIFY(korimax::test::MakeFifo(fifo));
+    ArchiveTestResult tested;
+    QVERIFY(korimax::test::ReturnsWithoutBlocking(fifo, [&] { tested = korimax::TestArchive(fifo); }));
+    QVERIFY(!tested.opened);
+    ExtractResult result;
+    const fs::path out = fs::path(dir.path().toStdString()) / "out";
+    QVERIFY(korimax::test::ReturnsWithoutBlocking(fifo, [&] { result = ExtractArchive(fifo, out); }));
+    QVERIFY(!result.ok);
+    QCOMPARE(result.filesWritten, 0);
+    QVERIFY(!result.message.isEmpty());
+    QVERIFY(!korimax::TestArchive("/dev/zero").opened);
+  }
+
   void roundTrip_data() {
     QTest::addColumn<QString>("archive");
     QTest::addColumn<QByteArray>("storedName");  // how the archive spells 表示.txt
@@ -164,7 +193,7 @@ class TestArchive : public QObject {
     QVERIFY2(QByteArray::fromStdString(ReadAll(path)).contains(storedName), "fixture lost its name bytes");
 
     Scratch s;
-    const ExtractResult r = ExtractArchive(path, s.destination / "sub" / "deeper");
+    const ExtractResult r = Unpack(path, s.destination / "sub" / "deeper");
     QVERIFY2(r.ok, qPrintable(r.message));
     QVERIFY(r.message.isEmpty());
     QCOMPARE(r.filesWritten, 4);
@@ -267,7 +296,7 @@ class TestArchive : public QObject {
              qPrintable(program + QStringLiteral(" failed: ") + make.readAllStandardError()));
     const fs::path archive = source / arguments[1].toStdString();
 
-    const ExtractResult r = ExtractArchive(archive, s.destination);
+    const ExtractResult r = Unpack(archive, s.destination);
     QVERIFY2(r.ok, qPrintable(r.message));
     QCOMPARE(r.filesWritten, 2);
     const std::string got = ReadAll(s.destination / "big.bin");
@@ -281,7 +310,7 @@ class TestArchive : public QObject {
   void decodesUnderCLocale() {
     Scratch s;
     std::setlocale(LC_CTYPE, "C");
-    const ExtractResult r = ExtractArchive(DataDir() / "lzh" / "lh5_h0.lzh", s.destination);
+    const ExtractResult r = Unpack(DataDir() / "lzh" / "lh5_h0.lzh", s.destination);
     const ArchiveTestResult t = korimax::TestArchive(DataDir() / "zip" / "sjis.zip");
     std::setlocale(LC_CTYPE, "C.UTF-8");
     QVERIFY2(r.ok, qPrintable(r.message));
@@ -317,7 +346,7 @@ class TestArchive : public QObject {
     QFETCH(QStringList, expected);
     Scratch s;
     const auto before = s.Outside();
-    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / archive.toStdString(), s.destination);
+    const ExtractResult r = Unpack(DataDir() / "hostile" / archive.toStdString(), s.destination);
     QVERIFY(!r.ok);
     QVERIFY(!r.message.isEmpty());
     QVERIFY(!r.message.contains(QLatin1Char('\n')));
@@ -357,7 +386,7 @@ class TestArchive : public QObject {
     Scratch s;
     const fs::path target = s.destination / victim.toStdString();
     if (existing) WriteAll(target, "the old, whole file\n");
-    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / archive.toStdString(), s.destination);
+    const ExtractResult r = Unpack(DataDir() / "hostile" / archive.toStdString(), s.destination);
     QVERIFY(!r.ok);
     QVERIFY2(r.message.startsWith(QStringLiteral("書庫が壊れています: ")), qPrintable(r.message));
     if (existing)
@@ -379,7 +408,7 @@ class TestArchive : public QObject {
     WriteAll(s.destination / "mine.txt", "the reader's own file\n");
     const auto before = s.Outside();
 
-    const ExtractResult r = ExtractArchive(DataDir() / "lzh" / "lh7_h2.lzh", s.destination);
+    const ExtractResult r = Unpack(DataDir() / "lzh" / "lh7_h2.lzh", s.destination);
     QVERIFY2(r.ok, qPrintable(r.message));
     QVERIFY2(s.Outside() == before, (Describe(s.Outside()) + " / " + Describe(before)).c_str());
     auto expected = Tree(DataDir() / "original");
@@ -394,7 +423,7 @@ class TestArchive : public QObject {
     Scratch s;
     fs::create_directories(s.destination / "taken");
     WriteAll(s.destination / "taken" / "mine.txt", "the reader's own\n");
-    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / "uncreatable.zip", s.destination);
+    const ExtractResult r = Unpack(DataDir() / "hostile" / "uncreatable.zip", s.destination);
     QVERIFY(!r.ok);
     QCOMPARE(r.filesWritten, 2);
     QCOMPARE(ReadAll(s.destination / "first.txt"), std::string("first\n"));
@@ -418,7 +447,7 @@ class TestArchive : public QObject {
   // Refusals are skips too: every one is counted and named.
   void refusalsAreListed() {
     Scratch s;
-    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / "symlink_absolute.zip", s.destination);
+    const ExtractResult r = Unpack(DataDir() / "hostile" / "symlink_absolute.zip", s.destination);
     QVERIFY(!r.ok);
     QCOMPARE(r.skipped, QStringList{QStringLiteral("abs")});
     QCOMPARE(r.skippedCount, 1);
@@ -439,36 +468,53 @@ class TestArchive : public QObject {
   void boundedOutput() {
     QFETCH(QString, archive);
     QFETCH(bool, byReserve);
-    Scratch s;
-    ExtractOptions options;
-    if (byReserve) {
+    auto available = [](const fs::path& p) -> std::int64_t {
       struct statvfs vfs {};
-      QCOMPARE(statvfs(s.root.c_str(), &vfs), 0);
-      // 24 MiB of room against 64 MiB of zeros, leaving slack for what
-      // others write meanwhile.
-      options.reserveBytes = static_cast<std::int64_t>(vfs.f_bavail) * vfs.f_frsize - (24 << 20);
-      QVERIFY(options.reserveBytes > 0);
-    } else {
-      options.reserveBytes = 0;
-      options.maxTotalBytes = 4 << 20;
+      return statvfs(p.c_str(), &vfs) == 0 ? static_cast<std::int64_t>(vfs.f_bavail * vfs.f_frsize) : -1;
+    };
+    // The reserve leaves 24 MiB of room against 64 MiB of zeros. Other
+    // programs writing or deleting on the same file system meanwhile can move
+    // the free space by more: then the run does not count and is repeated.
+    for (int attempt = 0;; ++attempt) {
+      Scratch s;
+      ExtractOptions options;
+      std::int64_t before = 0;
+      if (byReserve) {
+        before = available(s.root);
+        QVERIFY(before > (24 << 20));
+        options.reserveBytes = before - (24 << 20);
+      } else {
+        options.reserveBytes = 0;
+        options.maxTotalBytes = 4 << 20;
+      }
+      const ExtractResult r = Unpack(DataDir() / "hostile" / archive.toStdString(), s.destination, options);
+      if (byReserve && !r.limitReached && attempt < 3 && std::abs(available(s.root) - before) > (16 << 20))
+        continue;
+      QVERIFY(!r.ok);
+      QVERIFY(r.limitReached);
+      QVERIFY(!r.cancelled);
+      QCOMPARE(r.filesWritten, 1);
+      const QString reason = byReserve ? QStringLiteral("ディスクの空き容量を残すため展開を止めました: bomb.bin")
+                                       : QStringLiteral("展開するデータが大きすぎるため展開を止めました: bomb.bin");
+      QCOMPARE(r.message, reason);
+      QStringList names;
+      for (const auto& [name, data] : Tree(s.destination)) names << QString::fromStdString(name);
+      QCOMPARE(names, QStringList{QStringLiteral("first.txt")});
+      break;
     }
-    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / archive.toStdString(), s.destination, options);
-    QVERIFY(!r.ok);
-    QVERIFY(r.limitReached);
-    QVERIFY(!r.cancelled);
-    QCOMPARE(r.filesWritten, 1);
-    const QString reason = byReserve ? QStringLiteral("ディスクの空き容量を残すため展開を止めました: bomb.bin")
-                                     : QStringLiteral("展開するデータが大きすぎるため展開を止めました: bomb.bin");
-    QCOMPARE(r.message, reason);
-    QStringList names;
-    for (const auto& [name, data] : Tree(s.destination)) names << QString::fromStdString(name);
-    QCOMPARE(names, QStringList{QStringLiteral("first.txt")});
   }
 
-  // Progress: the first entry at 0, the declared total throughout, never
-  // backwards, calls between the first and the last at least ~50 ms apart,
-  // and the whole at the end.
+
+  // Progress: the declared total throughout, never backwards, calls between
+  // the first and the last at least ~50 ms apart, the whole at the end; with
+  // one reader, the first entry at 0 first and calls while the data comes.
+  void progress_data() {
+    QTest::addColumn<int>("workers");
+    QTest::addRow("one reader") << 1;
+    QTest::addRow("four readers") << 4;
+  }
   void progress() {
+    QFETCH(int, workers);
     Scratch s;
     struct Call {
       std::int64_t done, total;
@@ -477,19 +523,26 @@ class TestArchive : public QObject {
     };
     std::vector<Call> calls;
     ExtractOptions options;
+    options.workers = workers;
+    const auto thread = std::this_thread::get_id();
+    bool otherThread = false;
     options.progress = [&](std::int64_t done, std::int64_t total, const QString& name) {
       calls.push_back({done, total, name, std::chrono::steady_clock::now()});
+      if (std::this_thread::get_id() != thread) otherThread = true;
       // Slow at the start of the bomb, so that later blocks find a call due.
       if (name == QStringLiteral("bomb.bin") && calls.size() < 6)
         std::this_thread::sleep_for(std::chrono::milliseconds(55));
       return true;
     };
-    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / "bomb.zip", s.destination, options);
+    const ExtractResult r = Unpack(DataDir() / "hostile" / "bomb.zip", s.destination, options);
     QVERIFY2(r.ok, qPrintable(r.message));
     const std::int64_t total = (64 << 20) + 12;
-    QVERIFY(calls.size() >= 4);
-    QCOMPARE(calls.front().done, 0);
-    QCOMPARE(calls.front().name, QStringLiteral("first.txt"));
+    QVERIFY(!otherThread);
+    QVERIFY(calls.size() >= 3);
+    if (workers == 1) {
+      QCOMPARE(calls.front().done, 0);
+      QCOMPARE(calls.front().name, QStringLiteral("first.txt"));
+    }
     QCOMPARE(calls.back().done, total);
     QVERIFY(calls.back().name.isEmpty());
     for (size_t i = 0; i < calls.size(); ++i) {
@@ -498,19 +551,28 @@ class TestArchive : public QObject {
       if (i > 0 && i + 1 < calls.size())
         QVERIFY2(calls[i].at - calls[i - 1].at >= std::chrono::milliseconds(45), qPrintable(QString::number(i)));
     }
-    QVERIFY(calls[calls.size() - 2].done > calls[1].done);  // calls came while data came
+    if (workers == 1) QVERIFY(calls[calls.size() - 2].done > calls[1].done);  // calls came while data came
   }
 
   // A cancel from the callback stops at once: the file being written is
-  // removed, the callback is not called again, the result says cancelled.
+  // removed, and with several readers the files of later entries too; the
+  // callback is not called again, the result says cancelled.
+  void cancel_data() {
+    QTest::addColumn<int>("workers");
+    QTest::addRow("one reader") << 1;
+    QTest::addRow("four readers") << 4;
+  }
   void cancel() {
+    QFETCH(int, workers);
     Scratch s;
     int callsAfterCancel = 0;
     bool cancelled = false;
     ExtractOptions options;
+    options.workers = workers;
     options.progress = [&](std::int64_t done, std::int64_t, const QString& name) {
       if (cancelled) ++callsAfterCancel;
-      if (name != QStringLiteral("bomb.bin")) return true;
+      // With several readers the name is that of the entry begun last.
+      if (workers == 1 && name != QStringLiteral("bomb.bin")) return true;
       if (done > (3 << 20)) {  // some of the bomb has reached the disk
         cancelled = true;
         return false;
@@ -518,7 +580,7 @@ class TestArchive : public QObject {
       std::this_thread::sleep_for(std::chrono::milliseconds(55));
       return true;
     };
-    const ExtractResult r = ExtractArchive(DataDir() / "hostile" / "bomb.zip", s.destination, options);
+    const ExtractResult r = Unpack(DataDir() / "hostile" / "bomb.zip", s.destination, options);
     QVERIFY(cancelled);
     QVERIFY(!r.ok);
     QVERIFY(r.cancelled);
@@ -536,7 +598,7 @@ class TestArchive : public QObject {
     fs::create_directories(s.root / "outside");
     fs::create_directories(s.destination);
     fs::create_directory_symlink(s.root / "outside", s.destination / "ソフト");
-    const ExtractResult r = ExtractArchive(DataDir() / "zip" / "sjis.zip", s.destination);
+    const ExtractResult r = Unpack(DataDir() / "zip" / "sjis.zip", s.destination);
     QVERIFY(!r.ok);
     QVERIFY(Tree(s.root / "outside").empty());
     QCOMPARE(r.filesWritten, 2);  // 表示.txt and empty.txt
@@ -554,7 +616,7 @@ class TestArchive : public QObject {
     struct rlimit small = old;
     small.rlim_cur = 2048;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const ExtractResult r = ExtractArchive(DataDir() / "lzh" / "lh5_h1.lzh", s.destination);
+    const ExtractResult r = Unpack(DataDir() / "lzh" / "lh5_h1.lzh", s.destination);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
 
@@ -585,7 +647,7 @@ class TestArchive : public QObject {
       destination = s.destination / "sub";
     }
     const auto before = Tree(s.root);
-    const ExtractResult r = ExtractArchive(DataDir() / "zip" / "utf8.zip", destination);
+    const ExtractResult r = Unpack(DataDir() / "zip" / "utf8.zip", destination);
     fs::permissions(s.destination, fs::perms::owner_all);
     QVERIFY(!r.ok);
     QVERIFY2(r.message.startsWith(QStringLiteral("書き込めません: ")), qPrintable(r.message));
@@ -604,7 +666,7 @@ class TestArchive : public QObject {
     QFETCH(QString, message);
     Scratch s;
     if (!content.isEmpty()) WriteAll(s.root / "x.lzh", content.toStdString());
-    const ExtractResult r = ExtractArchive(s.root / "x.lzh", s.destination);
+    const ExtractResult r = Unpack(s.root / "x.lzh", s.destination);
     QVERIFY(!r.ok);
     QCOMPARE(r.message, message);
     QVERIFY(!fs::exists(s.destination));

@@ -328,7 +328,7 @@ void BookWindowsTest::aFileNameStaysOnTheDisc() {
   list.lstTITLE->setCurrentRow(0);
   list.lstTITLE_DblClick();
   QCOMPARE(f.recording.shell.opens.size(), 1);
-  const QString host = f.recording.files.HostPath(f.recording.shell.opens[0].target);
+  const QString host = QString::fromStdString(f.recording.files.HostPath(f.recording.shell.opens[0].target).string());
   const QString disc = QString::fromStdString(f.recording.discFolder().string());
   QVERIFY2(host.startsWith(disc + QLatin1Char('/')), qPrintable(host));
 }

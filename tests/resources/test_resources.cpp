@@ -1,11 +1,13 @@
 // The numbered bitmaps: every id the windows use, at its size, sharp at a
 // device pixel ratio of 2, highlighted pictures paler, and the Japanese faces.
 #include "resources/Bitmaps.h"
+#include "resources/Drawing.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTest>
 
 using namespace korimax;
@@ -47,6 +49,45 @@ class TestResources : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() { SubstituteJapaneseFonts(); }
+
+  // A picture drawn one rectangle of a region at a time lands where one
+  // drawImage under that region as clip puts it, at any scale, and nothing
+  // outside the region or the picture is touched.
+  void drawPicture_matchesOneClippedDraw_data() {
+    QTest::addColumn<QRegion>("region");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<qreal>("scale");
+    const QRegion holed = QRegion(0, 0, 60, 50) - QRegion(10, 10, 15, 8) - QRegion(40, 30, 30, 30);
+    QTest::newRow("one rectangle") << QRegion(0, 0, 60, 50) << QPoint() << 1.0;
+    QTest::newRow("controls cut out") << holed << QPoint() << 1.0;
+    QTest::newRow("picture placed inside") << holed << QPoint(7, 5) << 1.0;
+    QTest::newRow("region beyond the picture") << QRegion(0, 0, 80, 80) - QRegion(3, 3, 4, 4) << QPoint(-5, 9) << 1.0;
+    QTest::newRow("scaled twice") << holed << QPoint(7, 5) << 2.0;
+  }
+  void drawPicture_matchesOneClippedDraw() {
+    QFETCH(QRegion, region);
+    QFETCH(QPoint, at);
+    QFETCH(qreal, scale);
+    QImage picture(48, 40, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 5, y * 6, (x ^ y) * 3));
+    const QSize canvas = QSize(90, 90) * scale;
+    QImage expected(canvas, QImage::Format_RGB32), actual(canvas, QImage::Format_RGB32);
+    expected.fill(Qt::magenta);
+    actual.fill(Qt::magenta);
+    {
+      QPainter p(&expected);
+      p.scale(scale, scale);
+      p.setClipRegion(region);
+      p.drawImage(at, picture);
+    }
+    {
+      QPainter p(&actual);
+      p.scale(scale, scale);
+      DrawPicture(p, region, picture, at);
+    }
+    QCOMPARE(actual, expected);
+  }
 
   void everyUsedIdHasItsSize_data() {
     QTest::addColumn<int>("id");

@@ -34,7 +34,7 @@ class NamedFolders : public FileSystem {
   QString CurrentFolder() const override { return u"C:\\"_qs; }
   std::optional<QByteArray> ReadFile(const QString&, std::int64_t) const override { return std::nullopt; }
   std::int64_t FileLength(const QString&) const override { return -1; }
-  QString HostPath(const QString&) const override { return QString(); }
+  std::filesystem::path HostPath(const QString&, HostUse) const override { return {}; }
 };
 
 struct NamedHost {

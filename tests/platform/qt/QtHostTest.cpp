@@ -1,8 +1,10 @@
 // The Qt host against the real toolkit: the single-instance lock across
-// processes, message boxes, the clipboard, the window in front (X11 cases
-// when run on xcb), and the shell's open, start, unpack and copy.
+// processes and the call that raises the first copy, message boxes, the
+// clipboard and its hand-over to a clipboard manager, the window in front
+// (X11 cases when run on xcb), and the shell's open, start, unpack and copy.
 #include "platform/Archive.h"
 #include "platform/DiscFileSystem.h"
+#include "platform/DiscImage.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtShell.h"
@@ -11,11 +13,13 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMessageBox>
+#include <QLocalSocket>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -29,9 +33,13 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -52,6 +60,139 @@ int HoldLockChild() {
   }
   return 0;
 }
+
+// Child mode: a first copy with a minimized window. Takes the lock, says
+// "first", and says "restored" once a later copy has brought the window back
+// (or "still minimized" after ten seconds).
+int RaiseTargetChild(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("first copy"));
+  window.resize(200, 100);
+  window.showMinimized();
+  QtDesktop desktop;
+  std::printf("%s\n", desktop.AnotherCopyRunning() ? "another" : "first");
+  std::fflush(stdout);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (window.isMinimized() || !window.isVisible()) return;
+    std::printf("restored\n");
+    std::fflush(stdout);
+    app.quit();
+  });
+  poll.start(20);
+  QTimer::singleShot(10000, [&] {
+    std::printf("still minimized\n");
+    std::fflush(stdout);
+    app.quit();
+  });
+  return app.exec();
+}
+
+// A clipboard manager of the freedesktop kind on a connection of its own:
+// owns CLIPBOARD_MANAGER; asked for SAVE_TARGETS it takes the clipboard's
+// image/png and then confirms to the asker.
+class FakeClipboardManager {
+ public:
+  ~FakeClipboardManager() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (c_) xcb_disconnect(c_);
+  }
+
+  bool Start() {
+    c_ = xcb_connect(nullptr, nullptr);
+    if (!c_ || xcb_connection_has_error(c_)) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    window_ = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    manager_ = Atom("CLIPBOARD_MANAGER");
+    saveTargets_ = Atom("SAVE_TARGETS");
+    clipboard_ = Atom("CLIPBOARD");
+    png_ = Atom("image/png");
+    data_ = Atom("FAKE_MANAGER_DATA");
+    xcb_set_selection_owner(c_, window_, manager_, XCB_CURRENT_TIME);
+    xcb_flush(c_);
+    thread_ = std::thread([this] { Run(); });
+    return true;
+  }
+
+  // Waits for the end of the saving; the PNG bytes it took, or nothing.
+  QByteArray Saved() {
+    if (thread_.joinable()) thread_.join();
+    return saved_;
+  }
+
+ private:
+  xcb_atom_t Atom(const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::strlen(name), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+  QByteArray TakeProperty(xcb_atom_t* type) {
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c_, xcb_get_property(c_, 1, window_, data_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr),
+        &std::free);
+    if (!reply) return {};
+    *type = reply->type;
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+  }
+  void Run() {
+    xcb_window_t asker = XCB_WINDOW_NONE;
+    xcb_atom_t askerProperty = XCB_ATOM_NONE;
+    const QDeadlineTimer deadline(10000);
+    while (!stop_ && !deadline.hasExpired()) {
+      xcb_generic_event_t* event = xcb_poll_for_event(c_);
+      if (!event) {
+        QThread::msleep(2);
+        continue;
+      }
+      const int type = event->response_type & 0x7f;
+      if (type == XCB_SELECTION_REQUEST) {
+        auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
+        if (request->selection == manager_ && request->target == saveTargets_) {
+          asker = request->requestor;
+          askerProperty = request->property;
+          xcb_convert_selection(c_, window_, clipboard_, png_, data_, request->time);
+          xcb_flush(c_);
+        }
+      } else if (type == XCB_SELECTION_NOTIFY) {
+        auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+        if (notify->property == XCB_ATOM_NONE) {
+          std::free(event);
+          break;
+        }
+        xcb_atom_t got = XCB_ATOM_NONE;
+        saved_ = TakeProperty(&got);
+        Confirm(asker, askerProperty);
+        std::free(event);
+        break;
+      }
+      std::free(event);
+    }
+  }
+  void Confirm(xcb_window_t asker, xcb_atom_t property) {
+    xcb_selection_notify_event_t reply{};
+    reply.response_type = XCB_SELECTION_NOTIFY;
+    reply.requestor = asker;
+    reply.selection = manager_;
+    reply.target = saveTargets_;
+    reply.property = property;
+    xcb_send_event(c_, 0, asker, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&reply));
+    xcb_flush(c_);
+  }
+
+  xcb_connection_t* c_ = nullptr;
+  xcb_window_t window_ = XCB_WINDOW_NONE;
+  xcb_atom_t manager_ = XCB_ATOM_NONE, saveTargets_ = XCB_ATOM_NONE, clipboard_ = XCB_ATOM_NONE,
+             png_ = XCB_ATOM_NONE, data_ = XCB_ATOM_NONE;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  QByteArray saved_;
+};
 
 QString WriteFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -210,6 +351,43 @@ class TestQtHost : public QObject {
     QVERIFY(second->waitForFinished(5000));
   }
 
+  void singleInstance_aLaterCopyBringsTheFirstToTheFront() {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    auto* first = new QProcess(this);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    first->setProcessEnvironment(env);
+    first->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--raise-target")});
+    QCOMPARE(FirstLine(first), QStringLiteral("first"));
+    QVERIFY(QFileInfo::exists(QtDesktop::SocketPath()));
+
+    StderrCapture err(scratch_.filePath(QStringLiteral("raise.err")));
+    {
+      QtDesktop desktop;
+      QVERIFY(desktop.AnotherCopyRunning());
+    }
+    QCOMPARE(err.Lines(), QStringList{QStringLiteral(
+                              "korimax-menu: already running; its window was brought to the front")});
+    QCOMPARE(FirstLine(first), QStringLiteral("restored"));
+    QVERIFY(first->waitForFinished(5000));
+
+    // A copy killed with -9 leaves its socket file; the next first copy
+    // listens there all the same.
+    auto* killed = new QProcess(this);
+    killed->setProcessEnvironment(env);
+    killed->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--raise-target")});
+    QCOMPARE(FirstLine(killed), QStringLiteral("first"));
+    killed->kill();
+    QVERIFY(killed->waitForFinished(5000));
+    QVERIFY(QFileInfo::exists(QtDesktop::SocketPath()));
+    QtDesktop next;
+    QVERIFY(!next.AnotherCopyRunning());
+    QLocalSocket probe;
+    probe.connectToServer(QtDesktop::SocketPath());
+    QVERIFY(probe.waitForConnected(2000));
+  }
+
   void singleInstance_exactlyOneOfSimultaneousStartsGetsThrough() {
     QTemporaryDir runtime;
     QList<QProcess*> children;
@@ -338,6 +516,23 @@ class TestQtHost : public QObject {
       const QImage pasted = QImage::fromData(paste(QLatin1String(type)));
       QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32), image);
     }
+  }
+
+  void clipboard_x11_handedToTheClipboardManager() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");
+    FakeClipboardManager manager;
+    QVERIFY(manager.Start());
+    // A wallpaper-sized picture of noise: a PNG of about a megabyte.
+    QImage image(640, 480, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+    QtDesktop desktop;
+    QVERIFY(desktop.SetClipboardImage(image));
+    QVERIFY(QGuiApplication::clipboard()->ownsClipboard());
+    QVERIFY(HandClipboardToManager(5000));
+    const QByteArray saved = manager.Saved();
+    QCOMPARE(QImage::fromData(saved, "PNG").convertToFormat(QImage::Format_RGB32), image);
   }
 
   void clock_countsMillisecondsTogether() {
@@ -484,12 +679,24 @@ class TestQtHost : public QObject {
     WriteFile(disc_ + QStringLiteral("/SETUP/SETUP.EXE"), "MZ");
     qputenv("PATH", "/nonexistent");
     QtShell shell(*files_, {});
+    // The user is told in a box what the program is and what it needs.
+    QString boxText;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxText = box->text();
+        box->done(0);
+      }
+    });
+    closer.start(20);
     StderrCapture capture(scratch_.filePath(QStringLiteral("stderr.txt")));
     const bool started = shell.Start(QStringLiteral("Q:\\SETUP\\SETUP.EXE"));
     const QStringList lines = capture.Lines();
     QVERIFY(!started);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains(QLatin1String("wine")), qPrintable(lines[0]));
+    QVERIFY2(boxText.contains(QStringLiteral("Windows 用のプログラム")), qPrintable(boxText));
+    QVERIFY2(boxText.contains(QStringLiteral("Wine")), qPrintable(boxText));
   }
 
   void start_explorerOpensTheFolder_data() {
@@ -533,13 +740,17 @@ class TestQtHost : public QObject {
     QSemaphore release, done;
     fs::path gotArchive, gotDestination;
     QThread* worker = nullptr;
-    QtShell shell(*files_, [&](const fs::path& archive, const fs::path& destination) {
+    QtShell shell(*files_, [&](const fs::path& archive, const fs::path& destination, const ExtractOptions&) {
       release.acquire();
       gotArchive = archive;
       gotDestination = destination;
       worker = QThread::currentThread();
       done.release();
-      return ExtractResult{error.isEmpty(), error.isEmpty() ? 1 : 0, error};
+      ExtractResult result;
+      result.ok = error.isEmpty();
+      result.filesWritten = result.ok ? 1 : 0;
+      result.message = error;
+      return result;
     });
     const QString target = QStringLiteral("Z:%1\\KORIMX\\200310\\FREE\\clock")
                                .arg(QString(desktopDir_).replace(QLatin1Char('/'), QLatin1Char('\\')));
@@ -631,9 +842,8 @@ class TestQtHost : public QObject {
       }
     });
     closer.start(20);
-    QtShell shell(*files_, [](const fs::path& archive, const fs::path& destination) {
-      return ExtractArchive(archive, destination);
-    });
+    QtShell shell(*files_, [](const fs::path& archive, const fs::path& destination,
+                             const ExtractOptions& options) { return ExtractArchive(archive, destination, options); });
     arguments.replace(QStringLiteral("{T}"), windows(install)).replace(QStringLiteral("{H}"), windows(home));
     QCOMPARE(shell.Start(QStringLiteral("Q:\\LHASA017\\LHASA.EXE ") + arguments), outcome == "unpacked");
     if (outcome == "unpacked") {
@@ -697,14 +907,25 @@ class TestQtHost : public QObject {
     QFETCH(QString, target);
     QFETCH(QString, opens);
     QDir().mkpath(disc_ + QStringLiteral("/ICON"));
-    WriteFile(disc_ + QStringLiteral("/Readme.txt"), "read me");
+    // お読みください, in Shift-JIS with CR LF, as the disc holds it.
+    WriteFile(disc_ + QStringLiteral("/Readme.txt"), "\x82\xa8\x93\xc7\x82\xdd\x82\xad\x82\xbe\x82\xb3\x82\xa2\r\n");
     WriteFile(disc_ + QStringLiteral("/SETUP/SETUP.EXE"), "MZ");
+    const QString cache = scratch_.filePath(QStringLiteral("cache"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
     QtShell shell(*files_, {});
     QCOMPARE(shell.Open(target, QStringLiteral("Q:\\SETUP")), opens != QLatin1String("nothing"));
-    if (opens == QLatin1String("url")) {
+    qunsetenv("XDG_CACHE_HOME");
+    if (opens == QLatin1String("url") && target.endsWith(QLatin1String("TXT"))) {
+      // The editor gets a UTF-8 copy of the same name in the user's cache.
+      QCOMPARE(opened_.urls.size(), 1);
+      const QString copy = opened_.urls[0].toLocalFile();
+      QVERIFY2(copy.startsWith(cache + QStringLiteral("/korimax-menu/")), qPrintable(copy));
+      QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("Readme.txt"));
+      QCOMPARE(QString::fromUtf8(ReadAll(copy)), QStringLiteral("お読みください\n"));
+    } else if (opens == QLatin1String("url")) {
       QCOMPARE(opened_.urls.size(), 1);
       QCOMPARE(QFileInfo(opened_.urls[0].toLocalFile()).canonicalFilePath(),
-               QFileInfo(files_->HostPath(target)).canonicalFilePath());
+               QFileInfo(QString::fromStdString(files_->HostPath(target).string())).canonicalFilePath());
     } else {
       QVERIFY(opened_.urls.isEmpty());
     }
@@ -717,6 +938,62 @@ class TestQtHost : public QObject {
       QTest::qWait(100);
       QVERIFY(WineStarts().isEmpty());
     }
+  }
+
+  // A name that is not UTF-8 (Shift-JIS bytes, on a folder disc or in an
+  // image's Rock Ridge names) reaches the opener and wine byte for byte.
+  void open_namesThatAreNotUtf8_data() {
+    QTest::addColumn<bool>("image");
+    QTest::newRow("folder disc") << false;
+    QTest::newRow("image") << true;
+  }
+
+  void open_namesThatAreNotUtf8() {
+    QFETCH(bool, image);
+    const std::string sjis = "\x83\x65\x83\x58\x83\x67";  // テスト in code page 932
+    const fs::path disc = QFile::encodeName(disc_).toStdString();
+    fs::create_directories(disc / "SJIS");
+    std::ofstream(disc / "SJIS" / (sjis + ".htm"), std::ios::binary) << "page";
+    std::ofstream(disc / "SJIS" / (sjis + ".txt"), std::ios::binary) << "\x83\x65";
+    std::ofstream(disc / "SJIS" / (sjis + ".exe"), std::ios::binary) << "MZ";
+    std::shared_ptr<DiscImage> opened;
+    if (image) {
+      const QString iso = scratch_.filePath(QStringLiteral("sjis.iso"));
+      QCOMPARE(QProcess::execute(QStringLiteral("genisoimage"),
+                                 {QStringLiteral("-quiet"), QStringLiteral("-r"), QStringLiteral("-o"), iso, disc_}),
+               0);
+      opened = DiscImage::Open(QFile::encodeName(iso).toStdString(),
+                               QFile::encodeName(scratch_.filePath(QStringLiteral("home/.cache"))).toStdString());
+      QVERIFY(opened);
+      files_ = std::make_unique<DiscFileSystem>(
+          DriveLayout{QFile::encodeName(iso).toStdString(), QLatin1Char('Q'),
+                      fs::path(QFile::encodeName(desktopDir_).toStdString())},
+          opened);
+    }
+    const fs::path document = files_->HostPath(QStringLiteral("Q:\\sjis\\テスト.HTM"));
+    QCOMPARE(document.filename().string(), sjis + ".htm");
+
+    QtShell shell(*files_, {});
+    QVERIFY(shell.Open(QStringLiteral("Q:\\SJIS\\テスト.htm"), QStringLiteral("Q:\\")));
+    QCOMPARE(opened_.urls.size(), 1);
+    const QByteArray urlPath = QByteArray::fromPercentEncoding(opened_.urls[0].path(QUrl::FullyEncoded).toLatin1());
+    QCOMPARE(urlPath, QByteArray::fromStdString(fs::absolute(document).native()));
+    QVERIFY2(::access(urlPath.constData(), R_OK) == 0, urlPath.constData());
+    // A text document goes as its UTF-8 copy, named in UTF-8 too.
+    QVERIFY(shell.Open(QStringLiteral("Q:\\SJIS\\テスト.txt"), QStringLiteral("Q:\\")));
+    QCOMPARE(opened_.urls.size(), 2);
+    QVERIFY2(opened_.urls[1].toLocalFile().endsWith(QStringLiteral("/テスト.txt")), qPrintable(opened_.urls[1].toString()));
+    QCOMPARE(ReadAll(opened_.urls[1].toLocalFile()), QByteArray("テ"));
+
+    QVERIFY(shell.Open(QStringLiteral("Q:\\SJIS\\テスト.EXE"), QStringLiteral("Q:\\SJIS")));
+    QTRY_VERIFY(ReadAll(wineLog_).contains('\x1e'));
+    const QByteArray program = QByteArray::fromStdString(files_->HostPath(QStringLiteral("Q:\\SJIS\\テスト.exe")).native());
+    QVERIFY(program.endsWith(QByteArray::fromStdString(sjis + ".exe")));
+    const QList<QByteArray> fields = ReadAll(wineLog_).split('\0');
+    QVERIFY2(fields.size() >= 2 && fields[1] == program, ReadAll(wineLog_).constData());
+    std::error_code error;  // Qt cannot remove these names
+    fs::remove_all(disc / "SJIS", error);
+    fs::remove_all(QFile::encodeName(scratch_.filePath(QStringLiteral("home"))).toStdString(), error);
   }
 
   void copy_data() {
@@ -771,6 +1048,7 @@ class TestQtHost : public QObject {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--hold-lock") == 0) return HoldLockChild();
+  if (argc >= 2 && std::strcmp(argv[1], "--raise-target") == 0) return RaiseTargetChild(argc, argv);
   QApplication app(argc, argv);
   TestQtHost test;
   return QTest::qExec(&test, argc, argv);

@@ -1,0 +1,504 @@
+#include "app/DiscCheck.h"
+
+#include "app/Application.h"
+#include "app/DiscLocation.h"
+#include "catalog/Catalog.h"
+#include "catalog/Installer.h"
+#include "gallery/GalleryIndex.h"
+#include "platform/Archive.h"
+#include "platform/DiscFileSystem.h"
+#include "platform/DiscImage.h"
+#include "platform/Errors.h"
+#include "platform/FilePictures.h"
+#include "reading/BookIndex.h"
+#include "services/DiscServices.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace korimax {
+
+namespace {
+
+// The checker's own texts; the readers' messages are theirs.
+struct Text {
+  Q_DECLARE_TR_FUNCTIONS(DiscCheck)
+};
+
+// The software collections in the main menu's order, and whether an entry's
+// file lies in a folder named after its category (the list windows' layout).
+struct Collection {
+  const char* folder;
+  bool entriesInCategoryFolders;
+};
+constexpr Collection kCollections[] = {
+    {"HIGH", true},   {"FREE", true},  {"SHARE", true}, {"EXCEL", false},
+    {"FONT", false},  {"SKIN", false}, {"SCR", false},
+};
+
+// How many choices the gallery and book menus offer.
+constexpr int kWallpaperCollections = 4;
+constexpr int kPhotoSets = 12;
+constexpr int kWriters = 5;
+// Category numbers are 16-bit; a set holds no more photos than a disc can.
+constexpr int kCategoryLimit = 32768;
+constexpr std::int64_t kPhotoLimit = 10000;
+
+// The background pictures every window needs; a window ends the program
+// when its picture cannot be loaded.
+const char* const kBackgrounds[] = {
+    "MENU\\TOP.bmp",     "MENU\\orgBG.bmp",  "MENU\\wallmenu.bmp",
+    "MENU\\IDOLmenu.bmp", "MENU\\bookBG.bmp", "MENU\\WALLBASE.BMP",
+};
+const char* const kWindowIcon = "MENU\\Korimx200310.ico";
+// Files and folders the main menu hands to the shell.
+const char* const kMainMenuFiles[] = {
+    "SETUP\\SETUP.EXE", "Readme.txt", "interQMEMBERS\\setup.exe", "BBplus\\BB_setup.exe",
+};
+const char* const kMainMenuFolders[] = {"ICON", "Cursor", "Sound", "Classic", "HomePage"};
+const char* const kUnpacker = "LHASA017\\LHASA.EXE";
+const char* const kLibrarySetup = "DLL\\DLL.EXE";
+
+// The desktop the readers see: every message box is answered at once (the
+// checker takes the reason from the reader), and nothing is shown.
+class QuietDesktop : public Desktop {
+ public:
+  MessageAnswer MessageBox(const QString&, MessageButtons buttons, MessageIcon,
+                           const QString&) override {
+    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+  }
+  QString ForegroundTitle() const override { return QString(); }
+  bool AnotherCopyRunning() override { return false; }
+  void ProcessEvents() override {}
+  [[noreturn]] void EndProgram(int exitCode) override {
+    throw RuntimeError(QStringLiteral("end of program (%1)").arg(exitCode));
+  }
+  void ClearClipboard() override {}
+  bool SetClipboardImage(const QImage&) override { return false; }
+  QSize ScreenSize() const override { return {1024, 768}; }
+};
+
+// The checker starts, opens and copies nothing.
+class NoShell : public Shell {
+ public:
+  bool Open(const QString&, const QString&) override { return false; }
+  bool Start(const QString&) override { return false; }
+  bool Copy(const QString&, const QString&) override { return false; }
+};
+
+class StillClock : public Clock {
+ public:
+  std::int32_t TickCount() override { return 0; }
+  std::uint32_t TimeGetTime() override { return 0; }
+};
+
+class NoArchiveLibrary : public ArchiveLibrary {
+ public:
+  bool Available() const override { return false; }
+  int UnlhaGetRunning() override { return 0; }
+  void UnlhaSetCursorMode(int) override {}
+  void UnlhaSetBackGroundMode(int) override {}
+  int Unlha(const QString&, QString*) override { return 0; }
+};
+
+class Checker {
+ public:
+  Checker(FileSystem& files, const ArchiveTester& testArchive, const CheckProgress& progress)
+      : pictures_(files),
+        host_{files, shell_, desktop_, clock_, pictures_, unlha_},
+        testArchive_(testArchive),
+        progress_(progress) {}
+
+  DiscCheckReport Run() {
+    Menu();
+    Software();
+    Gallery();
+    Reading();
+    return std::move(report_);
+  }
+
+ private:
+  void Add(const QString& file, int line, const char* kind, const QString& reason) {
+    report_.defects.append({file, line, QString::fromLatin1(kind), reason});
+  }
+
+  // True the first time a path is checked (names match without regard to case).
+  bool FirstTime(const QString& relative) {
+    const QString key = relative.toUpper();
+    if (seen_.contains(key)) return false;
+    seen_.insert(key);
+    ++report_.files;
+    if (progress_) progress_(report_.files, relative);
+    return true;
+  }
+
+  QString Full(const QString& relative) const { return AppFilePath(host_, relative); }
+
+  // Present as an ordinary file; a missing one is reported.
+  bool File(const QString& relative) {
+    if (FileExists(host_, Full(relative))) return true;
+    Add(relative, 0, "missing", RunErrorText(RunError::FileNotFound));
+    return false;
+  }
+
+  void CheckFile(const QString& relative) {
+    if (FirstTime(relative)) File(relative);
+  }
+
+  void CheckFolder(const QString& relative) {
+    if (!FirstTime(relative)) return;
+    if (host_.files.Dir(Full(relative), kDirFolders).isEmpty() || FileExists(host_, Full(relative)))
+      Add(relative, 0, "missing", Text::tr("フォルダがありません"));
+  }
+
+  void CheckPicture(const QString& relative) {
+    if (!FirstTime(relative) || !File(relative)) return;
+    ++report_.pictures;
+    const auto picture = host_.pictures.Load(Full(relative));
+    if (!picture || picture->isNull()) Add(relative, 0, "picture", RunErrorText(RunError::InvalidPicture));
+  }
+
+  // A background: loaded as the windows load it, which ends the program
+  // when it fails.
+  void CheckBackground(const QString& relative) {
+    if (!FirstTime(relative) || !File(relative)) return;
+    ++report_.pictures;
+    try {
+      LoadPictureOrFail(host_, Full(relative));
+    } catch (const RuntimeError& error) {
+      Add(relative, 0, "picture", error.message());
+    }
+  }
+
+  void CheckText(const QString& relative) {
+    if (!FirstTime(relative) || !File(relative)) return;
+    if (!ReadTextFile(host_, Full(relative)))
+      Add(relative, 0, "text", Text::tr("ファイルを読み込めません"));
+  }
+
+  void CheckArchive(const QString& relative) {
+    if (!FirstTime(relative) || !File(relative)) return;
+    ++report_.archives;
+    const QString problem = testArchive_(Full(relative));
+    if (!problem.isEmpty()) Add(relative, 0, "archive", problem);
+  }
+
+  // An index file as its reader saw it; true when it was read.
+  bool Index(const QString& relative, int result, const ReadDefect& defect,
+             const QString& silentReason = QString()) {
+    const bool first = FirstTime(relative);
+    if (first) ++report_.indexes;
+    if (result == 1) return true;
+    if (!FileExists(host_, Full(relative))) {
+      if (first) Add(relative, 0, "missing", defect.reason);
+      return false;
+    }
+    Add(relative, defect.line, "index", defect.reason.isEmpty() ? silentReason : defect.reason);
+    return false;
+  }
+
+  void Menu() {
+    for (const char* picture : kBackgrounds) CheckBackground(QString::fromLatin1(picture));
+    CheckPicture(QString::fromLatin1(kWindowIcon));
+    for (const char* file : kMainMenuFiles) CheckFile(QString::fromLatin1(file));
+    for (const char* folder : kMainMenuFolders) CheckFolder(QString::fromLatin1(folder));
+  }
+
+  void Software() {
+    CheckFile(QString::fromLatin1(kLibrarySetup));
+    bool unpackerNeeded = false;
+    for (const Collection& collection : kCollections) {
+      const QString folder = QString::fromLatin1(collection.folder);
+      const QString catalogPath = folder + QLatin1Char('\\') + folder + QStringLiteral(".INI");
+      Catalog catalog;
+      ReadDefect defect;
+      if (!Index(catalogPath, LoadCatalog(host_, folder, catalog, &defect), defect)) continue;
+      CheckFile(folder + QLatin1Char('\\') + folder + QStringLiteral(".txt"));
+
+      const int categories = std::min(catalog.CategoryCount, kCategoryLimit);
+      for (int c = 0; c < categories; ++c) {
+        const QString source = collection.entriesInCategoryFolders
+                                   ? folder + QLatin1Char('\\') + catalog.CategoryNames(c)
+                                   : folder;
+        for (int j = 0; j < catalog.CategoryItemCounts(c); ++j)
+          unpackerNeeded |= Entry(folder, source, catalog.ItemFiles(c, j), catalog.ItemKinds(c, j));
+      }
+    }
+    if (unpackerNeeded) CheckFile(QString::fromLatin1(kUnpacker));
+  }
+
+  // One catalog entry, by the installer's own decision; true when the disc's
+  // unpacking program would be started for it.
+  bool Entry(const QString& catalogFolder, const QString& source, const QString& file,
+             const QString& kind) {
+    const QString relative = source + QLatin1Char('\\') + file;
+    const InstallPlan plan = PlanInstall({kind, Full(source), file, catalogFolder,
+                                          DesktopFolder(host_), WindowsFolder(host_),
+                                          Full(QString::fromLatin1(kUnpacker))});
+    switch (plan.action) {
+      case InstallAction::Refuse:
+        if (FirstTime(relative)) Add(relative, 0, "refused", plan.refusal);
+        return false;
+      case InstallAction::ShowDiscFolder:
+        CheckFolder(relative);
+        return false;
+      default:
+        break;
+    }
+    if (plan.extension == QLatin1String("LZH") || plan.extension == QLatin1String("ZIP"))
+      CheckArchive(relative);
+    else
+      CheckFile(relative);
+    return plan.action == InstallAction::StartUnpacker;
+  }
+
+  void Gallery() {
+    for (const char* area : {"WALL", "IDOL"}) {
+      const QString folder = QString::fromLatin1(area);
+      CheckFolder(folder);
+      CheckFolder(folder + QStringLiteral("\\JPEG"));
+    }
+    CheckFile(QStringLiteral("WALL\\kabegami.txt"));
+    CheckFile(QStringLiteral("IDOL\\IDOL.txt"));
+
+    for (int n = 1; n <= kWallpaperCollections; ++n) {
+      WallpaperList list;
+      ReadDefect defect;
+      if (!Index(WallpaperIndexPath(n), LoadWallpaperList(host_, n, list, &defect), defect))
+        continue;
+      for (const WallpaperEntry& entry : list.Entries) CheckPicture(WallpaperPath(n, entry.FileName));
+    }
+
+    for (int k = 1; k <= kPhotoSets; ++k) {
+      PhotoSet set;
+      ReadDefect defect;
+      if (!Index(kPhotoIndexPath, LoadPhotoSet(host_, k, set, &defect), defect,
+                 Text::tr("写真集 %1 の行がありません").arg(k)))
+        continue;
+      if (set.PictureCount < 1) {
+        Add(kPhotoIndexPath, k, "index", Text::tr("写真集 %1 の写真の数が 1 未満です").arg(k));
+        continue;
+      }
+      const std::int64_t count = std::min<std::int64_t>(set.PictureCount, kPhotoLimit);
+      if (set.PictureCount > kPhotoLimit)
+        Add(kPhotoIndexPath, k, "index",
+            Text::tr("写真集 %1 の写真の数 %2 は多すぎます（%3 枚まで調べました）")
+                .arg(k)
+                .arg(set.PictureCount)
+                .arg(kPhotoLimit));
+      for (std::int64_t i = 1; i <= count; ++i) {
+        CheckPicture(ThumbnailPath(set.Prefix, i));
+        CheckPicture(PhotoPath(set.Prefix, i));
+      }
+      CheckText(ProfilePath(set.Prefix));
+    }
+  }
+
+  void Reading() {
+    CheckText(QStringLiteral("BOOK\\README.txt"));
+    CheckFile(QStringLiteral("BOOK\\bbj_17.EXE"));
+    for (int writer = 1; writer <= kWriters; ++writer) {
+      BookIndex index;
+      ReadDefect defect;
+      if (!Index(BookIndexPath(writer), LoadBookIndex(host_, writer, index, &defect), defect))
+        continue;
+      CheckText(BookDescriptionPath(writer));
+      for (const QString& file : index.BookFiles) CheckFile(BookFilePath(writer, file));
+    }
+  }
+
+  QuietDesktop desktop_;
+  NoShell shell_;
+  StillClock clock_;
+  NoArchiveLibrary unlha_;
+  FilePictures pictures_;
+  Host host_;
+  const ArchiveTester& testArchive_;
+  const CheckProgress& progress_;
+  QSet<QString> seen_;
+  DiscCheckReport report_;
+};
+
+QString Summary(const DiscCheckReport& report) {
+  const QString counts = Text::tr("%1 個のファイルを検査（索引 %2、画像 %3、書庫 %4）")
+                             .arg(report.files)
+                             .arg(report.indexes)
+                             .arg(report.pictures)
+                             .arg(report.archives);
+  if (report.whole()) return Text::tr("欠陥はありません: ") + counts;
+  return Text::tr("欠陥 %1 件: ").arg(report.defects.size()) + counts;
+}
+
+// Progress on a terminal's stderr: one line, rewritten, once the check has
+// run for more than a moment.
+class ProgressLine {
+ public:
+  ProgressLine() : shown_(isatty(STDERR_FILENO) == 1) { clock_.start(); }
+  ~ProgressLine() {
+    if (drawn_) std::fputs("\r\033[K", stderr);
+  }
+  void operator()(int done, const QString& file) {
+    if (!shown_ || clock_.elapsed() < 300 || clock_.elapsed() - last_ < 100) return;
+    last_ = clock_.elapsed();
+    drawn_ = true;
+    const QString text = Text::tr("検査中 %1: %2").arg(done).arg(file).left(100);
+    std::fprintf(stderr, "\r%s\033[K", text.toLocal8Bit().constData());
+  }
+
+ private:
+  bool shown_;
+  bool drawn_ = false;
+  QElapsedTimer clock_;
+  qint64 last_ = 0;
+};
+
+void PrintUsage(std::FILE* out) {
+  std::fputs("usage: korimax-menu --check DISC_FOLDER|DISC_IMAGE [--json]\n", out);
+}
+
+// A disc has the menu's MENU folder, whatever the letter case; what is
+// inside it is for the check to judge.
+bool LooksLikeDisc(const FileSystem& files) {
+  const QString menu = files.ProgramFolder() + QStringLiteral("MENU");
+  return !files.Dir(menu, kDirFolders).isEmpty() && files.Dir(menu, kDirNormal).isEmpty();
+}
+
+int CannotRun(bool json, const QString& disc, const QString& message) {
+  std::fprintf(stderr, "korimax-menu: %s\n", message.toLocal8Bit().constData());
+  if (json) {
+    const QJsonObject object{{QStringLiteral("disc"), disc},
+                             {QStringLiteral("error"), message}};
+    std::fputs(QJsonDocument(object).toJson().constData(), stdout);
+  }
+  return 2;
+}
+
+}  // namespace
+
+ArchiveTester TestArchivesOf(const FileSystem& files) {
+  return [&files](const QString& path) {
+    // An archive of an image is tested from its copy in the cache.
+    std::filesystem::path host = files.InPlacePath(path);
+    if (host.empty()) host = files.HostPath(path);
+    if (host.empty()) return RunErrorText(RunError::FileNotFound);
+    const ArchiveTestResult result = TestArchive(host);
+    return result.ok() ? QString() : result.message;
+  };
+}
+
+DiscCheckReport CheckDisc(FileSystem& files, const ArchiveTester& testArchive,
+                          const CheckProgress& progress) {
+  return Checker(files, testArchive, progress).Run();
+}
+
+QString ReportText(const DiscCheckReport& report) {
+  QString text;
+  for (const DiscDefect& defect : report.defects) {
+    text += defect.file;
+    if (defect.line > 0) text += QLatin1Char(':') + QString::number(defect.line);
+    text += QStringLiteral(": ") + defect.reason + QLatin1Char('\n');
+  }
+  return text + Summary(report) + QLatin1Char('\n');
+}
+
+QByteArray ReportJson(const DiscCheckReport& report, const QString& disc) {
+  QJsonArray defects;
+  for (const DiscDefect& defect : report.defects)
+    defects.append(QJsonObject{
+        {QStringLiteral("file"), defect.file},
+        {QStringLiteral("line"), defect.line > 0 ? QJsonValue(defect.line) : QJsonValue()},
+        {QStringLiteral("kind"), defect.kind},
+        {QStringLiteral("reason"), defect.reason},
+    });
+  const QJsonObject object{
+      {QStringLiteral("disc"), disc},
+      {QStringLiteral("whole"), report.whole()},
+      {QStringLiteral("defects"), defects},
+      {QStringLiteral("checked"),
+       QJsonObject{{QStringLiteral("files"), report.files},
+                   {QStringLiteral("indexes"), report.indexes},
+                   {QStringLiteral("pictures"), report.pictures},
+                   {QStringLiteral("archives"), report.archives}}},
+      {QStringLiteral("summary"), Summary(report)},
+  };
+  return QJsonDocument(object).toJson();
+}
+
+bool WantsDiscCheck(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--check") == 0) return true;
+  return false;
+}
+
+int RunDiscCheck(int argc, char** argv) {
+  // Pictures decode without a display; no platform plugin is loaded.
+  QCoreApplication app(argc, argv);
+  EnsureUtf8CharacterType();
+
+  bool json = false;
+  QString disc;
+  const QStringList arguments = app.arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == QStringLiteral("--json")) {
+      json = true;
+    } else if (arguments[i] == QStringLiteral("--check") && i + 1 < arguments.size() &&
+               disc.isEmpty()) {
+      disc = arguments[++i];
+    } else {
+      PrintUsage(stderr);
+      return 2;
+    }
+  }
+  if (disc.isEmpty()) {
+    PrintUsage(stderr);
+    return 2;
+  }
+
+  const QFileInfo info(disc);
+  const auto toPath = [](const QString& host) {
+    return std::filesystem::path(QFile::encodeName(host).toStdString());
+  };
+  // A folder, or an image read in place as the menu reads it.
+  std::shared_ptr<DiscImage> image;
+  switch (KindOf(disc)) {
+    case DiscKind::Missing:
+      return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
+    case DiscKind::Image:
+      image = DiscImage::Open(toPath(info.absoluteFilePath()), toPath(ImageCacheRoot()));
+      if (!image)
+        return CannotRun(json, disc, Text::tr("CD イメージとして読めません: %1").arg(disc));
+      break;
+    case DiscKind::Folder:
+      break;
+  }
+  DiscFileSystem files(
+      DriveLayout{toPath(info.absoluteFilePath()), QLatin1Char('Q'),
+                  toPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))},
+      image);
+  if (!LooksLikeDisc(files))
+    return CannotRun(json, disc, Text::tr("ディスクではありません（MENU フォルダがありません）: %1").arg(disc));
+  DiscCheckReport report;
+  {
+    ProgressLine progress;
+    report = CheckDisc(files, TestArchivesOf(files), std::ref(progress));
+  }
+  const QByteArray out =
+      json ? ReportJson(report, info.absoluteFilePath()) : ReportText(report).toUtf8();
+  std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+  std::fflush(stdout);
+  return report.whole() ? 0 : 1;
+}
+
+}  // namespace korimax

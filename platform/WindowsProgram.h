@@ -1,0 +1,48 @@
+// Windows programs on a Linux desktop: what kind of program a file is (from
+// its PE header), whether the installed Wine can start it, and what to tell
+// the user when it cannot. Decisions only; nothing here starts anything.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace korimax {
+
+enum class ProgramMachine {
+  NotProgram,  // no MZ header
+  Dos,         // MZ without a PE header (16-bit DOS or Windows 3.x)
+  I386,        // PE, 32-bit x86
+  Amd64,       // PE, 64-bit x86
+  Other,       // PE for another processor
+};
+
+// Reads the machine type from the first bytes of a file (the MZ header and,
+// through e_lfanew, the PE header; 4 KiB is plenty for any real program).
+ProgramMachine ReadProgramMachine(const QByteArray& head);
+
+// What the host found of Wine.
+struct WineInstall {
+  QString wine;          // the wine command, empty when none is on PATH
+  bool runs32 = true;    // false only when the layout shows a 64-bit-only Wine
+};
+
+// Debian and its derivatives ship wine64 and wine32 apart; /usr/lib/wine
+// holding the 64-bit loader alone means 32-bit programs cannot start.
+bool WineRuns32Bit(bool has64BitLoader, bool has32BitLoader);
+
+// The distribution family from /etc/os-release (its ID and ID_LIKE lines).
+QString DistributionFamily(const QByteArray& osRelease);
+
+// The box shown instead of starting a program that cannot start, or nullopt
+// when the program can be handed to Wine.
+std::optional<QString> WineRefusal(ProgramMachine machine, const WineInstall& wine,
+                                   const QString& family);
+
+// The Japanese locale Windows programs should get (so their code page is 932),
+// picked from `locale -a` output; empty when none is installed.
+QString JapaneseLocale(const QStringList& installedLocales);
+
+}  // namespace korimax

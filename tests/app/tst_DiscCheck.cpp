@@ -1,0 +1,439 @@
+// The disc checker: the sample disc is whole; a damaged copy shows exactly its
+// damage; index defects carry the line the reader stopped at; the program's
+// --check answers with the exit status and output the callers rely on.
+#include "app/DiscCheck.h"
+
+#include "catalog/frmSOFT.h"
+#include "gallery/GalleryForms.h"
+#include "gallery/GalleryMenu.h"
+#include "gallery/frmIDOL_ALL.h"
+#include "gallery/frmWALL1.h"
+#include "menu/FormRegistry.h"
+#include "menu/frmMAIN.h"
+#include "platform/DiscImage.h"
+#include "reading/Controls.h"
+#include "reading/ReadingForms.h"
+#include "reading/frmBOOK_MAIN.h"
+#include "reading/frmBOOK_SETUP.h"
+#include "services/ProgramState.h"
+#include "tests/support/RecordingHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+using namespace korimax;
+using korimax::test::RecordingHost;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QString Describe(const DiscCheckReport& report) { return ReportText(report); }
+
+// The sample disc copied into a scratch folder.
+struct DiscCopy {
+  QTemporaryDir scratch;
+  fs::path root;
+  DiscCopy() : root(fs::path(scratch.path().toStdString()) / "disc") {
+    fs::copy(KORIMAX_SAMPLE_DISC, root, fs::copy_options::recursive);
+  }
+  fs::path operator/(const char* relative) const { return root / relative; }
+};
+
+DiscCheckReport Check(const fs::path& disc) {
+  DiscFileSystem files(DriveLayout{disc, QLatin1Char('Q'), disc.parent_path() / "Desktop"});
+  return CheckDisc(files, TestArchivesOf(files));
+}
+
+// The folder made into a CD image with genisoimage's options, then checked
+// from the image (read in place, archives from the cache).
+DiscCheckReport CheckAsImage(const fs::path& folder, const QStringList& options) {
+  QTemporaryDir scratch;
+  const fs::path iso = fs::path(scratch.path().toStdString()) / "disc.iso";
+  QProcess genisoimage;
+  genisoimage.start(QStringLiteral("genisoimage"),
+                    QStringList{QStringLiteral("-quiet")} + options +
+                        QStringList{QStringLiteral("-o"), QString::fromStdString(iso.string()),
+                                    QString::fromStdString(folder.string())});
+  if (!genisoimage.waitForFinished(120000) || genisoimage.exitCode() != 0)
+    qFatal("genisoimage failed: %s", genisoimage.readAllStandardError().constData());
+  const auto image = DiscImage::Open(iso, fs::path(scratch.path().toStdString()) / "cache");
+  if (!image) qFatal("the image cannot be opened");
+  DiscFileSystem files(DriveLayout{iso, QLatin1Char('Q'), iso.parent_path() / "Desktop"}, image);
+  return CheckDisc(files, TestArchivesOf(files));
+}
+
+// The disc-relative paths (upper case) of every file and folder asked for.
+class ReadLog : public DiscFileSystem {
+ public:
+  using DiscFileSystem::DiscFileSystem;
+  QString Dir(const QString& pattern, int attributes) const override {
+    Note(pattern);
+    return DiscFileSystem::Dir(pattern, attributes);
+  }
+  std::optional<QByteArray> ReadFile(const QString& path, std::int64_t maxBytes) const override {
+    Note(path);
+    return DiscFileSystem::ReadFile(path, maxBytes);
+  }
+  std::int64_t FileLength(const QString& path) const override {
+    Note(path);
+    return DiscFileSystem::FileLength(path);
+  }
+  std::filesystem::path HostPath(const QString& path, HostUse use) const override {
+    Note(path);
+    return DiscFileSystem::HostPath(path, use);
+  }
+  std::filesystem::path InPlacePath(const QString& path) const override {
+    Note(path);
+    return DiscFileSystem::InPlacePath(path);
+  }
+  void Note(QString path) const {
+    if (path.startsWith(QLatin1Char('"'))) path = path.mid(1).section(QLatin1Char('"'), 0, 0);
+    const QString full = FullPath(path);
+    if (full.startsWith(QStringLiteral("Q:\\"), Qt::CaseInsensitive))
+      paths.insert(full.mid(3).toUpper());
+  }
+  mutable QSet<QString> paths;
+};
+
+QList<DiscDefect> DefectsOf(const DiscCheckReport& report, const QString& file) {
+  QList<DiscDefect> found;
+  for (const DiscDefect& d : report.defects)
+    if (d.file == file) found.append(d);
+  return found;
+}
+
+}  // namespace
+
+class TestDiscCheck : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sampleDiscIsWhole() {
+    const DiscCheckReport report = Check(KORIMAX_SAMPLE_DISC);
+    QVERIFY2(report.whole(), qPrintable(Describe(report)));
+    // Seven catalogs, four wallpaper indexes, twelve photo sets of one
+    // IDOL.INI, five writers.
+    QCOMPARE(report.indexes, 7 + 4 + 1 + 5);
+    QVERIFY(report.archives >= 10);
+    QVERIFY(report.pictures >= 100);
+  }
+
+  void damagedCopyShowsExactlyItsDamage() {
+    DiscCopy disc;
+    // A truncated archive (of a collection whose catalog stays whole).
+    const fs::path archive = disc / "FONT/marumoji.lzh";
+    QVERIFY(fs::exists(archive));
+    fs::resize_file(archive, fs::file_size(archive) / 2);
+    // A missing wallpaper.
+    QVERIFY(fs::remove(disc / "WALL/WALL2/yakei_1024.jpg"));
+    // A catalog entry line cut to its file name.
+    QFile catalog(QString::fromStdString((disc / "FREE/FREE.INI").string()));
+    QVERIFY(catalog.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = catalog.readAll().split('\n');
+    catalog.close();
+    qsizetype bad = -1;
+    for (qsizetype i = 0; i < lines.size() && bad < 0; ++i)
+      if (lines[i].contains('~')) bad = i;
+    QVERIFY(bad > 0);
+    lines[bad] = lines[bad].left(lines[bad].indexOf('~')) + '\r';
+    QVERIFY(catalog.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    catalog.write(lines.join('\n'));
+    catalog.close();
+
+    // The same from the folder and from a CD image of it.
+    for (const DiscCheckReport& report :
+         {Check(disc.root), CheckAsImage(disc.root, {QStringLiteral("-J"), QStringLiteral("-r")})}) {
+      QStringList seen;
+      for (const DiscDefect& d : report.defects)
+        seen << QStringLiteral("%1|%2|%3").arg(d.file).arg(d.line).arg(d.kind);
+      seen.sort();
+      QCOMPARE(seen, (QStringList{QStringLiteral("FONT\\marumoji.lzh|0|archive"),
+                                  QStringLiteral("FREE\\FREE.INI|%1|index").arg(bad + 1),
+                                  QStringLiteral("WALL\\WALL2\\yakei_1024.jpg|0|missing")}));
+      for (const DiscDefect& d : report.defects) QVERIFY(!d.reason.isEmpty());
+    }
+  }
+
+  void sampleDiscImageIsWhole_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("Joliet and Rock Ridge") << QStringList{QStringLiteral("-J"), QStringLiteral("-r")};
+    QTest::newRow("Joliet only") << QStringList{QStringLiteral("-J")};
+  }
+
+  void sampleDiscImageIsWhole() {
+    QFETCH(QStringList, options);
+    const DiscCheckReport image = CheckAsImage(KORIMAX_SAMPLE_DISC, options);
+    QVERIFY2(image.whole(), qPrintable(Describe(image)));
+    const DiscCheckReport folder = Check(KORIMAX_SAMPLE_DISC);
+    QCOMPARE(image.files, folder.files);
+    QCOMPARE(image.archives, folder.archives);
+    QCOMPARE(image.pictures, folder.pictures);
+  }
+
+  void indexDefectNamesItsLine_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("catalog header without a comma")
+        << "FREE\\FREE.INI" << "6\r\n[0:NET]0\r\n" << 1 << "index";
+    QTest::newRow("catalog section number beyond the count")
+        << "FREE\\FREE.INI" << "1,5\r\n; note\r\n[3:NET]0\r\n" << 3 << "index";
+    QTest::newRow("catalog entry with two fields")
+        << "FREE\\FREE.INI" << "1,5\r\n[0:NET]2\r\na.lzh~A~x~LHA\r\nb.lzh~B\r\n" << 4 << "index";
+    QTest::newRow("catalog ends before its entries")
+        << "FREE\\FREE.INI" << "1,5\r\n[0:NET]3\r\na.lzh~A~x\r\n" << 4 << "index";
+    QTest::newRow("catalog missing") << "FREE\\FREE.INI" << QString() << 0 << "missing";
+    QTest::newRow("wallpaper count not a number")
+        << "WALL\\WALL1\\WALL1.ini" << "three\r\n" << 1 << "index";
+    QTest::newRow("wallpaper entry beyond the count")
+        << "WALL\\WALL1\\WALL1.ini" << "1\r\na.jpg:A\r\nb.jpg:B\r\n" << 3 << "index";
+    QTest::newRow("wallpaper entry without a colon")
+        << "WALL\\WALL1\\WALL1.ini" << "2\r\na.jpg:A\r\nb.jpg\r\n" << 3 << "index";
+    QTest::newRow("photo set count not a number")
+        << "IDOL\\IDOL.INI"
+        << "S01_,1,1\r\nS02_,1,1\r\nS03_,1,1\r\nS04_,1,1\r\nS05_,x,1\r\nS06_,1,1\r\n"
+           "S07_,1,1\r\nS08_,1,1\r\nS09_,1,1\r\nS10_,1,1\r\nS11_,1,1\r\nS12_,1,1\r\n"
+        << 5 << "index";
+    QTest::newRow("book title without a tilde")
+        << "BOOK\\AUTHOR01\\AUTHOR01.ini" << "Writer\r\n2\r\nOne~one.ebk\r\nTwo\r\n" << 4
+        << "index";
+    QTest::newRow("book count not a number")
+        << "BOOK\\AUTHOR01\\AUTHOR01.ini" << "Writer\r\ntwo\r\nOne~one.ebk\r\n" << 2 << "index";
+  }
+
+  void indexDefectNamesItsLine() {
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(QString, kind);
+    // A disc of this one file: everything else is missing, and only the
+    // defects of the file are looked at.
+    RecordingHost h;
+    if (!text.isNull()) h.WriteDiscText(file, text);
+    const DiscCheckReport report = CheckDisc(h.files, TestArchivesOf(h.files));
+    const QList<DiscDefect> defects = DefectsOf(report, file);
+    QVERIFY2(defects.size() == 1, qPrintable(Describe(report)));
+    QCOMPARE(defects[0].line, line);
+    QCOMPARE(defects[0].kind, kind);
+    QVERIFY(!defects[0].reason.isEmpty());
+  }
+
+  // Every file and folder the windows read or hand to the shell while the
+  // reader walks them is among those the checker looks at.
+  void checksEverythingTheWindowsUse() {
+    const fs::path disc = KORIMAX_SAMPLE_DISC;
+    QTemporaryDir home;
+    const DriveLayout layout{disc, QLatin1Char('Q'), fs::path(home.path().toStdString()) / "Desktop"};
+    ReadLog checked(layout);
+    QVERIFY(CheckDisc(checked, TestArchivesOf(checked)).whole());
+
+    ReadLog used(layout);
+    test::RecordingShell shell(used);
+    test::RecordingDesktop desktop;
+    desktop.answers.assign(64, MessageAnswer::No);  // no install question is answered Yes
+    test::FakeClock clock;
+    FilePictures pictures(used);
+    test::RecordingUnlha unlha;
+    Host host{used, shell, desktop, clock, pictures, unlha};
+    ProgramState state;
+    FormRegistry forms(host, state);
+    forms.Register(FormKind::Main, [](Context& c) -> Form* { return new frmMAIN(c); });
+    RegisterCatalogForms(forms);
+    RegisterGalleryForms(forms);
+    RegisterReadingForms(forms);
+    auto open = [&](FormKind kind, int selection) -> Form& {
+      state.MenuSelection = selection;
+      Form& form = forms.Get(kind);
+      form.ShowForm();
+      return form;
+    };
+
+    auto& main = static_cast<frmMAIN&>(open(FormKind::Main, 0));
+    for (int button : {6, 7, 11, 12, 14, 15, 16, 17, 18, 20}) main.imgBUTTON_Click(button);
+    const QList<std::pair<FormKind, int>> lists{{FormKind::SoftTrial, 0}, {FormKind::SoftShare2, 0},
+                                                {FormKind::SoftShare3, 0}, {FormKind::Hanyou, 1},
+                                                {FormKind::Hanyou, 2},     {FormKind::Hanyou, 3},
+                                                {FormKind::Hanyou, 4}};
+    for (const auto& [kind, selection] : lists) {
+      auto& list = static_cast<frmSOFT&>(open(kind, selection));
+      list.imgBUTTON_Click(0);  // the library set-up
+      list.imgBUTTON_Click(1);  // the how-to
+      forms.Unload(kind);
+    }
+    for (const auto& [kind, choices] : {std::pair{FormKind::Wall, 4}, std::pair{FormKind::Idol, 12}}) {
+      auto& menu = static_cast<GalleryMenu&>(open(kind, 0));
+      for (int button = choices; button < choices + 3; ++button) menu.imgBUTTON_Click(button);
+      forms.Unload(kind);
+    }
+    for (int n = 1; n <= 4; ++n) {
+      auto& viewer = static_cast<frmWALL1&>(open(FormKind::Wall1, n));
+      for (int step = 0; step < 40; ++step) viewer.imgBUTTON_Click(1);
+      viewer.cmdBUTTON_Click();
+      forms.Unload(FormKind::Wall1);
+    }
+    for (int k = 1; k <= 12; ++k) {
+      auto& viewer = static_cast<frmIDOL_ALL&>(open(FormKind::IdolAll, k));
+      const std::int64_t pages = viewer.PageCount;
+      for (std::int64_t page = 0; page < pages; ++page) viewer.imgBUTTON_Click(1);
+      viewer.imgPICT_Click(0);
+      for (std::int64_t step = 0; step <= pages * 12 + 1; ++step) viewer.imgBUTTON_Click(1);
+      viewer.cmdHIGH_Click();
+      forms.Unload(FormKind::IdolAll);
+    }
+    static_cast<frmBOOK_SETUP&>(open(FormKind::BookSetup, 0)).cmdSETUP_Click();
+    forms.Unload(FormKind::BookSetup);
+    for (int writer = 1; writer <= 5; ++writer) {
+      auto& titles = static_cast<frmBOOK_MAIN&>(open(FormKind::BookMain, writer));
+      for (int row = 0; row < titles.lstTITLE->count(); ++row) {
+        titles.lstTITLE->setCurrentRow(row);
+        titles.lstTITLE_DblClick();
+      }
+      forms.Unload(FormKind::BookMain);
+    }
+    for (const test::OpenRecord& o : shell.opens) used.Note(o.target);
+    for (const test::StartRecord& s : shell.starts) used.Note(s.commandLine);
+
+    // A file found is a folder found too.
+    QSet<QString> found = checked.paths;
+    for (QString path : checked.paths)
+      while (path.contains(QLatin1Char('\\'))) found.insert(path = path.section(QLatin1Char('\\'), 0, -2));
+    QVERIFY(used.paths.size() > 100);
+    QStringList unchecked = (used.paths - found).values();
+    unchecked.sort();
+    QVERIFY2(unchecked.isEmpty(), qPrintable(unchecked.join(QLatin1Char(' '))));
+  }
+
+  void entriesAreCheckedByTheInstallersDecision() {
+    RecordingHost h;
+    h.WriteDiscText(QStringLiteral("FREE\\FREE.INI"),
+                    QStringLiteral("1,9\r\n[0:NET]4\r\n"
+                                   "gone.lzh~Gone~x~ROOT\r\n"
+                                   "bad.zip~Bad~x\r\n"
+                                   "page.htm~Page~x\r\n"
+                                   "tools~Folder~x~FOLDER\r\n"));
+    h.WriteDiscFile(QStringLiteral("FREE\\NET\\bad.zip"), "PK\x03\x04 not really");
+    h.WriteDiscFile(QStringLiteral("FREE\\NET\\page.htm"), "<html></html>");
+    const DiscCheckReport report = CheckDisc(h.files, TestArchivesOf(h.files));
+    const auto kindOf = [&](const char* file) {
+      const QList<DiscDefect> d = DefectsOf(report, QString::fromLatin1(file));
+      return d.size() == 1 ? d[0].kind : QStringLiteral("%1 defects").arg(d.size());
+    };
+    QCOMPARE(kindOf("FREE\\NET\\gone.lzh"), QStringLiteral("missing"));
+    QCOMPARE(kindOf("FREE\\NET\\bad.zip"), QStringLiteral("archive"));
+    QCOMPARE(DefectsOf(report, QStringLiteral("FREE\\NET\\page.htm")).size(), 0);
+    // A FOLDER entry names a folder of the disc.
+    QCOMPARE(kindOf("FREE\\NET\\tools"), QStringLiteral("missing"));
+    h.WriteDiscFile(QStringLiteral("FREE\\NET\\tools\\readme.txt"), "x");
+    QCOMPARE(DefectsOf(CheckDisc(h.files, TestArchivesOf(h.files)),
+                       QStringLiteral("FREE\\NET\\tools")).size(),
+             0);
+  }
+
+  void reportForms() {
+    DiscCheckReport report;
+    report.files = 3;
+    report.defects = {{QStringLiteral("FREE\\FREE.INI"), 7, QStringLiteral("index"),
+                       QStringLiteral("bad line")},
+                      {QStringLiteral("MENU\\TOP.bmp"), 0, QStringLiteral("picture"),
+                       QStringLiteral("bad picture")}};
+    const QStringList lines = ReportText(report).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("FREE\\FREE.INI:7: bad line"));
+    QCOMPARE(lines[1], QStringLiteral("MENU\\TOP.bmp: bad picture"));
+
+    const QJsonObject json = QJsonDocument::fromJson(ReportJson(report, QStringLiteral("/d"))).object();
+    QCOMPARE(json[QStringLiteral("whole")].toBool(true), false);
+    const QJsonArray defects = json[QStringLiteral("defects")].toArray();
+    QCOMPARE(defects.size(), 2);
+    QCOMPARE(defects[0].toObject()[QStringLiteral("line")].toInt(), 7);
+    QVERIFY(defects[1].toObject()[QStringLiteral("line")].isNull());
+    QCOMPARE(defects[1].toObject()[QStringLiteral("file")].toString(), QStringLiteral("MENU\\TOP.bmp"));
+    QCOMPARE(json[QStringLiteral("checked")].toObject()[QStringLiteral("files")].toInt(), 3);
+  }
+
+  // The program itself, as a script or CI calls it: no display, exit status
+  // 0 / 1 / 2, and with --json nothing but JSON on stdout.
+  void programExitStatus_data() {
+    QTest::addColumn<QString>("disc");  // "sample", "damaged", or a path
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("status");
+    QTest::newRow("sample disc") << "sample" << false << 0;
+    QTest::newRow("sample disc, JSON") << "sample" << true << 0;
+    QTest::newRow("damaged copy, JSON") << "damaged" << true << 1;
+    QTest::newRow("sample disc as a CD image") << "image" << false << 0;
+    QTest::newRow("no such folder") << "/nonexistent/disc" << false << 2;
+    QTest::newRow("a folder that is no disc, JSON") << "scratch" << true << 2;
+    QTest::newRow("a file that is no CD image, JSON") << "junk" << true << 2;
+  }
+
+  void programExitStatus() {
+    QFETCH(QString, disc);
+    QFETCH(bool, json);
+    QFETCH(int, status);
+    QTemporaryDir scratch;
+    DiscCopy damaged;
+    if (disc == QLatin1String("sample")) disc = QStringLiteral(KORIMAX_SAMPLE_DISC);
+    if (disc == QLatin1String("scratch")) disc = scratch.path();
+    if (disc == QLatin1String("image")) {
+      disc = scratch.filePath(QStringLiteral("sample.iso"));
+      QCOMPARE(QProcess::execute(QStringLiteral("genisoimage"),
+                                 {QStringLiteral("-quiet"), QStringLiteral("-J"), QStringLiteral("-r"),
+                                  QStringLiteral("-o"), disc, QStringLiteral(KORIMAX_SAMPLE_DISC)}),
+               0);
+    }
+    if (disc == QLatin1String("junk")) {
+      disc = scratch.filePath(QStringLiteral("junk.iso"));
+      QFile junk(disc);
+      QVERIFY(junk.open(QIODevice::WriteOnly));
+      junk.write(QByteArray(64 * 1024, 'x'));
+    }
+    if (disc == QLatin1String("damaged")) {
+      QVERIFY(fs::remove(damaged / "MENU/bookBG.bmp"));
+      disc = QString::fromStdString(damaged.root.string());
+    }
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.filePath(QStringLiteral("cache")));
+    program.setProcessEnvironment(environment);
+    QStringList arguments{QStringLiteral("--check"), disc};
+    if (json) arguments.prepend(QStringLiteral("--json"));
+    program.start(QStringLiteral(KORIMAX_PROGRAM), arguments);
+    QVERIFY(program.waitForFinished(120000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+    const QByteArray out = program.readAllStandardOutput();
+    if (json) {
+      QJsonParseError error;
+      const QJsonObject object = QJsonDocument::fromJson(out, &error).object();
+      QCOMPARE(error.error, QJsonParseError::NoError);
+      if (status == 2) {
+        QVERIFY(!object[QStringLiteral("error")].toString().isEmpty());
+      } else {
+        QCOMPARE(object[QStringLiteral("whole")].toBool(), status == 0);
+        QCOMPARE(object[QStringLiteral("defects")].toArray().size(), status == 0 ? 0 : 1);
+      }
+    } else if (status == 0) {
+      QCOMPARE(out.count('\n'), 1);  // the summary alone
+    }
+    if (status == 2) QVERIFY(!program.readAllStandardError().isEmpty());
+  }
+};
+
+QTEST_MAIN(TestDiscCheck)
+#include "tst_DiscCheck.moc"
