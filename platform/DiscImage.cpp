@@ -137,15 +137,7 @@ class ImageReader {
   // cannot be listed. Folders below it whose directory could not be read
   // sanely are not listed.
   std::optional<std::vector<RawEntry>> Readdir(const std::string& path) const {
-    if (path == "/") {
-      iso9660_stat_t* root = iso_ != nullptr ? iso9660_ifs_stat(iso_, "/") : iso9660_fs_stat(cdio_, "/");
-      if (root == nullptr) return std::nullopt;
-      const bool plausible = PlausibleFolder(static_cast<std::uint32_t>(root->lsn), root->size);
-      iso9660_stat_free(root);
-      if (!plausible) return std::nullopt;
-    }
-    CdioList_t* list = iso_ != nullptr ? iso9660_ifs_readdir(iso_, path.c_str())
-                                       : iso9660_fs_readdir(cdio_, path.c_str());
+    CdioList_t* list = ListRaw(path);
     if (list == nullptr) return std::nullopt;
     std::vector<RawEntry> entries;
     CdioListNode_t* node;
@@ -180,8 +172,21 @@ class ImageReader {
  private:
   ImageReader() = default;
 
+  // libcdio's listing of a folder; the root's own record is checked first
+  // (a folder below is checked when its parent is listed).
+  CdioList_t* ListRaw(const std::string& path) const {
+    if (path == "/") {
+      iso9660_stat_t* root = iso_ != nullptr ? iso9660_ifs_stat(iso_, "/") : iso9660_fs_stat(cdio_, "/");
+      if (root == nullptr) return nullptr;
+      const bool plausible = PlausibleFolder(static_cast<std::uint32_t>(root->lsn), root->size);
+      iso9660_stat_free(root);
+      if (!plausible) return nullptr;
+    }
+    return iso_ != nullptr ? iso9660_ifs_readdir(iso_, path.c_str()) : iso9660_fs_readdir(cdio_, path.c_str());
+  }
+
   bool RootHasRockRidge() const {
-    CdioList_t* list = iso_ != nullptr ? iso9660_ifs_readdir(iso_, "/") : iso9660_fs_readdir(cdio_, "/");
+    CdioList_t* list = ListRaw("/");
     if (list == nullptr) return false;
     bool rock = false;
     CdioListNode_t* node;
