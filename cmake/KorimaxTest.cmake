@@ -13,7 +13,11 @@ function(korimax_add_test name)
 endfunction()
 
 # korimax_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>])
-# A libFuzzer target; only built with KORIMAX_FUZZ (clang).
+# A libFuzzer target; only built with KORIMAX_FUZZ (clang). Every library of
+# that build carries the coverage instrumentation (-fsanitize=fuzzer-no-link,
+# set in the top-level CMakeLists.txt); only the harness links libFuzzer's
+# main. The seeds live in tests/fuzz/corpus/<name>/; a CTest check replays
+# them (and any reproducer in tests/fuzz/regressions/<name>/) once.
 function(korimax_add_fuzzer name)
   if(NOT KORIMAX_FUZZ)
     return()
@@ -23,4 +27,16 @@ function(korimax_add_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  add_dependencies(fuzzers ${name})
+  set_property(GLOBAL APPEND PROPERTY KORIMAX_FUZZERS ${name})
+
+  set(inputs ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  if(EXISTS ${PROJECT_SOURCE_DIR}/tests/fuzz/regressions/${name})
+    list(APPEND inputs ${PROJECT_SOURCE_DIR}/tests/fuzz/regressions/${name})
+  endif()
+  add_test(NAME ${name}_seeds COMMAND ${name} -runs=0 ${inputs})
+  set_tests_properties(${name}_seeds PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=0"
+    TIMEOUT 300
+    LABELS fuzz)
 endfunction()

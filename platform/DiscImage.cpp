@@ -40,6 +40,8 @@ bool ListsBefore(const NamedEntry& a, const NamedEntry& b) {
 namespace {
 
 constexpr std::uint32_t kBlock = ISO_BLOCKSIZE;
+// The longest directory the image reader lists (some 40,000 entries).
+constexpr std::uint64_t kMaxDirectoryBytes = 8u << 20;
 constexpr std::uint32_t kChunkBlocks = 64;  // 128 KiB per read
 constexpr int kMaxDepth = 32;                // folder copies; loops in a hostile image end here
 
@@ -124,16 +126,25 @@ class ImageReader {
     return std::uint64_t{file.lsn} * kBlock + file.size <= bytes_;
   }
 
+  // Whether a folder's directory can be read at all: libcdio allocates and
+  // reads the whole length its record claims, so a hostile image could ask
+  // for gigabytes. No CD directory comes near the limit.
+  bool PlausibleFolder(std::uint32_t lsn, std::uint64_t size) const {
+    return size <= kMaxDirectoryBytes && std::uint64_t{lsn} * kBlock + size <= bytes_;
+  }
+
   // The entries of a folder at a libcdio path ("/", "/A/B"); nullopt when it
-  // cannot be listed.
+  // cannot be listed. Folders below it whose directory could not be read
+  // sanely are not listed.
   std::optional<std::vector<RawEntry>> Readdir(const std::string& path) const {
-    CdioList_t* list = iso_ != nullptr ? iso9660_ifs_readdir(iso_, path.c_str())
-                                       : iso9660_fs_readdir(cdio_, path.c_str());
+    CdioList_t* list = ListRaw(path);
     if (list == nullptr) return std::nullopt;
     std::vector<RawEntry> entries;
     CdioListNode_t* node;
     _CDIO_LIST_FOREACH(node, list) {
       const auto* stat = static_cast<const iso9660_stat_t*>(_cdio_list_node_data(node));
+      const bool folder = stat->type == iso9660_stat_s::_STAT_DIR;
+      if (folder && !PlausibleFolder(static_cast<std::uint32_t>(stat->lsn), stat->size)) continue;
       entries.push_back({stat->filename, stat->type == iso9660_stat_s::_STAT_DIR,
                          static_cast<std::uint32_t>(stat->lsn), stat->size});
     }
@@ -161,8 +172,21 @@ class ImageReader {
  private:
   ImageReader() = default;
 
+  // libcdio's listing of a folder; the root's own record is checked first
+  // (a folder below is checked when its parent is listed).
+  CdioList_t* ListRaw(const std::string& path) const {
+    if (path == "/") {
+      iso9660_stat_t* root = iso_ != nullptr ? iso9660_ifs_stat(iso_, "/") : iso9660_fs_stat(cdio_, "/");
+      if (root == nullptr) return nullptr;
+      const bool plausible = PlausibleFolder(static_cast<std::uint32_t>(root->lsn), root->size);
+      iso9660_stat_free(root);
+      if (!plausible) return nullptr;
+    }
+    return iso_ != nullptr ? iso9660_ifs_readdir(iso_, path.c_str()) : iso9660_fs_readdir(cdio_, path.c_str());
+  }
+
   bool RootHasRockRidge() const {
-    CdioList_t* list = iso_ != nullptr ? iso9660_ifs_readdir(iso_, "/") : iso9660_fs_readdir(cdio_, "/");
+    CdioList_t* list = ListRaw("/");
     if (list == nullptr) return false;
     bool rock = false;
     CdioListNode_t* node;

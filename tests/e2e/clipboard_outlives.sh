@@ -30,19 +30,6 @@ print(x.XGetSelectionOwner(d, x.XInternAtom(d, sys.argv[1].encode(), 0)) if d el
 PY
 }
 
-current_window() {
-  local i ids
-  for i in $(seq 100); do
-    ids=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null || true)
-    if [ "$(echo "$ids" | grep -c .)" -eq 1 ]; then
-      echo "$ids"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
 # Reads the clipboard as image/png, waiting for a picture of the size given.
 clipboard_png() {
   local out=$1 size=$2 i
@@ -71,19 +58,19 @@ main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
 sleep 1
 e2e_click "$main" $((423 + 96)) $((175 + 21))          # 壁紙
 sleep 1
-menu=$(current_window) || e2e_fail "no wallpaper menu"
+menu=$(e2e_current_window) || e2e_fail "no wallpaper menu"
 e2e_click "$menu" $((50 + 270)) $((110 + 60 + 22))     # collection 2
 sleep 1
-viewer=$(current_window) || e2e_fail "no wallpaper viewer"
+viewer=$(e2e_current_window) || e2e_fail "no wallpaper viewer"
 size=$(identify -format '%wx%h' "$picture")
 clipboard_png "$E2E_TMP/before.png" "$size" || e2e_fail "the viewer put no $size picture on the clipboard"
 e2e_screenshot "$E2E_OUT/viewer.png"
 e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る
 sleep 1
-menu=$(current_window) || e2e_fail "no wallpaper menu after 戻る"
+menu=$(e2e_current_window) || e2e_fail "no wallpaper menu after 戻る"
 e2e_click "$menu" $((494 + 50)) $((437 + 15))          # 戻る
 sleep 1
-main=$(current_window) || e2e_fail "no main menu"
+main=$(e2e_current_window) || e2e_fail "no main menu"
 
 e2e_click "$main" $((548 + 40)) $((434 + 18))          # 終了
 # The windows go at once, whatever the hand-over takes.

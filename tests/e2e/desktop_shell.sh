@@ -37,13 +37,7 @@ pid=$!
 E2E_PIDS+=("$pid")
 main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
 e2e_click "$main" $((423 + 96)) $((130 + 21))
-list=""
-for i in $(seq 100); do
-  list=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null | grep -vx "$main" | head -n1 || true)
-  [ -n "$list" ] && break
-  sleep 0.1
-done
-[ -n "$list" ] || e2e_fail "no list window after button 2"
+list=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$main") || e2e_fail "no list window after button 2"
 sleep 0.5
 
 # The how-to: the opener gets a UTF-8 copy of FREE\FREE.txt of the same name.
@@ -85,13 +79,7 @@ fi
 # window comes; its cancel removes the partial file and shows no folder.
 free="$HOME/Desktop/KORIMX/200310/FREE"
 e2e_click "$list" $((357 + 51)) $((440 + 15))
-question=""
-for i in $(seq 50); do
-  question=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null | grep -vx "$main" | grep -vx "$list" | head -n1 || true)
-  [ -n "$question" ] && break
-  sleep 0.1
-done
-[ -n "$question" ] || e2e_fail "no question for big.zip"
+question=$(e2e_other_window "$E2E_CAPTION_REGEX" 5 "$main" "$list") || e2e_fail "no question for big.zip"
 sleep 0.3
 e2e_screenshot "$E2E_OUT/question.png"
 xdotool windowactivate --sync "$question" key --clearmodifiers Return
@@ -111,13 +99,7 @@ grep -q 'FREE/big' "$E2E_XDG_OPEN_LOG" && e2e_fail "the cancelled unpack's folde
 # The end of the program during an unpack: the close box of the list ends
 # the program at once, and the partial file goes with it.
 e2e_click "$list" $((357 + 51)) $((440 + 15))
-question=""
-for i in $(seq 50); do
-  question=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null | grep -vx "$main" | grep -vx "$list" | head -n1 || true)
-  [ -n "$question" ] && break
-  sleep 0.1
-done
-[ -n "$question" ] || e2e_fail "no second question for big.zip"
+question=$(e2e_other_window "$E2E_CAPTION_REGEX" 5 "$main" "$list") || e2e_fail "no second question for big.zip"
 xdotool windowactivate --sync "$question" key --clearmodifiers Return
 e2e_find_window '^LHASA$' 10 >/dev/null || e2e_fail "no progress window for the second unpack"
 [ -n "$(ls -A "$free/big" 2>/dev/null)" ] || e2e_fail "the second unpack had not started"

@@ -15,20 +15,6 @@ disc=$(cd "$KORIMAX_DISC" && pwd -P)
 work="$E2E_TMP/gallery"
 mkdir -p "$work"
 
-# The one visible window of the program, after a change of window.
-current_window() {
-  local i ids
-  for i in $(seq 100); do
-    ids=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null || true)
-    if [ "$(echo "$ids" | grep -c .)" -eq 1 ]; then
-      echo "$ids"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
 # The window's client area as a PNG.
 shoot_window() {
   import -window "$1" "$2"
@@ -107,13 +93,13 @@ sleep 1
 # ---- wallpapers ----
 e2e_click "$main" $((423 + 96)) $((175 + 21))          # main menu button 5
 sleep 1
-menu=$(current_window) || e2e_fail "no single window after button 5"
+menu=$(e2e_current_window) || e2e_fail "no single window after button 5"
 [ "$menu" != "$main" ] || e2e_fail "the main menu is still in front"
 shoot_window "$menu" "$E2E_OUT/wall_menu.png"
 
 e2e_click "$menu" $((50 + 270)) $((110 + 60 + 22))     # collection 2
 sleep 1
-viewer=$(current_window) || e2e_fail "no single window after collection 2"
+viewer=$(e2e_current_window) || e2e_fail "no single window after collection 2"
 check_wallpaper "$viewer" "$disc/WALL/WALL2/yakei_1024.jpg" wall2_1
 targets=$(xclip -selection clipboard -t TARGETS -o)
 for t in image/png image/bmp; do
@@ -131,19 +117,19 @@ check_wallpaper "$viewer" "$disc/WALL/WALL2/yakei_1024.jpg" wall2_4
 
 e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る: a fresh wallpaper menu
 sleep 1
-menu=$(current_window) || e2e_fail "no wallpaper menu after 戻る"
+menu=$(e2e_current_window) || e2e_fail "no wallpaper menu after 戻る"
 e2e_click "$menu" $((494 + 50)) $((437 + 15))          # back to the main menu
 sleep 1
-main=$(current_window) || e2e_fail "no main menu after the wallpaper menu"
+main=$(e2e_current_window) || e2e_fail "no main menu after the wallpaper menu"
 
 # ---- photo sets ----
 e2e_click "$main" $((223 + 96)) $((175 + 21))          # main menu button 4
 sleep 1
-menu=$(current_window) || e2e_fail "no single window after button 4"
+menu=$(e2e_current_window) || e2e_fail "no single window after button 4"
 shoot_window "$menu" "$E2E_OUT/idol_menu.png"
 e2e_click "$menu" $((50 + 130)) $((70 + 22))           # set 1: 30 photos
 sleep 1
-viewer=$(current_window) || e2e_fail "no photo viewer"
+viewer=$(e2e_current_window) || e2e_fail "no photo viewer"
 
 # The thumbnail in slot s of the shown page is INDEX\S01_{nn}.JPG, whole, at
 # its grid place: centred on the grid's centre of the slot (in twips, then
@@ -200,10 +186,10 @@ check_slot idol_back.png 0 25
 
 e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る: the photo-set menu
 sleep 1
-menu=$(current_window) || e2e_fail "no photo-set menu after 戻る"
+menu=$(e2e_current_window) || e2e_fail "no photo-set menu after 戻る"
 e2e_click "$menu" $((494 + 50)) $((437 + 15))          # back to the main menu
 sleep 1
-main=$(current_window) || e2e_fail "no main menu at the end"
+main=$(e2e_current_window) || e2e_fail "no main menu at the end"
 e2e_click "$main" $((548 + 40)) $((434 + 18))          # exit
 e2e_wait_exit "$pid" 15 || e2e_fail "the program did not end on its exit button"
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS"

@@ -65,13 +65,7 @@ pid=$!
 E2E_PIDS+=("$pid")
 main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
 e2e_click "$main" $((423 + 96)) $((130 + 21))
-list=""
-for i in $(seq 100); do
-  list=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null | grep -vx "$main" | head -n1 || true)
-  [ -n "$list" ] && break
-  sleep 0.1
-done
-[ -n "$list" ] || e2e_fail "no list window after button 2"
+list=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$main") || e2e_fail "no list window after button 2"
 sleep 0.5
 
 # A box is up when a second window of the caption shows (the list is the first).

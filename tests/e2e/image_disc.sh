@@ -45,13 +45,7 @@ walk() {
 
   # Button 2 (423, 130, 192 x 42) gives way to the FREE list.
   e2e_click "$main" $((423 + 96)) $((130 + 21))
-  list=""
-  for i in $(seq 100); do
-    list=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null | grep -vx "$main" | head -n1 || true)
-    [ -n "$list" ] && break
-    sleep 0.1
-  done
-  [ -n "$list" ] || e2e_fail "$kind: no list window after button 2"
+  list=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$main") || e2e_fail "$kind: no list window after button 2"
   sleep 0.5
   e2e_screenshot "$E2E_OUT/$kind-free-list.png"
 

@@ -17,13 +17,7 @@ main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
 
 # Button 2 (423, 130, 192 x 42) blinks and gives way to the list window.
 e2e_click "$main" $((423 + 96)) $((130 + 21))
-list=""
-for i in $(seq 100); do
-  list=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null | grep -vx "$main" | head -n1 || true)
-  [ -n "$list" ] && break
-  sleep 0.1
-done
-[ -n "$list" ] || e2e_fail "no list window after button 2"
+list=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$main") || e2e_fail "no list window after button 2"
 xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" | grep -qx "$main" && e2e_fail "the main menu is still shown"
 sleep 0.5
 e2e_screenshot "$E2E_OUT/free-list.png"

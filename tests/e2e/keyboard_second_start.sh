@@ -9,19 +9,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 [ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
 
-current_window() {
-  local i ids
-  for i in $(seq 100); do
-    ids=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null || true)
-    if [ "$(echo "$ids" | grep -c .)" -eq 1 ]; then
-      echo "$ids"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
 # Waits until the window is the one the window manager made active.
 expect_active() {
   local wid=$1 what=$2 i
@@ -55,19 +42,19 @@ sleep 0.3
 e2e_screenshot "$E2E_OUT/main-tab3.png"
 keys Return
 sleep 1
-list=$(current_window) || e2e_fail "no single window after Tab Tab Tab Enter"
+list=$(e2e_current_window) || e2e_fail "no single window after Tab Tab Tab Enter"
 [ "$list" != "$main" ] || e2e_fail "Tab Tab Tab Enter left the main menu in front"
 expect_active "$list" "the list window"
 e2e_screenshot "$E2E_OUT/list.png"
 keys Escape
 sleep 1
-back=$(current_window) || e2e_fail "no single window after Esc"
+back=$(e2e_current_window) || e2e_fail "no single window after Esc"
 [ "$back" = "$main" ] || e2e_fail "Esc in the list showed window $back, not the main menu $main"
 expect_active "$main" "the main menu after Esc"
 
 keys Tab Tab Tab space
 sleep 1
-list=$(current_window) || e2e_fail "no single window after Tab Tab Tab Space"
+list=$(e2e_current_window) || e2e_fail "no single window after Tab Tab Tab Space"
 [ "$list" != "$main" ] || e2e_fail "Space did not press button 2"
 expect_active "$list" "the list window again"
 keys shift+Tab
@@ -75,7 +62,7 @@ sleep 0.3
 e2e_screenshot "$E2E_OUT/list-back-focused.png"
 keys Return
 sleep 1
-back=$(current_window) || e2e_fail "no single window after Shift+Tab Enter"
+back=$(e2e_current_window) || e2e_fail "no single window after Shift+Tab Enter"
 [ "$back" = "$main" ] || e2e_fail "Shift+Tab Enter in the list showed $back, not the main menu"
 
 # ---- the second start ----

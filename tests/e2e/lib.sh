@@ -173,6 +173,38 @@ e2e_find_window() {
   return 1
 }
 
+# Prints the id of the one visible window of the program's caption, waiting
+# up to 10 s until exactly one shows (a window change has ended).
+e2e_current_window() {
+  local i ids
+  for i in $(seq 100); do
+    ids=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null || true)
+    if [ "$(echo "$ids" | grep -c .)" -eq 1 ]; then
+      echo "$ids"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Prints the id of the first visible window whose title matches the regular
+# expression and that is none of the given windows, waiting up to TIMEOUT
+# seconds:  e2e_other_window REGEX TIMEOUT [WID...]
+e2e_other_window() {
+  local regex=$1 timeout=$2 i id w
+  shift 2
+  for i in $(seq $((timeout * 10))); do
+    for id in $(xdotool search --onlyvisible --name "$regex" 2>/dev/null || true); do
+      for w in "$@"; do [ "$id" = "$w" ] && continue 2; done
+      echo "$id"
+      return 0
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
 # How many visible windows have a title matching the regular expression.
 e2e_count_windows() {
   xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l

@@ -12,19 +12,6 @@ cp -r "$KORIMAX_DISC" "$disc"
 rm "$disc/IDOL/INDEX/S01_02.JPG" "$disc/WALL/WALL2/hoshizora_800.jpg"
 mkfifo "$disc/IDOL/INDEX/S01_02.JPG" "$disc/WALL/WALL2/hoshizora_800.jpg"
 
-current_window() {
-  local i ids
-  for i in $(seq 100); do
-    ids=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null || true)
-    if [ "$(echo "$ids" | grep -c .)" -eq 1 ]; then
-      echo "$ids"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
 # Clicks and waits up to five seconds for the window to show something else.
 click_changes() {
   local wid=$1 x=$2 y=$3 name=$4 i
@@ -47,10 +34,10 @@ sleep 1
 # ---- photo set 1, thumbnail 2 a FIFO ----
 e2e_click "$main" $((223 + 96)) $((175 + 21))          # main menu button 4
 sleep 1
-menu=$(current_window) || e2e_fail "no single window after button 4"
+menu=$(e2e_current_window) || e2e_fail "no single window after button 4"
 e2e_click "$menu" $((50 + 130)) $((70 + 22))           # set 1
 sleep 1
-viewer=$(current_window) || e2e_fail "no photo viewer"
+viewer=$(e2e_current_window) || e2e_fail "no photo viewer"
 [ "$viewer" != "$menu" ] || e2e_fail "the photo viewer did not open"
 e2e_screenshot "$E2E_OUT/idol_page1.png"
 click_changes "$viewer" $((220 + 75)) $((10 + 15)) idol_page2 ||
@@ -59,18 +46,18 @@ click_changes "$viewer" $((10 + 75)) $((10 + 15)) idol_back_to_page1 ||
   e2e_fail "<< BACK changed nothing: the photo viewer does not answer"
 e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る
 sleep 1
-menu=$(current_window) || e2e_fail "no photo-set menu after 戻る"
+menu=$(e2e_current_window) || e2e_fail "no photo-set menu after 戻る"
 e2e_click "$menu" $((494 + 50)) $((437 + 15))          # back to the main menu
 sleep 1
-main=$(current_window) || e2e_fail "no main menu after the photo sets"
+main=$(e2e_current_window) || e2e_fail "no main menu after the photo sets"
 
 # ---- wallpaper collection 2, wallpaper 2 a FIFO ----
 e2e_click "$main" $((423 + 96)) $((175 + 21))          # main menu button 5
 sleep 1
-menu=$(current_window) || e2e_fail "no single window after button 5"
+menu=$(e2e_current_window) || e2e_fail "no single window after button 5"
 e2e_click "$menu" $((50 + 270)) $((110 + 60 + 22))     # collection 2
 sleep 1
-viewer=$(current_window) || e2e_fail "no wallpaper viewer"
+viewer=$(e2e_current_window) || e2e_fail "no wallpaper viewer"
 [ "$viewer" != "$menu" ] || e2e_fail "the wallpaper viewer did not open"
 click_changes "$viewer" $((220 + 75)) $((10 + 15)) wall2_2 ||
   e2e_fail "NEXT >> to the FIFO changed nothing: the wallpaper viewer does not answer"
@@ -78,10 +65,10 @@ click_changes "$viewer" $((220 + 75)) $((10 + 15)) wall2_3 ||
   e2e_fail "NEXT >> past the FIFO changed nothing: the wallpaper viewer does not answer"
 e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る
 sleep 1
-menu=$(current_window) || e2e_fail "no wallpaper menu after 戻る"
+menu=$(e2e_current_window) || e2e_fail "no wallpaper menu after 戻る"
 e2e_click "$menu" $((494 + 50)) $((437 + 15))          # back to the main menu
 sleep 1
-main=$(current_window) || e2e_fail "no main menu at the end"
+main=$(e2e_current_window) || e2e_fail "no main menu at the end"
 e2e_click "$main" $((548 + 40)) $((434 + 18))          # exit
 e2e_wait_exit "$pid" 15 || e2e_fail "the program did not end on its exit button"
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS"

@@ -9,20 +9,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 [ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
 
-# The one visible window of the program, after a change of window.
-current_window() {
-  local i ids
-  for i in $(seq 100); do
-    ids=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null || true)
-    if [ "$(echo "$ids" | grep -c .)" -eq 1 ]; then
-      echo "$ids"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
 # The client area's top-left corner on the screen, "X,Y".
 client_at() {
   xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$NF} /Absolute upper-left Y:/ {y=$NF} END {print x "," y}'
@@ -80,7 +66,7 @@ place=$(client_at "$main")
 for round in 1 2 3; do
   e2e_click "$main" $((423 + 96)) $((130 + 21))
   sleep 1
-  list=$(current_window) || e2e_fail "round $round: no list window"
+  list=$(e2e_current_window) || e2e_fail "round $round: no list window"
   [ "$list" != "$main" ] || e2e_fail "round $round: the main menu is still in front"
   expect_at "$list" "$place" "round $round: the list over the main menu"
   # The user drags it elsewhere by its title bar (odd rounds), or a tool
@@ -96,7 +82,7 @@ for round in 1 2 3; do
   [ "$place" != "$before" ] || e2e_fail "round $round: the list did not move"
   e2e_click "$list" $((530 + 51)) $((440 + 15))         # 戻る
   sleep 1
-  main=$(current_window) || e2e_fail "round $round: no main menu after 戻る"
+  main=$(e2e_current_window) || e2e_fail "round $round: no main menu after 戻る"
   expect_at "$main" "$place" "round $round: the main menu after 戻る"
   e2e_log "round $round: list and main menu at $place"
 done
@@ -106,11 +92,11 @@ e2e_screenshot "$E2E_OUT/after_lists.png"
 for round in 1 2; do
   e2e_click "$main" $((423 + 96)) $((175 + 21))
   sleep 1
-  menu=$(current_window) || e2e_fail "wallpaper round $round: no wallpaper menu"
+  menu=$(e2e_current_window) || e2e_fail "wallpaper round $round: no wallpaper menu"
   expect_at "$menu" "$place" "wallpaper round $round: the menu over the main menu"
   e2e_click "$menu" $((494 + 50)) $((437 + 15))         # 戻る
   sleep 1
-  main=$(current_window) || e2e_fail "wallpaper round $round: no main menu"
+  main=$(e2e_current_window) || e2e_fail "wallpaper round $round: no main menu"
   expect_at "$main" "$place" "wallpaper round $round: the fresh main menu"
 done
 
