@@ -22,6 +22,13 @@ for i in $(seq 100); do
 done
 [ -n "$xdisplay" ] || e2e_fail "weston started no Xwayland"
 export DISPLAY=$xdisplay
+# Xwayland starts on the first client; the check waits for weston's window
+# manager to claim it, as a desktop that has been up a while has.
+for i in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+sleep 2
 e2e_log "weston's Xwayland on $DISPLAY"
 
 client_at() {
