@@ -129,17 +129,20 @@ void Form::CheckPlace(unsigned placement, bool late) {
   if (!got) return;
   WindowFrame& frame = context_.frame;
   if (freshMap_ && !movedWhileShown_ && !frame.placementKnown) {
-    // A new window the manager has framed is where the manager puts it.
+    // The offset is at most a frame's left and top. Anything else is a
+    // frame not yet moved into place (weston reparents first, at 0,0), or a
+    // manager that places windows its own way: then nothing is learned.
+    const QPoint p = *got - asked_;
+    const bool frameSized = p.x() >= 0 && p.y() >= 0 && p.x() <= 64 && p.y() <= 128;
+    if (!frameSized && !late) return;
     frame.placementKnown = true;
-    frame.placement = *got - asked_;
+    frame.placement = frameSized ? p : QPoint();
     placementPending_ = false;
     if (target_ && *got != *target_) Place(*target_);
     // A manager that reports no frame but puts its frame's corner where the
     // window was asked to go: the offset is the frame's left and top, and
     // its sides and bottom are taken as wide as its left.
-    const QPoint p = frame.placement;
-    if (!frame.known && p.x() >= 0 && p.y() >= 0 && !p.isNull() && p.x() <= 64 && p.y() <= 128)
-      SetFrame(QMargins(p.x(), p.y(), p.x(), p.x()));
+    if (!frame.known && frameSized && !p.isNull()) SetFrame(QMargins(p.x(), p.y(), p.x(), p.x()));
     return;
   }
   if (!target_ || *got == *target_) {

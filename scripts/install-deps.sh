@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-noto-cjk fonts-ipafont-gothic fontconfig
-  xvfb xauth xdotool xclip x11-utils imagemagick openbox xfce4-clipman python3
+  xvfb xauth xdotool xclip x11-utils imagemagick openbox xfce4-clipman python3 weston xwayland
   jlha-utils lhasa zip unzip libarchive-tools libjpeg-turbo-progs libjpeg62-turbo-dev
   locales xdg-utils
 )
