@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -69,8 +70,17 @@ void Form::Load() {
   WatchKeys(this);
 }
 
-int Form::Left() const { return (geometry().x() - Frame().left()) * kTwipsPerPixel; }
-int Form::Top() const { return (geometry().y() - Frame().top()) * kTwipsPerPixel; }
+QPoint Form::ClientOrigin() const {
+  if (placementPending_ && target_) return *target_;
+  if (isVisible()) {
+    if (const auto at = host().desktop.FramedClientOrigin(*this)) return *at;
+    return geometry().topLeft();
+  }
+  return target_.value_or(geometry().topLeft());
+}
+
+int Form::Left() const { return (ClientOrigin().x() - Frame().left()) * kTwipsPerPixel; }
+int Form::Top() const { return (ClientOrigin().y() - Frame().top()) * kTwipsPerPixel; }
 int Form::Width() const {
   return (width() + Frame().left() + Frame().right()) * kTwipsPerPixel;
 }
@@ -79,12 +89,83 @@ int Form::Height() const {
 }
 
 void Form::Move(int left, int top) {
+  Place(QPoint(TwipsToPixels(left) + Frame().left(), TwipsToPixels(top) + Frame().top()));
+}
+
+void Form::Place(QPoint clientOrigin) {
+  target_ = clientOrigin;
+  correctionsLeft_ = 2;
+  AskForPlace();
+}
+
+void Form::AskForPlace() {
   // The client area is placed (static gravity on X11), never the frame:
   // what the window manager does with a frame position differs from one
-  // manager to the next.
-  setGeometry(QRect(QPoint(TwipsToPixels(left) + Frame().left(),
-                           TwipsToPixels(top) + Frame().top()),
-                    size()));
+  // manager to the next, and what it does with this one was learned.
+  asked_ = *target_ - context_.frame.placement;
+  if (!isVisible()) {
+    setGeometry(QRect(asked_, size()));
+    return;
+  }
+  if (context_.frame.placesOnlyNewWindows) {
+    Remap();
+    return;
+  }
+  setGeometry(QRect(asked_, size()));
+  movedWhileShown_ = true;
+  WatchPlacement();
+}
+
+void Form::WatchPlacement() {
+  placementPending_ = true;
+  const unsigned placement = ++placement_;
+  QTimer::singleShot(50, this, [this, placement] { CheckPlace(placement, false); });
+  QTimer::singleShot(300, this, [this, placement] { CheckPlace(placement, true); });
+  QTimer::singleShot(1000, this, [this, placement] { CheckPlace(placement, true); });
+}
+
+void Form::CheckPlace(unsigned placement, bool late) {
+  if (placement != placement_ || !placementPending_ || !isVisible()) return;
+  const auto got = host().desktop.FramedClientOrigin(*this);
+  if (!got) return;
+  WindowFrame& frame = context_.frame;
+  if (freshMap_ && !movedWhileShown_ && !frame.placementKnown) {
+    // The offset is at most a frame's left and top. Anything else is a
+    // frame not yet moved into place (weston reparents first, at 0,0), or a
+    // manager that places windows its own way: then nothing is learned.
+    const QPoint p = *got - asked_;
+    const bool frameSized = p.x() >= 0 && p.y() >= 0 && p.x() <= 64 && p.y() <= 128;
+    if (!frameSized && !late) return;
+    frame.placementKnown = true;
+    frame.placement = frameSized ? p : QPoint();
+    placementPending_ = false;
+    if (target_ && *got != *target_) Place(*target_);
+    // A manager that reports no frame but puts its frame's corner where the
+    // window was asked to go: the offset is the frame's left and top, and
+    // its sides and bottom are taken as wide as its left.
+    if (!frame.known && frameSized && !p.isNull()) SetFrame(QMargins(p.x(), p.y(), p.x(), p.x()));
+    return;
+  }
+  if (!target_ || *got == *target_) {
+    placementPending_ = false;
+    return;
+  }
+  if (!late) return;
+  placementPending_ = false;
+  if (correctionsLeft_ <= 0) return;
+  --correctionsLeft_;
+  // A window already mapped that the manager did not put where it was
+  // asked to go: this manager places only new windows.
+  if (movedWhileShown_ || !freshMap_) frame.placesOnlyNewWindows = true;
+  AskForPlace();
+}
+
+void Form::Remap() {
+  hide();
+  destroy();
+  shownBefore_ = false;
+  setGeometry(QRect(asked_, size()));
+  ShowWithFocus();
 }
 
 void Form::LearnFrame() {
@@ -95,6 +176,11 @@ void Form::LearnFrame() {
   if (margins.isNull()) return;
   WindowFrame& frame = context_.frame;
   if (frame.known && frame.margins == margins) return;
+  SetFrame(margins);
+}
+
+void Form::SetFrame(const QMargins& margins) {
+  WindowFrame& frame = context_.frame;
   const QMargins old = frame.margins;
   frame.margins = margins;
   frame.known = true;
@@ -107,7 +193,7 @@ void Form::LearnFrame() {
 }
 
 void Form::FrameChanged(const QMargins& old) {
-  setGeometry(geometry().translated(Frame().left() - old.left(), Frame().top() - old.top()));
+  Place(ClientOrigin() + QPoint(Frame().left() - old.left(), Frame().top() - old.top()));
 }
 
 void Form::Move(int left, int top, int width, int height) {
@@ -150,8 +236,19 @@ void Form::SetFormIcon() {
 void Form::ShowForm() {
   // A window being mapped comes up in front; one already shown is raised.
   const bool wasVisible = isVisible();
+  if (!wasVisible && shownBefore_ && context_.frame.placesOnlyNewWindows) {
+    destroy();
+    shownBefore_ = false;
+    setGeometry(QRect(target_ ? asked_ : geometry().topLeft(), size()));
+  }
+  if (wasVisible) {
+    raise();
+  }
+  ShowWithFocus();
+}
+
+void Form::ShowWithFocus() {
   show();
-  if (wasVisible) raise();
   // The window itself holds the focus until a control takes it or the
   // keyboard moves it: otherwise the activation would hand it to the first
   // image button (or back to the one pressed before the window was hidden),
@@ -233,8 +330,18 @@ bool Form::event(QEvent* event) {
       // The frame arrives after the window is mapped; look again shortly.
       QTimer::singleShot(50, this, [this] { LearnFrame(); });
       QTimer::singleShot(300, this, [this] { LearnFrame(); });
+      freshMap_ = !shownBefore_;
+      shownBefore_ = true;
+      movedWhileShown_ = false;
+      if (!target_) asked_ = geometry().topLeft();
+      WatchPlacement();
       break;
     case QEvent::Move:
+      // Moved elsewhere than asked (by the user, or a manager that says
+      // where it put the window): that is where it is.
+      if (static_cast<QMoveEvent*>(event)->pos() != asked_) target_.reset();
+      LearnFrame();
+      break;
     case QEvent::WindowActivate:
       LearnFrame();
       break;

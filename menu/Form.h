@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
+
 class QTimer;
 
 namespace korimax {
@@ -50,6 +52,11 @@ class Form : public QWidget {
   void Move(int left, int top);
   // Every window has the same fixed client area, so only the place changes.
   void Move(int left, int top, int width, int height);
+  // The client area's top-left corner on the screen, in pixels: where the
+  // program is putting it while that placement is under way, else where the
+  // display server has it (the toolkit's geometry where the server cannot
+  // tell; the place asked for while hidden).
+  QPoint ClientOrigin() const;
 
   // The shared start-up pieces.
   void SetCaption();                         // the caption literal
@@ -133,7 +140,24 @@ class Form : public QWidget {
   void WatchKeys(QObject* object);
   // Takes the frame from this window once the window manager has framed it.
   void LearnFrame();
+  // Makes the frame known to every window of the program.
+  void SetFrame(const QMargins& margins);
   QMargins Frame() const { return context_.frame.margins; }
+  // Puts the client area's top-left corner at the point: asks for the point
+  // less the window manager's known placement offset, then checks where the
+  // window went (CheckPlace) and corrects it once if needed.
+  void Place(QPoint clientOrigin);
+  void AskForPlace();
+  void WatchPlacement();
+  // Looks where the server has the window after a placement: learns the
+  // manager's placement offset from the first new window it framed, and
+  // puts a window that is not where it was asked to be right. `late` once
+  // the manager has had time to carry out a move.
+  void CheckPlace(unsigned placement, bool late);
+  // Unmaps the window and shows it with a new native window: some managers
+  // place a window only when it is first mapped.
+  void Remap();
+  void ShowWithFocus();
   void DeleteWhenIdle();
 
   Context& context_;
@@ -146,6 +170,16 @@ class Form : public QWidget {
   bool previewActed_ = false;
   int runningHandlers_ = 0;
   bool deletePending_ = false;
+  // The placement under way: the client origin wanted and the position
+  // asked of the window manager.
+  std::optional<QPoint> target_;
+  QPoint asked_;
+  unsigned placement_ = 0;      // counts placements; older checks stand down
+  bool placementPending_ = false;
+  bool shownBefore_ = false;    // the native window has been mapped
+  bool freshMap_ = false;       // the placement is a new native window's first map
+  bool movedWhileShown_ = false;
+  int correctionsLeft_ = 0;
 };
 
 }  // namespace korimax

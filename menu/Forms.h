@@ -8,6 +8,7 @@
 #include "services/ProgramState.h"
 
 #include <QMargins>
+#include <QPoint>
 
 namespace korimax {
 
@@ -41,11 +42,17 @@ class Forms {
   virtual void Unload(FormKind kind) = 0;
 };
 
-// The window manager's frame around a window, the same for every window of
-// the program; known once the first window has been framed.
+// What the program has learned of the window manager, the same for every
+// window of the program: the frame around a window (known once the first
+// window has been framed), where it puts a new window's client area
+// relative to the position asked for, and whether it moves a window it has
+// mapped before.
 struct WindowFrame {
   QMargins margins;
   bool known = false;
+  QPoint placement;
+  bool placementKnown = false;
+  bool placesOnlyNewWindows = false;
 };
 
 struct Context {

@@ -64,11 +64,11 @@ void frmMAIN::Centre() {
   const QSize screen = host().desktop.ScreenSize();
   Move((screen.width() * kTwipsPerPixel - Width()) / 2,
        (screen.height() * kTwipsPerPixel - Height()) / 2 - 150);
-  centredAt_ = geometry().topLeft();
+  centredAt_ = ClientOrigin();
 }
 
 void frmMAIN::FrameChanged(const QMargins& old) {
-  if (geometry().topLeft() == centredAt_)
+  if (ClientOrigin() == centredAt_)
     Centre();
   else
     Form::FrameChanged(old);

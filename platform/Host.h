@@ -6,12 +6,15 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+
+class QWidget;
 
 namespace korimax {
 
@@ -134,6 +137,11 @@ class Desktop {
 
   // Screen size in pixels (the main menu centres itself with it).
   virtual QSize ScreenSize() const = 0;
+  // Where the display server has the top-left corner of a window's client
+  // area, in screen pixels, once the window is shown and a window manager
+  // has framed it; nullopt before then, without a window manager, or where
+  // the platform cannot tell (the toolkit's own geometry then stands).
+  virtual std::optional<QPoint> FramedClientOrigin(const QWidget& window) const = 0;
 };
 
 // The two millisecond clocks. Only differences are used.

@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-noto-cjk fonts-ipafont-gothic fontconfig
   xvfb xauth xdotool xclip x11-utils imagemagick openbox xfce4-clipman python3 genisoimage
+  weston xwayland
   jlha-utils lhasa zip unzip libarchive-tools libjpeg-turbo-progs libjpeg62-turbo-dev
   locales xdg-utils
   dpkg-dev file lintian appstream

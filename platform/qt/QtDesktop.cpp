@@ -313,6 +313,10 @@ bool QtDesktop::SetClipboardImage(const QImage& image) {
   return true;
 }
 
+std::optional<QPoint> QtDesktop::FramedClientOrigin(const QWidget& window) const {
+  return X11FramedClientOrigin(window);
+}
+
 QSize QtDesktop::ScreenSize() const {
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->geometry().size() : QSize();

@@ -34,6 +34,11 @@ std::optional<QString> X11ForegroundTitle();
 // window manager. False when no window is shown.
 bool RaiseProgramWindow();
 
+// On X11: the client area's top-left corner on the root window, asked of the
+// server, once the window is viewable and reparented into a frame; nullopt
+// otherwise or off X11.
+std::optional<QPoint> X11FramedClientOrigin(const QWidget& window);
+
 class QtDesktop : public Desktop {
  public:
   QtDesktop();
@@ -50,6 +55,7 @@ class QtDesktop : public Desktop {
   void ClearClipboard() override;
   bool SetClipboardImage(const QImage& image) override;
   QSize ScreenSize() const override;
+  std::optional<QPoint> FramedClientOrigin(const QWidget& window) const override;
 
   // The lock file of the single-instance guard: korimax-menu.lock in the
   // user's runtime folder, or in /tmp/korimax-menu-<uid> without one.

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QTest>
 
+#include <map>
+#include <optional>
+
 using namespace korimax;
 using namespace korimax::test;
 
@@ -17,6 +20,7 @@ class NavigationTest : public QObject {
  private slots:
   void childTakesTheOpenersRectangle();
   void theFrameIsCountedOnceKnown();
+  void aManagerThatPlacesOnlyNewWindows();
   void backToAMovedPosition_data();
   void backToAMovedPosition();
   void closeBoxEndsTheProgram_data();
@@ -68,6 +72,46 @@ void NavigationTest::theFrameIsCountedOnceKnown() {
   QCOMPARE(QPoint(child.Left(), child.Top()), QPoint(3000, 1500));
   QTest::mouseClick(child.buttons.imgBUTTON(0), Qt::LeftButton);
   QCOMPARE(main.geometry().topLeft(), QPoint(200 + m.left(), 100 + m.top()));
+}
+
+void NavigationTest::aManagerThatPlacesOnlyNewWindows() {
+  // As weston's X window manager does: a new native window's client area
+  // lands 6,27 off the position asked for; after that the manager neither
+  // moves it when asked nor tells the toolkit where it is.
+  MenuFixture f;
+  std::map<WId, QPoint> server;
+  f.rec.desktop.framedClientOrigin = [&server](const QWidget& w) -> std::optional<QPoint> {
+    if (!w.isVisible() || !w.internalWinId()) return std::nullopt;
+    return server.try_emplace(w.internalWinId(), w.geometry().topLeft() + QPoint(6, 27))
+        .first->second;
+  };
+  const auto at = [&f](const QWidget& w) {
+    return f.rec.desktop.framedClientOrigin(w).value_or(QPoint(-1, -1));
+  };
+  frmMAIN& main = f.ShowMain();
+  const WindowFrame& frame = f.forms.context().frame;
+  QTRY_VERIFY(frame.placementKnown);
+  QCOMPARE(frame.placement, QPoint(6, 27));
+  QTRY_VERIFY(frame.known);
+  const QMargins m = frame.margins;
+  const int outerW = (637 + m.left() + m.right()) * 15;
+  const int outerH = (477 + m.top() + m.bottom()) * 15;
+  QPoint place(qRound(((1280 * 15 - outerW) / 2) / 15.0) + m.left(),
+               qRound(((1024 * 15 - outerH) / 2 - 150) / 15.0) + m.top());
+  QTRY_COMPARE_WITH_TIMEOUT(at(main), place, 3000);
+  QVERIFY(frame.placesOnlyNewWindows);
+
+  for (int round = 1; round <= 3; ++round) {
+    QTest::mouseClick(f.Main().imgBUTTON(2), Qt::LeftButton);
+    TestWindow& child = f.Child(FormKind::SoftShare2);
+    QTRY_COMPARE_WITH_TIMEOUT(at(child), place, 3000);
+    // A while later the user drags it (the manager says nothing).
+    QTest::qWait(1100);
+    place += QPoint(40, 30);
+    server[child.internalWinId()] = place;
+    QTest::mouseClick(child.buttons.imgBUTTON(0), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(at(f.Main()), place, 3000);
+  }
 }
 
 void NavigationTest::backToAMovedPosition_data() {

@@ -79,6 +79,9 @@ class RecordingDesktop : public Desktop {
   void ClearClipboard() override;
   bool SetClipboardImage(const QImage& image) override;
   QSize ScreenSize() const override { return screen; }
+  std::optional<QPoint> FramedClientOrigin(const QWidget& window) const override {
+    return framedClientOrigin ? framedClientOrigin(window) : std::nullopt;
+  }
 
   QList<MessageRecord> messages;
   std::deque<MessageAnswer> answers;  // next answers; default Yes / Ok
@@ -92,6 +95,8 @@ class RecordingDesktop : public Desktop {
   QList<QImage> clipboardImages;
   bool clipboardUsable = true;
   QSize screen{1280, 1024};
+  // The display server's answer for a window; unset: never framed.
+  std::function<std::optional<QPoint>(const QWidget&)> framedClientOrigin;
 };
 
 // Each read advances the clock by `step` milliseconds, so busy loops end.

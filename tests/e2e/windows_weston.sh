@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Under weston's X window manager (weston on the X server, the program on its
+# Xwayland), which reports no frame, places a window only when it is first
+# mapped and never says where it put one: the main menu starts where the
+# centring puts it, a list takes its place, and 戻る brings the main menu back
+# exactly there, three times over without creeping. Skipped without weston.
+command -v weston >/dev/null && command -v Xwayland >/dev/null || {
+  echo "SKIP: weston or Xwayland is not installed"; exit 0; }
+export E2E_WM=none
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+[ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
+
+weston --backend=x11-backend.so --xwayland --width=1280 --height=1024 \
+  --socket=korimax-e2e >"$E2E_TMP/wm.log" 2>&1 &
+E2E_WM_PID=$!
+xdisplay=""
+for i in $(seq 100); do
+  xdisplay=$(grep -o 'listening on display :[0-9]*' "$E2E_TMP/wm.log" | grep -o ':[0-9]*$' || true)
+  [ -n "$xdisplay" ] && break
+  sleep 0.1
+done
+[ -n "$xdisplay" ] || e2e_fail "weston started no Xwayland"
+export DISPLAY=$xdisplay
+# Xwayland starts on the first client; the check waits for weston's window
+# manager to claim it, as a desktop that has been up a while has.
+for i in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+sleep 2
+e2e_log "weston's Xwayland on $DISPLAY"
+
+client_at() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$NF} /Absolute upper-left Y:/ {y=$NF} END {print x "," y}'
+}
+current_window() {
+  local i ids
+  for i in $(seq 100); do
+    ids=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null || true)
+    if [ "$(echo "$ids" | grep -c .)" -eq 1 ]; then echo "$ids"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+# Waits for the window's client area to settle at the place given.
+expect_at() {
+  local wid=$1 want=$2 what=$3 i at
+  for i in $(seq 30); do
+    at=$(client_at "$wid")
+    [ "$at" = "$want" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "$what: client area at $at, not at $want"
+}
+
+e2e_start_program "$KORIMAX_DISC"
+pid=$E2E_PID
+e2e_find_window "$E2E_CAPTION_REGEX" 30 >/dev/null || e2e_fail "no main window"
+sleep 1.5
+main=$(current_window) || e2e_fail "no single main window"
+# Horizontally centred (the frame's sides are alike); the vertical place
+# counts the title bar, so it is only logged.
+place=$(client_at "$main")
+[ "${place%,*}" = $(( (1280 - 637) / 2 )) ] || e2e_fail "the main menu at start-up: $place"
+e2e_log "main menu at start-up: $place"
+for round in 1 2 3; do
+  e2e_click "$main" $((423 + 96)) $((130 + 21))
+  sleep 1.5
+  list=$(current_window) || e2e_fail "round $round: no list window"
+  [ "$list" != "$main" ] || e2e_fail "round $round: the main menu is still in front"
+  expect_at "$list" "$place" "round $round: the list over the main menu"
+  e2e_click "$list" $((530 + 51)) $((440 + 15))         # 戻る
+  sleep 1.5
+  main=$(current_window) || e2e_fail "round $round: no main menu after 戻る"
+  expect_at "$main" "$place" "round $round: the main menu after 戻る"
+  e2e_log "round $round: list and main menu at $place"
+done
+e2e_click "$main" $((548 + 40)) $((434 + 18))          # exit
+e2e_wait_exit "$pid" 15 || e2e_fail "the program did not end on its exit button"
+echo "PASS: under weston's X window manager, hand-over in place, no creep"
