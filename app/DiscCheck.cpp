@@ -88,6 +88,7 @@ class QuietDesktop : public Desktop {
   void ClearClipboard() override {}
   bool SetClipboardImage(const QImage&) override { return false; }
   QSize ScreenSize() const override { return {1024, 768}; }
+  std::optional<QPoint> FramedClientOrigin(const QWidget&) const override { return std::nullopt; }
 };
 
 // The checker starts, opens and copies nothing.
