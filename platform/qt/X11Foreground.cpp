@@ -2,6 +2,7 @@
 // connection: _NET_ACTIVE_WINDOW of the root (the input focus where no window
 // manager sets it), then up the tree to the first window with a name.
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/XcbReply.h"
 
 #include <QGuiApplication>
 
@@ -13,12 +14,6 @@
 
 namespace korimax {
 namespace {
-
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   Reply<xcb_intern_atom_reply_t> reply(

@@ -2,6 +2,7 @@
 // frame nor tell the toolkit where they put a window, so the toolkit's
 // geometry can be stale; the server's answer is not.
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/XcbReply.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -12,13 +13,6 @@
 #include <memory>
 
 namespace korimax {
-namespace {
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-}  // namespace
 
 std::optional<QPoint> X11FramedClientOrigin(const QWidget& window) {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
