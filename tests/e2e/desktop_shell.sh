@@ -87,7 +87,10 @@ progress=$(e2e_find_window '^LHASA$' 10) || e2e_fail "no progress window for the
 sleep 0.5
 e2e_screenshot "$E2E_OUT/progress.png"
 [ -n "$(ls -A "$free/big" 2>/dev/null)" ] || e2e_fail "the unpack had not started when its progress showed"
-xdotool windowactivate --sync "$progress" key --clearmodifiers Escape
+# The cancel button sits at the bottom right of the window, whatever its
+# height; a click there needs no keyboard focus.
+read -r pw ph < <(xwininfo -id "$progress" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}')
+xdotool mousemove --window "$progress" $((pw - 45)) $((ph - 22)) click 1
 for i in $(seq 100); do [ "$(e2e_count_windows '^LHASA$')" -eq 0 ] && break; sleep 0.1; done
 [ "$(e2e_count_windows '^LHASA$')" -eq 0 ] || e2e_fail "the progress window stayed after its cancel"
 sleep 4  # longer than the hand-off's waits
