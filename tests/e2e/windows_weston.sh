@@ -34,15 +34,6 @@ e2e_log "weston's Xwayland on $DISPLAY"
 client_at() {
   xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$NF} /Absolute upper-left Y:/ {y=$NF} END {print x "," y}'
 }
-current_window() {
-  local i ids
-  for i in $(seq 100); do
-    ids=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null || true)
-    if [ "$(echo "$ids" | grep -c .)" -eq 1 ]; then echo "$ids"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 # Waits for the window's client area to settle at the place given.
 expect_at() {
   local wid=$1 want=$2 what=$3 i at
@@ -58,7 +49,7 @@ e2e_start_program "$KORIMAX_DISC"
 pid=$E2E_PID
 e2e_find_window "$E2E_CAPTION_REGEX" 30 >/dev/null || e2e_fail "no main window"
 sleep 1.5
-main=$(current_window) || e2e_fail "no single main window"
+main=$(e2e_current_window) || e2e_fail "no single main window"
 # Horizontally centred (the frame's sides are alike); the vertical place
 # counts the title bar, so it is only logged.
 place=$(client_at "$main")
@@ -67,12 +58,12 @@ e2e_log "main menu at start-up: $place"
 for round in 1 2 3; do
   e2e_click "$main" $((423 + 96)) $((130 + 21))
   sleep 1.5
-  list=$(current_window) || e2e_fail "round $round: no list window"
+  list=$(e2e_current_window) || e2e_fail "round $round: no list window"
   [ "$list" != "$main" ] || e2e_fail "round $round: the main menu is still in front"
   expect_at "$list" "$place" "round $round: the list over the main menu"
   e2e_click "$list" $((530 + 51)) $((440 + 15))         # 戻る
   sleep 1.5
-  main=$(current_window) || e2e_fail "round $round: no main menu after 戻る"
+  main=$(e2e_current_window) || e2e_fail "round $round: no main menu after 戻る"
   expect_at "$main" "$place" "round $round: the main menu after 戻る"
   e2e_log "round $round: list and main menu at $place"
 done
