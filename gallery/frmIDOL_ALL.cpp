@@ -91,7 +91,6 @@ frmIDOL_ALL::frmIDOL_ALL(Context& context)
 }
 
 void frmIDOL_ALL::Form_Load() {
-  IsBusy = false;
   SetBackColor(Qt::black);
   lblINFO->hide();
   if (LoadPhotoSet(host(), state().MenuSelection, set_) == -1) EndAfterReaderFailure(host());
@@ -205,7 +204,7 @@ void frmIDOL_ALL::imgBUTTON_Click(int index) {
     }
     case 2:
       if (ViewMode == 0)
-        ReturnTo(FormKind::Idol, false);
+        ReturnTo(FormKind::Idol);
       else
         BackToIndex();
       break;
@@ -226,7 +225,7 @@ void frmIDOL_ALL::BackToIndex() {
 }
 
 void frmIDOL_ALL::cmdHIGH_Click() {
-  OpenGuarded(host(), IsBusy, QStringLiteral("IDOL") + QStringLiteral("\\JPEG"));
+  OpenGuarded(host(), busy_, QStringLiteral("IDOL") + QStringLiteral("\\JPEG"));
 }
 
 }  // namespace korimax

@@ -74,7 +74,6 @@ frmWALL1::frmWALL1(Context& context)
 }
 
 void frmWALL1::Form_Load() {
-  IsBusy = false;
   TakePlaceOf(forms().Get(FormKind::Wall));
   SetCaption();
   SetFormIcon();
@@ -133,7 +132,7 @@ void frmWALL1::imgBUTTON_Click(int index) {
       ShowWallpaperLabels(WallIndex);
       break;
     case 2:
-      ReturnTo(FormKind::Wall, false);
+      ReturnTo(FormKind::Wall);
       break;
     default:
       break;
@@ -148,7 +147,7 @@ void frmWALL1::Form_KeyPress(int& keyAscii) {
 }
 
 void frmWALL1::cmdBUTTON_Click() {
-  OpenGuarded(host(), IsBusy, QStringLiteral("WALL") + QStringLiteral("\\JPEG"));
+  OpenGuarded(host(), busy_, QStringLiteral("WALL") + QStringLiteral("\\JPEG"));
 }
 
 }  // namespace korimax

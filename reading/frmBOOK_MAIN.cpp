@@ -64,7 +64,6 @@ frmBOOK_MAIN::frmBOOK_MAIN(Context& context)
 
 void frmBOOK_MAIN::Form_Load() {
   SetCaption();
-  isBusy_ = false;
   TakePlaceOf(forms().Get(FormKind::Book));
   SetBackgroundPicture(QStringLiteral("MENU\\orgBG.bmp"));
   SetFormIcon();
@@ -98,10 +97,7 @@ void frmBOOK_MAIN::lstTITLE_DblClick() {
   // With no title selected there is nothing to open.
   if (n < 1 || n > index_.BookFiles.size()) return;
   const QString path = BookFilePath(state().MenuSelection, index_.BookFiles.at(n - 1));
-  if (isBusy_) return;
-  isBusy_ = true;
-  OpenDocument(host(), path);
-  isBusy_ = false;
+  OpenGuarded(host(), busy_, path);
 }
 
 void frmBOOK_MAIN::lstTITLE_KeyPress(int keyAscii) {
@@ -109,7 +105,7 @@ void frmBOOK_MAIN::lstTITLE_KeyPress(int keyAscii) {
 }
 
 void frmBOOK_MAIN::imgBUTTON_Click(int index) {
-  if (index == 0) ReturnTo(FormKind::Book, /*enableMainTimer=*/false);
+  if (index == 0) ReturnTo(FormKind::Book);
 }
 
 }  // namespace korimax

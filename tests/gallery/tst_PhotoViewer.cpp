@@ -306,13 +306,13 @@ void PhotoViewerTest::highResolutionButtonIsGuarded() {
   PhotoFixture f;
   auto& viewer = f.Viewer(2);
   f.rec.shell.whileOpening = [&] {
-    QVERIFY(viewer.IsBusy);
+    QVERIFY(viewer.IsBusy());
     viewer.cmdHIGH_Click();
   };
   GalleryFixture::ClickAt(viewer.cmdHIGH);
   QCOMPARE(f.rec.shell.opens.size(), 1);
   QCOMPARE(f.rec.shell.opens.first().target, QStringLiteral("Q:\\IDOL\\JPEG"));
-  QVERIFY(!viewer.IsBusy);
+  QVERIFY(!viewer.IsBusy());
 }
 
 void PhotoViewerTest::backFromIndexOpensAFreshMenuHere() {
