@@ -94,7 +94,7 @@ void frmIDOL_ALL::Form_Load() {
   IsBusy = false;
   SetBackColor(Qt::black);
   lblINFO->hide();
-  if (LoadPhotoSet(host(), state().MenuSelection, set_) == -1) EndAfterReaderFailure(host());
+  if (LoadPhotoSet(host(), state().MenuSelection).Into(set_) == -1) EndAfterReaderFailure(host());
   TakePlaceOf(forms().Get(FormKind::Idol));
   SetCaption();
   SetBackgroundPicture(QStringLiteral("MENU\\orgbg.bmp"));

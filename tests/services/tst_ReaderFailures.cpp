@@ -29,16 +29,16 @@ Outcome RunReader(RecordingHost& rec, const QString& reader) {
   try {
     if (reader == "wallpapers") {
       WallpaperList list;
-      out.result = LoadWallpaperList(rec.host(), 1, list);
+      out.result = LoadWallpaperList(rec.host(), 1).Into(list);
     } else if (reader == "photos") {
       PhotoSet set;
-      out.result = LoadPhotoSet(rec.host(), 1, set);
+      out.result = LoadPhotoSet(rec.host(), 1).Into(set);
     } else if (reader == "book") {
       BookIndex index;
-      out.result = LoadBookIndex(rec.host(), 1, index);
+      out.result = LoadBookIndex(rec.host(), 1).Into(index);
     } else if (reader == "catalog") {
       Catalog catalog;
-      out.result = LoadCatalog(rec.host(), QStringLiteral("F"), catalog);
+      out.result = LoadCatalog(rec.host(), QStringLiteral("F")).Into(catalog);
     } else {
       ReadWholeText(rec.host(), AppFilePath(rec.host(), QStringLiteral("BOOK\\README.txt")));
       out.result = 1;
