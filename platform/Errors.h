@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 
 namespace korimax {
@@ -17,7 +19,7 @@ enum class RunError {
   InputPastEnd,
   PathFileAccess,   // an index of the gallery that cannot be read
   InvalidPathName,  // a text of the reading room that cannot be read
-  InvalidPicture,
+  InvalidPicture,  // the last
 };
 
 // Each error's number and the text a Japanese Windows showed for it. Number 0:
@@ -38,10 +40,15 @@ inline constexpr RunErrorRow kRunErrors[] = {
     {RunError::InvalidPicture, 481, QT_TRANSLATE_NOOP("korimax", "ピクチャが不正です。")},
 };
 
+constexpr bool RunErrorRowsInOrder() {
+  for (std::size_t i = 0; i < std::size(kRunErrors); ++i)
+    if (static_cast<std::size_t>(kRunErrors[i].error) != i) return false;
+  return std::size(kRunErrors) == static_cast<std::size_t>(RunError::InvalidPicture) + 1;
+}
+static_assert(RunErrorRowsInOrder(), "one row per RunError, in the enumeration's order");
+
 constexpr const RunErrorRow& RunErrorOf(RunError error) {
-  for (const RunErrorRow& row : kRunErrors)
-    if (row.error == error) return row;
-  return kRunErrors[0];  // every enumerator has its row
+  return kRunErrors[static_cast<std::size_t>(error)];
 }
 inline QString RunErrorText(RunError error) { return QString::fromUtf8(RunErrorOf(error).text); }
 constexpr int RunErrorNumber(RunError error) { return RunErrorOf(error).number; }

@@ -56,15 +56,37 @@ Outcome RunReader(RecordingHost& rec, const QString& reader) {
 class ReaderFailuresTest : public QObject {
   Q_OBJECT
  private slots:
+  void runTimeTexts_data();
   void runTimeTexts();
   void unreadableFiles_data();
   void unreadableFiles();
 };
 
-// The two file-access texts that were once two definitions of one name.
+// The run-time's table, the two file-access texts among it that were once two
+// definitions of one name, and the errors built from it.
+void ReaderFailuresTest::runTimeTexts_data() {
+  QTest::addColumn<int>("error");
+  QTest::addColumn<int>("number");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("overflow") << int(RunError::Overflow) << 6 << "オーバーフローしました。";
+  QTest::newRow("subscript") << int(RunError::SubscriptOutOfRange) << 9 << "インデックスが有効範囲にありません。";
+  QTest::newRow("type mismatch") << int(RunError::TypeMismatch) << 13 << "型が一致しません。";
+  QTest::newRow("file not found") << int(RunError::FileNotFound) << 53 << "ファイルが見つかりません。";
+  QTest::newRow("input past end") << int(RunError::InputPastEnd) << 62 << "ファイルにこれ以上データがありません。";
+  QTest::newRow("path/file access") << int(RunError::PathFileAccess) << 75 << "パス/ファイル アクセス エラーです。";
+  QTest::newRow("invalid path name") << int(RunError::InvalidPathName) << 0 << "パス名が無効です。";
+  QTest::newRow("invalid picture") << int(RunError::InvalidPicture) << 481 << "ピクチャが不正です。";
+}
+
 void ReaderFailuresTest::runTimeTexts() {
-  QCOMPARE(RunErrorText(RunError::PathFileAccess), QStringLiteral("パス/ファイル アクセス エラーです。"));
-  QCOMPARE(RunErrorText(RunError::InvalidPathName), QStringLiteral("パス名が無効です。"));
+  QFETCH(int, error);
+  QFETCH(int, number);
+  QFETCH(QString, text);
+  const auto e = static_cast<RunError>(error);
+  QCOMPARE(RunErrorText(e), text);
+  QCOMPARE(RunErrorNumber(e), number);
+  QCOMPARE(Error::Run(e, 4), (Error{text, number, 4}));
+  QCOMPARE(RuntimeError(e).message(), text);
   QCOMPARE(kMsgIndexMissing, QStringLiteral("設定ファイルが見つかりません"));
   QCOMPARE(kMsgError, QStringLiteral("エラーが発生しました"));
 }
