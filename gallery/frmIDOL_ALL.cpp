@@ -93,7 +93,7 @@ frmIDOL_ALL::frmIDOL_ALL(Context& context)
 void frmIDOL_ALL::Form_Load() {
   SetBackColor(Qt::black);
   lblINFO->hide();
-  if (LoadPhotoSet(host(), state().MenuSelection, set_) == -1) EndAfterReaderFailure(host());
+  if (LoadPhotoSet(host(), state().MenuSelection).Into(set_) == -1) EndAfterReaderFailure(host());
   TakePlaceOf(forms().Get(FormKind::Idol));
   SetCaption();
   SetBackgroundPicture(QStringLiteral("MENU\\orgbg.bmp"));

@@ -87,7 +87,7 @@ void frmWALL1::Form_Load() {
   lblINFO->clear();
   lblFILE->clear();
   collection_ = state().MenuSelection;
-  if (LoadWallpaperList(host(), collection_, list_) == -1) EndAfterReaderFailure(host());
+  if (LoadWallpaperList(host(), collection_).Into(list_) == -1) EndAfterReaderFailure(host());
 
   WallIndex = 1;
   ShowWallpaper(WallIndex);

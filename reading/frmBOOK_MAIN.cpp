@@ -89,7 +89,7 @@ void frmBOOK_MAIN::Form_Load() {
 }
 
 int frmBOOK_MAIN::LoadBookIndex() {
-  return korimax::LoadBookIndex(host(), state().MenuSelection, index_);
+  return korimax::LoadBookIndex(host(), state().MenuSelection).Into(index_);
 }
 
 void frmBOOK_MAIN::lstTITLE_DblClick() {

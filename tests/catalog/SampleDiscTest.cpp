@@ -38,8 +38,9 @@ class SampleDiscTest : public QObject {
     QVERIFY(ini.open(QIODevice::ReadOnly));
     const QByteArray bytes = ini.readAll();
     QVERIFY(bytes.contains("\r\n"));
-    Catalog c;
-    QCOMPARE(LoadCatalog(DecodeCp932(bytes), c), 1);
+    const auto read = ParseCatalog(DecodeCp932(bytes));
+    QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.error().text));
+    const Catalog& c = *read;
     QCOMPARE(c.CategoryCount, categories);
     QVERIFY(QFileInfo(disc.filePath(folder + "/" + folder + ".txt")).isFile());
     for (int k = 0; k < categories; ++k) {

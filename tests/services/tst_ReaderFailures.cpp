@@ -29,16 +29,16 @@ Outcome RunReader(RecordingHost& rec, const QString& reader) {
   try {
     if (reader == "wallpapers") {
       WallpaperList list;
-      out.result = LoadWallpaperList(rec.host(), 1, list);
+      out.result = LoadWallpaperList(rec.host(), 1).Into(list);
     } else if (reader == "photos") {
       PhotoSet set;
-      out.result = LoadPhotoSet(rec.host(), 1, set);
+      out.result = LoadPhotoSet(rec.host(), 1).Into(set);
     } else if (reader == "book") {
       BookIndex index;
-      out.result = LoadBookIndex(rec.host(), 1, index);
+      out.result = LoadBookIndex(rec.host(), 1).Into(index);
     } else if (reader == "catalog") {
       Catalog catalog;
-      out.result = LoadCatalog(rec.host(), QStringLiteral("F"), catalog);
+      out.result = LoadCatalog(rec.host(), QStringLiteral("F")).Into(catalog);
     } else {
       ReadWholeText(rec.host(), AppFilePath(rec.host(), QStringLiteral("BOOK\\README.txt")));
       out.result = 1;
@@ -56,15 +56,37 @@ Outcome RunReader(RecordingHost& rec, const QString& reader) {
 class ReaderFailuresTest : public QObject {
   Q_OBJECT
  private slots:
+  void runTimeTexts_data();
   void runTimeTexts();
   void unreadableFiles_data();
   void unreadableFiles();
 };
 
-// The two file-access texts that were once two definitions of one name.
+// The run-time's table, the two file-access texts among it that were once two
+// definitions of one name, and the errors built from it.
+void ReaderFailuresTest::runTimeTexts_data() {
+  QTest::addColumn<int>("error");
+  QTest::addColumn<int>("number");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("overflow") << int(RunError::Overflow) << 6 << "オーバーフローしました。";
+  QTest::newRow("subscript") << int(RunError::SubscriptOutOfRange) << 9 << "インデックスが有効範囲にありません。";
+  QTest::newRow("type mismatch") << int(RunError::TypeMismatch) << 13 << "型が一致しません。";
+  QTest::newRow("file not found") << int(RunError::FileNotFound) << 53 << "ファイルが見つかりません。";
+  QTest::newRow("input past end") << int(RunError::InputPastEnd) << 62 << "ファイルにこれ以上データがありません。";
+  QTest::newRow("path/file access") << int(RunError::PathFileAccess) << 75 << "パス/ファイル アクセス エラーです。";
+  QTest::newRow("invalid path name") << int(RunError::InvalidPathName) << 0 << "パス名が無効です。";
+  QTest::newRow("invalid picture") << int(RunError::InvalidPicture) << 481 << "ピクチャが不正です。";
+}
+
 void ReaderFailuresTest::runTimeTexts() {
-  QCOMPARE(RunErrorText(RunError::PathFileAccess), QStringLiteral("パス/ファイル アクセス エラーです。"));
-  QCOMPARE(RunErrorText(RunError::InvalidPathName), QStringLiteral("パス名が無効です。"));
+  QFETCH(int, error);
+  QFETCH(int, number);
+  QFETCH(QString, text);
+  const auto e = static_cast<RunError>(error);
+  QCOMPARE(RunErrorText(e), text);
+  QCOMPARE(RunErrorNumber(e), number);
+  QCOMPARE(Error::Run(e, 4), (Error{text, number, 4}));
+  QCOMPARE(RuntimeError(e).message(), text);
   QCOMPARE(kMsgIndexMissing, QStringLiteral("設定ファイルが見つかりません"));
   QCOMPARE(kMsgError, QStringLiteral("エラーが発生しました"));
 }
