@@ -24,7 +24,7 @@
 #include "platform/qt/QtShell.h"
 #include "platform/qt/UnpackProgress.h"
 #include "reading/ReadingForms.h"
-#include "resources/Bitmaps.h"
+#include "resources/Fonts.h"
 #include "services/ProgramState.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "menu/Form.h"
 #include "menu/MouseCapture.h"
 #include "platform/English.h"
-#include "resources/Bitmaps.h"
+#include "resources/BuiltIn.h"
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
 

@@ -6,7 +6,7 @@
 #include "menu/MouseCapture.h"
 #include "menu/frmMAIN.h"
 #include "platform/Errors.h"
-#include "resources/Bitmaps.h"
+#include "resources/BuiltIn.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 #include "tests/menu/MenuFixture.h"
 
 #include "platform/Errors.h"
-#include "resources/Bitmaps.h"
+#include "resources/BuiltIn.h"
 #include "services/ProgramState.h"
 
 #include <QAccessible>
