@@ -1,6 +1,7 @@
-// The software collections of the sample disc: every catalog reads, every
-// entry's file is where its list window looks, and together they hold every
-// install kind and extension the installer tells apart.
+// The software collections in the sample disc's sources (the project's disc/
+// folder, KORIMAX_DISC_SOURCE): every catalog reads, every entry's file is
+// where its list window looks, and together they hold every install kind and
+// extension the installer tells apart.
 #include "catalog/Catalog.h"
 #include "platform/Text.h"
 
@@ -24,7 +25,7 @@ const Collection kCollections[] = {
     {"FONT", false, 1}, {"SKIN", false, 1}, {"SCR", false, 1},
 };
 
-QDir Disc() { return QDir(QStringLiteral(KORIMAX_SAMPLE_DISC)); }
+QDir Disc() { return QDir(QStringLiteral(KORIMAX_DISC_SOURCE)); }
 
 // The collection's catalog as the program reads it; a failed check leaves
 // the catalog empty.
