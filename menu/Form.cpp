@@ -3,6 +3,7 @@
 #include "menu/HoverButtons.h"
 #include "menu/MouseCapture.h"
 #include "resources/Drawing.h"
+#include "services/Caption.h"
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
 

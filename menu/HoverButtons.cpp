@@ -4,6 +4,7 @@
 #include "menu/MouseCapture.h"
 #include "platform/English.h"
 #include "resources/BuiltIn.h"
+#include "services/Caption.h"
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
 

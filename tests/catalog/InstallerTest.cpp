@@ -2,6 +2,7 @@
 // makes, what it copies, unpacks, starts or opens, and the hand-off.
 #include "catalog/Installer.h"
 #include "platform/ArchiveLibrary.h"
+#include "services/Caption.h"
 #include "services/DiscServices.h"
 #include "tests/support/RecordingHost.h"
 

@@ -7,12 +7,14 @@
 #include "menu/frmMAIN.h"
 #include "platform/Errors.h"
 #include "resources/BuiltIn.h"
+#include "services/Caption.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QCloseEvent>
 #include <QtTest>
 
 using namespace korimax;
+using korimax::test::ProgramEnded;
 using korimax::test::RecordingHost;
 
 namespace {
