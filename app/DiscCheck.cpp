@@ -11,12 +11,12 @@
 #include "platform/English.h"
 #include "platform/Errors.h"
 #include "platform/FilePictures.h"
+#include "platform/HostPath.h"
 #include "reading/BookIndex.h"
 #include "services/DiscServices.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -476,16 +476,13 @@ int RunDiscCheck(int argc, char** argv) {
   }
 
   const QFileInfo info(disc);
-  const auto toPath = [](const QString& host) {
-    return std::filesystem::path(QFile::encodeName(host).toStdString());
-  };
   // A folder, or an image read in place as the menu reads it.
   std::shared_ptr<DiscImage> image;
   switch (KindOf(disc)) {
     case DiscKind::Missing:
       return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
     case DiscKind::Image:
-      image = DiscImage::Open(toPath(info.absoluteFilePath()), toPath(ImageCacheRoot()));
+      image = DiscImage::Open(ToPath(info.absoluteFilePath()), ToPath(ImageCacheRoot()));
       if (!image)
         return CannotRun(json, disc, Text::tr("CD イメージとして読めません: %1").arg(disc));
       break;
@@ -493,8 +490,8 @@ int RunDiscCheck(int argc, char** argv) {
       break;
   }
   DiscFileSystem files(
-      DriveLayout{toPath(info.absoluteFilePath()), QLatin1Char('Q'),
-                  toPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))},
+      DriveLayout{ToPath(info.absoluteFilePath()), QLatin1Char('Q'),
+                  ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))},
       image);
   if (!LooksLikeDisc(files))
     return CannotRun(json, disc, Text::tr("ディスクではありません（MENU フォルダがありません）: %1").arg(disc));

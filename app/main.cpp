@@ -18,18 +18,18 @@
 #include "platform/DiscImage.h"
 #include "platform/English.h"
 #include "platform/FilePictures.h"
+#include "platform/HostPath.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/EnglishDescriptions.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtShell.h"
 #include "platform/qt/UnpackProgress.h"
 #include "reading/ReadingForms.h"
-#include "resources/Bitmaps.h"
+#include "resources/Fonts.h"
 #include "services/ProgramState.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -40,10 +40,6 @@
 
 namespace korimax {
 namespace {
-
-std::filesystem::path ToPath(const QString& hostPath) {
-  return std::filesystem::path(QFile::encodeName(hostPath).toStdString());
-}
 
 // The disc folder or image: the one argument, else beside the executable or
 // among the mounted media, else the reader's choice. With none, the exit status.

@@ -283,7 +283,7 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
   if (plan.handOff) {
     host.desktop.ProcessEvents();
     QString target = plan.installTarget;
-    OpenInstallFolder(host, state.CatalogFolder, target);
+    OpenInstallFolder(host, input, target);
   }
 }
 
@@ -303,11 +303,11 @@ bool WaitForFolder(Host& host, QString& path, int seconds) {
   }
 }
 
-void OpenInstallFolder(Host& host, const QString& catalogFolder, QString& path) {
-  const QString root = WindowsFolder(host).left(3);
-  const QString desk = DesktopFolder(host);
+void OpenInstallFolder(Host& host, const InstallInput& input, QString& path) {
+  const QString root = input.windowsFolder.left(3);
+  const QString& desk = input.desktopFolder;
   QString p = desk + QStringLiteral("KORIMX");
-  for (const QString& next : {QStringLiteral("200310"), catalogFolder}) {
+  for (const QString& next : {QStringLiteral("200310"), input.catalogFolder}) {
     if (host.files.Dir(p, kDirFolders).isEmpty()) host.files.MakeFolder(p);
     p += kBackslash + next;
   }

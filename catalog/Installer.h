@@ -90,7 +90,8 @@ bool ShellCopy(Host& host, const QString& source, const QString& destination);
 bool WaitForFolder(Host& host, QString& path, int seconds);
 
 // Opens the install folder in the file manager once it exists, falling back
-// to desktop\KORIMX\200310 and then to the root of the Windows drive.
-void OpenInstallFolder(Host& host, const QString& catalogFolder, QString& path);
+// to desktop\KORIMX\200310 and then to the root of the Windows drive. The
+// folders are the install's own (catalog, desktop and Windows folder).
+void OpenInstallFolder(Host& host, const InstallInput& input, QString& path);
 
 }  // namespace korimax

@@ -3,7 +3,8 @@
 #include "catalog/Installer.h"
 #include "forms/MouseCapture.h"
 #include "platform/English.h"
-#include "resources/Bitmaps.h"
+#include "resources/BuiltIn.h"
+#include "resources/Fonts.h"
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
 
@@ -124,7 +125,7 @@ frmSOFT::frmSOFT(Context& context, FormKind kind, Design design)
   lstFILE->setObjectName(QStringLiteral("lstFILE"));
   lstFILE->setGeometry(design_.listPlace);
   lstFILE->setSelectionMode(QAbstractItemView::SingleSelection);
-  lstFILE->setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 12));
+  lstFILE->setFont(WindowsFont(QStringLiteral("ＭＳ ゴシック"), 12));
   {
     QPalette pal = lstFILE->palette();
     pal.setColor(QPalette::Base, Qt::white);
@@ -147,7 +148,7 @@ frmSOFT::frmSOFT(Context& context, FormKind kind, Design design)
     lblINFO = new QLabel(this);
     lblINFO->setObjectName(QStringLiteral("lblINFO"));
     lblINFO->setGeometry(8, 412, 621, 22);
-    lblINFO->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+    lblINFO->setFont(PGothic(12));
     lblINFO->setAutoFillBackground(true);
   }
 

@@ -3,6 +3,7 @@
 #include "forms/ImageButton.h"
 #include "forms/MouseCapture.h"
 #include "resources/Drawing.h"
+#include "services/Caption.h"
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
 

@@ -1,7 +1,7 @@
 #include "forms/ImageButton.h"
 
 #include "forms/Form.h"
-#include "resources/Bitmaps.h"
+#include "resources/BuiltIn.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

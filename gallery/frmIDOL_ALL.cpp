@@ -1,7 +1,9 @@
 #include "gallery/frmIDOL_ALL.h"
 
 #include "gallery/GalleryCommon.h"
+#include "gallery/ViewerControls.h"
 #include "resources/Bitmaps.h"
+#include "resources/Fonts.h"
 #include "services/DiscServices.h"
 
 #include <QTextFrame>
@@ -48,9 +50,7 @@ frmIDOL_ALL::frmIDOL_ALL(Context& context)
   lblINFO->setAcceptRichText(false);
   lblINFO->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   lblINFO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QFont infoFont(QStringLiteral("ＭＳ Ｐゴシック"));
-  infoFont.setPointSizeF(11.25);
-  lblINFO->setFont(infoFont);
+  lblINFO->setFont(PGothic(11.25));
   QPalette infoPalette = lblINFO->palette();
   infoPalette.setColor(QPalette::Base, Qt::white);
   infoPalette.setColor(QPalette::Text, Qt::black);
@@ -58,33 +58,7 @@ frmIDOL_ALL::frmIDOL_ALL(Context& context)
   lblINFO->viewport()->setMouseTracking(true);
   lblINFO->hide();
 
-  lblNUMBER = new QLabel(this);
-  lblNUMBER->setObjectName(QStringLiteral("lblNUMBER"));
-  QFont numberFont(QStringLiteral("ＭＳ Ｐゴシック"));
-  numberFont.setPointSizeF(9);
-  numberFont.setBold(true);
-  lblNUMBER->setFont(numberFont);
-  QPalette numberPalette = lblNUMBER->palette();
-  numberPalette.setColor(QPalette::WindowText, Qt::white);
-  numberPalette.setColor(QPalette::Window, Qt::black);
-  lblNUMBER->setPalette(numberPalette);
-  lblNUMBER->setAutoFillBackground(true);
-  lblNUMBER->setAlignment(Qt::AlignCenter);
-  lblNUMBER->setGeometry(157, 20, 64, 16);
-  lblNUMBER->setMouseTracking(true);
-
-  imgBASE = new PictureBox(this);
-  imgBASE->setObjectName(QStringLiteral("imgBASE"));
-  imgBASE->move(0, 430);
-
-  cmdHIGH = new QPushButton(this);
-  cmdHIGH->setObjectName(QStringLiteral("cmdHIGH"));
-  cmdHIGH->setGeometry(401, 11, 101, 28);
-  cmdHIGH->setIcon(QIcon(ButtonFacePixmap(ButtonFace::HighResolution)));
-  cmdHIGH->setIconSize(ButtonFaceSize(ButtonFace::HighResolution));
-  cmdHIGH->setAccessibleName(ButtonFaceLabel(ButtonFace::HighResolution));
-  cmdHIGH->setMouseTracking(true);
-  connect(cmdHIGH, &QPushButton::clicked, this, [this] { cmdHIGH_Click(); });
+  MakeViewerBand(this, lblNUMBER, imgBASE, cmdHIGH, QStringLiteral("cmdHIGH"), [this] { cmdHIGH_Click(); });
 
   for (int i = 0; i < buttons_.Count(); ++i) imgBUTTON(i)->raise();
   cmdHIGH->raise();

@@ -2,7 +2,9 @@
 
 #include "gallery/GalleryCommon.h"
 #include "gallery/GalleryLayout.h"
+#include "gallery/ViewerControls.h"
 #include "resources/Bitmaps.h"
+#include "resources/Fonts.h"
 #include "services/DiscServices.h"
 
 #include <QFontMetrics>
@@ -16,24 +18,6 @@ QStringList Labels() {
   return {BitmapLabel(frmWALL1::kNormalBase), BitmapLabel(frmWALL1::kNormalBase + 1),
           BitmapLabel(frmWALL1::kNormalBase + 2)};
 }
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& family, qreal points,
-                  bool bold, const QColor& color, Qt::Alignment alignment) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
-  QFont font(family);
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  label->setFont(font);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  p.setColor(QPalette::Window, Qt::black);
-  label->setPalette(p);
-  label->setAutoFillBackground(true);
-  label->setAlignment(alignment);
-  label->setMouseTracking(true);
-  return label;
-}
 }  // namespace
 
 frmWALL1::frmWALL1(Context& context)
@@ -46,28 +30,13 @@ frmWALL1::frmWALL1(Context& context)
   imgPICT->setObjectName(QStringLiteral("imgPICT"));
   imgPICT->hide();
 
-  lblFILE = MakeLabel(this, QStringLiteral("lblFILE"), QStringLiteral("MS UI Gothic"), 14.25, false,
+  lblFILE = MakeLabel(this, QStringLiteral("lblFILE"), WindowsFont(QStringLiteral("MS UI Gothic"), 14.25),
                       Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
   lblFILE->setGeometry(21, 410, 52, 19);
-  lblINFO = MakeLabel(this, QStringLiteral("lblINFO"), QStringLiteral("MS UI Gothic"), 9.75, false,
+  lblINFO = MakeLabel(this, QStringLiteral("lblINFO"), WindowsFont(QStringLiteral("MS UI Gothic"), 9.75),
                       Qt::red, Qt::AlignRight | Qt::AlignVCenter);
   lblINFO->setGeometry(571, 415, 58, 13);
-  lblNUMBER = MakeLabel(this, QStringLiteral("lblNUMBER"), QStringLiteral("ＭＳ Ｐゴシック"), 9, true,
-                        Qt::white, Qt::AlignCenter);
-  lblNUMBER->setGeometry(157, 20, 64, 16);
-
-  imgBASE = new PictureBox(this);
-  imgBASE->setObjectName(QStringLiteral("imgBASE"));
-  imgBASE->move(0, 430);
-
-  cmdBUTTON = new QPushButton(this);
-  cmdBUTTON->setObjectName(QStringLiteral("cmdBUTTON"));
-  cmdBUTTON->setGeometry(401, 11, 101, 28);
-  cmdBUTTON->setIcon(QIcon(ButtonFacePixmap(ButtonFace::HighResolution)));
-  cmdBUTTON->setIconSize(ButtonFaceSize(ButtonFace::HighResolution));
-  cmdBUTTON->setAccessibleName(ButtonFaceLabel(ButtonFace::HighResolution));
-  cmdBUTTON->setMouseTracking(true);
-  connect(cmdBUTTON, &QPushButton::clicked, this, [this] { cmdBUTTON_Click(); });
+  MakeViewerBand(this, lblNUMBER, imgBASE, cmdBUTTON, QStringLiteral("cmdBUTTON"), [this] { cmdBUTTON_Click(); });
 
   for (int i = 0; i < buttons_.Count(); ++i) imgBUTTON(i)->raise();
   cmdBUTTON->raise();

@@ -1,6 +1,7 @@
 #include "menu/frmMAIN.h"
 
 #include "forms/MouseCapture.h"
+#include "services/Caption.h"
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
 

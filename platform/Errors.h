@@ -85,10 +85,4 @@ class RuntimeError : public std::runtime_error {
   QString message_;
 };
 
-// Thrown by test doubles of Desktop::EndProgram so that a test can see the
-// program end and the handler stop there.
-struct ProgramEnded {
-  int exitCode = 0;
-};
-
 }  // namespace korimax

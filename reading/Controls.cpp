@@ -12,13 +12,6 @@ namespace {
 constexpr double kTwipsPerPixel = 15.0;
 }
 
-QFont PGothic(double points, bool bold) {
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  return font;
-}
-
 TwipLabel::TwipLabel(QWidget* parent, const QColor& foreColor, const QFont& font)
     : QWidget(parent), foreColor_(foreColor) {
   setFont(font);

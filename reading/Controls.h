@@ -13,9 +13,6 @@
 
 namespace korimax {
 
-// The design's face, ＭＳ Ｐゴシック, at a point size (substituted at start-up).
-QFont PGothic(double points, bool bold = false);
-
 // A transparent one-line label whose position is kept in twips and drawn at
 // that position as finely as the screen allows.
 class TwipLabel : public QWidget {

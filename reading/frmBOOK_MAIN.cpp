@@ -3,6 +3,7 @@
 #include "reading/Controls.h"
 #include "reading/ReadingText.h"
 #include "resources/Bitmaps.h"
+#include "resources/Fonts.h"
 #include "services/DiscServices.h"
 
 #include <QFontMetrics>

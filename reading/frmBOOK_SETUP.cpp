@@ -3,6 +3,8 @@
 #include "reading/Controls.h"
 #include "reading/ReadingText.h"
 #include "resources/Bitmaps.h"
+#include "resources/Faces.h"
+#include "resources/Fonts.h"
 #include "services/DiscServices.h"
 
 #include <QPlainTextEdit>

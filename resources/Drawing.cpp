@@ -1,6 +1,6 @@
 #include "resources/Drawing.h"
 
-#include "resources/Bitmaps.h"
+#include "resources/Fonts.h"
 
 #include <QFontMetricsF>
 

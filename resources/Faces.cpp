@@ -1,7 +1,8 @@
 // The push buttons' picture faces and the program icon.
-#include "resources/Bitmaps.h"
+#include "resources/Faces.h"
 
 #include "resources/Drawing.h"
+#include "resources/Fonts.h"
 
 #include <QPainterPath>
 

@@ -1,6 +1,6 @@
 // The Windows face names the windows ask for, mapped to installed Gothic
 // faces; without this fontconfig would answer them with a Latin face.
-#include "resources/Bitmaps.h"
+#include "resources/Fonts.h"
 
 #include <mutex>
 
@@ -21,6 +21,16 @@ void SubstituteJapaneseFonts() {
     QFont::insertSubstitutions(QStringLiteral("MS UI Gothic"), proportional);
   });
 }
+
+QFont WindowsFont(const QString& face, double points, bool bold) {
+  QFont font(face);
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
+
+QFont PGothic(double points, bool bold) { return WindowsFont(QStringLiteral("ＭＳ Ｐゴシック"), points, bold); }
+
 QFont LabelFont(int pixelSize, bool bold) {
   SubstituteJapaneseFonts();
   QFont font;

@@ -2,6 +2,7 @@
 // their run-length coded pixels into a C++ source file:
 //   korimax-mkbitmaps <output.cpp>
 #include "resources/Bitmaps.h"
+#include "resources/Faces.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // Writes the program icon as PNG files for the desktop's icon theme:
 //   korimax-mkicons <dir> <size>...   ->  <dir>/<size>/korimax-menu.png
-#include "resources/Bitmaps.h"
+#include "resources/Faces.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -6,8 +6,6 @@
 
 namespace korimax {
 
-inline const QString kCaption = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "KORIMAX CD-ROM 10月号 DISC1 "));
-
 struct ProgramState {
   // Set by a menu window just before it shows the window it is meant for;
   // never reset.

@@ -5,6 +5,7 @@
 #include "platform/DesktopText.h"
 #include "platform/DiscNames.h"
 #include "platform/FileCopy.h"
+#include "platform/HostPath.h"
 #include "platform/WindowsProgram.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/UnpackProgress.h"
@@ -47,8 +48,6 @@ namespace fs = std::filesystem;
 void Complain(const QString& line) {
   std::fprintf(stderr, "korimax-menu: %s\n", line.toLocal8Bit().constData());
 }
-
-fs::path ToPath(const QString& hostPath) { return fs::path(QFile::encodeName(hostPath).toStdString()); }
 
 // A host path as text, for messages, keys and names of copies only, each
 // name decoded as the disc's names are (UTF-8, else code page 932): the bytes

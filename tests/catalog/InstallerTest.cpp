@@ -2,6 +2,8 @@
 // makes, what it copies, unpacks, starts or opens, and the hand-off.
 #include "catalog/Installer.h"
 #include "platform/ArchiveLibrary.h"
+#include "services/Caption.h"
+#include "services/DiscServices.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QtTest>
@@ -582,7 +584,11 @@ class InstallerTest : public QObject {
     QString argument = desk + path;
     if (quoted) argument = QLatin1Char('"') + argument + QLatin1Char('"');
     const std::int64_t t0 = f.rh.clock.now;
-    OpenInstallFolder(f.rh.host(), QStringLiteral("FREE"), argument);
+    InstallInput folders;
+    folders.catalogFolder = QStringLiteral("FREE");
+    folders.desktopFolder = DesktopFolder(f.rh.host());
+    folders.windowsFolder = WindowsFolder(f.rh.host());
+    OpenInstallFolder(f.rh.host(), folders, argument);
     const std::int64_t waited = f.rh.clock.now - t0;
 
     QCOMPARE(f.rh.shell.starts.size(), 1);

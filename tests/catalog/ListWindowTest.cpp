@@ -7,13 +7,15 @@
 #include "forms/MouseCapture.h"
 #include "menu/frmMAIN.h"
 #include "platform/Errors.h"
-#include "resources/Bitmaps.h"
+#include "resources/BuiltIn.h"
+#include "services/Caption.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QCloseEvent>
 #include <QtTest>
 
 using namespace korimax;
+using korimax::test::ProgramEnded;
 using korimax::test::RecordingHost;
 
 namespace {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The picture galleries on the sample disc, through the real program:
-# - the wallpaper menu, collection 2 (a 1024 x 768 JPEG first), NEXT >> and
-#   Enter stepping; after each step another process reads the clipboard as
-#   image/png and gets the wallpaper on screen pixel for pixel;
-# - the photo-set menu, the 30-photo set with three index pages, << BACK to
-#   page 3, a thumbnail click (photo 30 on the screen and the clipboard), the
-#   profile page after the last photo, and 戻る back to page 3;
+# - the wallpaper menu on its background, collection 2 (a 1024 x 768 JPEG
+#   first), NEXT >>, << BACK from the second and Enter stepping; after each
+#   step another process reads the clipboard as image/png and gets the
+#   wallpaper on screen pixel for pixel;
+# - the photo-set menu on its background, the 30-photo set with three index
+#   pages on theirs, << BACK to page 3, a thumbnail click (photo 30 on the
+#   screen and the clipboard, on black), the profile page after the last
+#   photo, and 戻る back to page 3 on its background;
 # - back to the main menu and its exit button.
 # Screenshots of every stage go to $E2E_OUT.
 source "$(dirname "$0")/lib.sh"
@@ -23,6 +25,16 @@ shoot_window() {
 # Number of pixels that differ between two pictures (or two regions).
 differing_pixels() {
   compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+
+# The colour of one pixel of a picture, as ImageMagick names it.
+pixel_at() {
+  convert "$1" -crop "1x1+$2+$3" +repage -format '%[pixel:p{0,0}]' info:
+}
+
+# True when the screenshot shows the disc picture's pixel at (x, y).
+shows_background_at() {
+  [ "$(pixel_at "$1" "$3" "$4")" = "$(pixel_at "$2" "$3" "$4")" ]
 }
 
 # Runs a check until it succeeds, for up to five seconds: the window may
@@ -96,6 +108,8 @@ sleep 1
 menu=$(e2e_current_window) || e2e_fail "no single window after button 5"
 [ "$menu" != "$main" ] || e2e_fail "the main menu is still in front"
 shoot_window "$menu" "$E2E_OUT/wall_menu.png"
+shows_background_at "$E2E_OUT/wall_menu.png" "$disc/MENU/wallmenu.bmp" 3 3 ||
+  e2e_fail "the wallpaper menu does not show MENU\\wallmenu.bmp"
 
 e2e_click "$menu" $((50 + 270)) $((110 + 60 + 22))     # collection 2
 sleep 1
@@ -110,6 +124,10 @@ xclip -selection clipboard -t image/bmp -o >"$work/wall2_1.bmp"
   e2e_fail "the clipboard's image/bmp differs from its image/png"
 e2e_click "$viewer" $((220 + 75)) $((10 + 15))         # NEXT >>
 check_wallpaper "$viewer" "$disc/WALL/WALL2/hoshizora_800.jpg" wall2_2
+e2e_click "$viewer" $((10 + 75)) $((10 + 15))          # << BACK from the second
+check_wallpaper "$viewer" "$disc/WALL/WALL2/yakei_1024.jpg" wall2_back
+e2e_click "$viewer" $((220 + 75)) $((10 + 15))         # NEXT >>
+check_wallpaper "$viewer" "$disc/WALL/WALL2/hoshizora_800.jpg" wall2_next
 xdotool key --window "$viewer" Return                  # Enter steps forward
 check_wallpaper "$viewer" "$disc/WALL/WALL2/mangetsu_640.bmp" wall2_3
 xdotool key --window "$viewer" Return                  # and wraps to the first
@@ -127,6 +145,8 @@ e2e_click "$main" $((223 + 96)) $((175 + 21))          # main menu button 4
 sleep 1
 menu=$(e2e_current_window) || e2e_fail "no single window after button 4"
 shoot_window "$menu" "$E2E_OUT/idol_menu.png"
+shows_background_at "$E2E_OUT/idol_menu.png" "$disc/MENU/IDOLmenu.bmp" 3 3 ||
+  e2e_fail "the photo-set menu does not show MENU\\IDOLmenu.bmp"
 e2e_click "$menu" $((50 + 130)) $((70 + 22))           # set 1: 30 photos
 sleep 1
 viewer=$(e2e_current_window) || e2e_fail "no photo viewer"
@@ -152,6 +172,11 @@ check_slot() {
 check_slot idol_page1.png 0 1
 check_slot idol_page1.png 5 6
 check_slot idol_page1.png 11 12
+# Left of the thumbnails and the photo, below the buttons: the index pages
+# stand on MENU\orgBG.bmp, a photo on black.
+spot=(3 200)
+shows_background_at "$E2E_OUT/idol_page1.png" "$disc/MENU/orgBG.bmp" "${spot[@]}" ||
+  e2e_fail "index page 1 does not stand on MENU\\orgBG.bmp"
 
 e2e_click "$viewer" $((10 + 75)) $((10 + 15))          # << BACK: page 3 of 3
 check_slot idol_page3.png 0 25
@@ -169,6 +194,8 @@ photo_shows() {
   [ "$(differing_pixels "$work/photo30.screen.png" "$work/photo30.part.png")" = "0" ]
 }
 eventually photo_shows || e2e_fail "the window does not show photo 30 centred"
+[ "$(pixel_at "$E2E_OUT/idol_photo30.png" "${spot[@]}")" = "$(pixel_at xc:black 0 0)" ] ||
+  e2e_fail "photo 30 does not stand on black"
 
 e2e_click "$viewer" $((220 + 75)) $((10 + 15))         # NEXT >>: the profile page
 # The profile page is a white text box; the clipboard keeps photo 30.
@@ -183,6 +210,8 @@ clipboard_png "$work/after_profile.png" 480x360 || e2e_fail "the profile page ch
 
 e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る: back to page 3
 check_slot idol_back.png 0 25
+shows_background_at "$E2E_OUT/idol_back.png" "$disc/MENU/orgBG.bmp" "${spot[@]}" ||
+  e2e_fail "page 3 after 戻る does not stand on MENU\\orgBG.bmp"
 
 e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る: the photo-set menu
 sleep 1

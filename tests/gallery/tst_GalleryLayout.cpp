@@ -122,6 +122,7 @@ void GalleryLayoutTest::stepping_data() {
   QTest::addColumn<qint64>("next");
   QTest::newRow("forward") << qint64(3) << qint64(31) << 1 << qint64(4);
   QTest::newRow("back from 1 to the profile page") << qint64(1) << qint64(31) << -1 << qint64(31);
+  QTest::newRow("back from 2 to 1") << qint64(2) << qint64(31) << -1 << qint64(1);
   QTest::newRow("forward from the profile page to 1") << qint64(31) << qint64(31) << 1
                                                       << qint64(1);
   QTest::newRow("one-page set") << qint64(1) << qint64(1) << 1 << qint64(1);

@@ -1,5 +1,6 @@
 // The wallpaper and photo-set menus: the way in from the main menu, the
 // collection and set buttons, the guarded document buttons and the way back.
+#include "services/Caption.h"
 #include "tests/gallery/GalleryFixture.h"
 
 #include "gallery/frmIDOL.h"

@@ -76,6 +76,7 @@ class PhotoViewerTest : public QObject {
   void thumbnailClickOpensThatPhoto();
   void steppingOverPhotosAndProfile();
   void profilePageCanBeReadAndLeft();
+  void photoStandsOnBlackAndTheIndexOnItsBackground();
   void backReturnsToThePageOfTheLastPhoto_data();
   void backReturnsToThePageOfTheLastPhoto();
   void missingThumbnailLeavesItsSlotEmpty();
@@ -100,6 +101,8 @@ void PhotoViewerTest::indexPages_data() {
   QTest::newRow("13 photos: page 2 holds one, top left") << 3 << "N" << "  2/  2" << Range(13, 13);
   QTest::newRow("30 photos: first page") << 1 << "" << "  1/  3" << Range(1, 12);
   QTest::newRow("30 photos: << BACK to the last page") << 1 << "B" << "  3/  3" << Range(25, 30);
+  QTest::newRow("30 photos: << BACK from page 2 to page 1") << 1 << "NB" << "  1/  3"
+                                                             << Range(1, 12);
   QTest::newRow("30 photos: NEXT >> past the last wraps") << 1 << "NNN" << "  1/  3"
                                                           << Range(1, 12);
   QTest::newRow("no photos: one empty page") << 4 << "NB" << "  1/  1" << Range(1, 0);
@@ -200,6 +203,33 @@ void PhotoViewerTest::profilePageCanBeReadAndLeft() {
   QCOMPARE(viewer.ViewMode, 0);
   QVERIFY(!viewer.lblINFO->isVisible());
   QCOMPARE(viewer.lblNUMBER->text(), QStringLiteral("  3/  3"));
+}
+
+void PhotoViewerTest::photoStandsOnBlackAndTheIndexOnItsBackground() {
+  PhotoFixture f;
+  auto& viewer = f.Viewer(1);
+  // A spot left of the thumbnails and the photo, below the buttons.
+  const QPoint spot(3, 200);
+  auto shownAt = [&] { return viewer.grab().toImage().pixelColor(spot); };
+  QCOMPARE(shownAt(), QColor(Qt::darkGreen));  // MENU\orgBG.bmp
+
+  GalleryFixture::ClickAt(viewer.imgPICT[1]);
+  QCOMPARE(viewer.PhotoNumber, qint64(2));
+  QCOMPARE(shownAt(), QColor(Qt::black));
+
+  // << BACK from the second photo shows the first.
+  GalleryFixture::ClickAt(viewer.imgBUTTON(0));
+  QCOMPARE(viewer.PhotoNumber, qint64(1));
+  QCOMPARE(viewer.lblNUMBER->text(), QStringLiteral("  1/ 31"));
+  QVERIFY(IsColour(viewer.imgBIG->Picture(), ColourOf(1)));
+  QVERIFY(viewer.imgBIG->isVisible());
+  QCOMPARE(shownAt(), QColor(Qt::black));
+
+  // 戻る: the index page on its background again.
+  GalleryFixture::ClickAt(viewer.imgBUTTON(2));
+  QCOMPARE(viewer.ViewMode, 0);
+  QCOMPARE(ShownSlots(viewer), Range(1, 12));
+  QCOMPARE(shownAt(), QColor(Qt::darkGreen));
 }
 
 void PhotoViewerTest::backReturnsToThePageOfTheLastPhoto_data() {

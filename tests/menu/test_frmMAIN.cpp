@@ -1,9 +1,10 @@
 // The main menu: start-up, the click dispatch of its 22 buttons, the blink,
 // the guarded opens and the rule that one click is handled at a time.
+#include "services/Caption.h"
 #include "tests/menu/MenuFixture.h"
 
 #include "platform/Errors.h"
-#include "resources/Bitmaps.h"
+#include "resources/BuiltIn.h"
 #include "services/ProgramState.h"
 
 #include <QAccessible>

@@ -1,5 +1,6 @@
 // The hover rules of the image buttons, driven by pointer moves through the
 // window system layer and by the foreground title of the recording desktop.
+#include "services/Caption.h"
 #include "tests/menu/MenuFixture.h"
 
 #include "services/ProgramState.h"

@@ -1,5 +1,6 @@
 // The rules every window shares: the opener's rectangle, the back path, the
 // close box, one instance per kind, key preview and safe unloading.
+#include "services/Caption.h"
 #include "tests/menu/MenuFixture.h"
 
 #include "platform/Errors.h"

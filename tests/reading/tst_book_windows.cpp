@@ -7,6 +7,7 @@
 #include "reading/frmBOOK.h"
 #include "reading/frmBOOK_MAIN.h"
 #include "reading/frmBOOK_SETUP.h"
+#include "services/Caption.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <memory>
 
 using namespace korimax;
+using korimax::test::ProgramEnded;
 using korimax::test::RecordingHost;
 
 namespace {

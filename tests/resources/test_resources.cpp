@@ -1,6 +1,9 @@
 // The numbered bitmaps: every id the windows use, at its size, sharp at a
 // device pixel ratio of 2, highlighted pictures paler, and the Japanese faces.
 #include "resources/Bitmaps.h"
+#include "resources/BuiltIn.h"
+#include "resources/Faces.h"
+#include "resources/Fonts.h"
 #include "resources/Drawing.h"
 
 #include <QFontDatabase>

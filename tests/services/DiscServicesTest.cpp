@@ -1,5 +1,6 @@
 // The shared disc procedures: paths under the program folder, probes, field
 // splitting, the foreground title and the shell's open action.
+#include "services/Caption.h"
 #include "services/DiscServices.h"
 
 #include "platform/Errors.h"

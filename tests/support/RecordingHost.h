@@ -18,6 +18,12 @@
 
 namespace korimax::test {
 
+// Thrown by RecordingDesktop::EndProgram so that a test can see the program
+// end and the handler stop there.
+struct ProgramEnded {
+  int exitCode = 0;
+};
+
 struct MessageRecord {
   QString text;
   MessageButtons buttons;

@@ -1,7 +1,7 @@
 // The sample disc as mkdisc leaves it: the files the menu needs, each a
 // well-formed file of its kind, and the committed files copied unchanged.
 #include "platform/Text.h"
-#include "resources/Bitmaps.h"
+#include "resources/Faces.h"
 
 #include <QDir>
 #include <QFile>

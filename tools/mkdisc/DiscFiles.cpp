@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QtEndian>
 
 #include <cmath>
@@ -16,25 +17,15 @@ namespace {
 
 [[noreturn]] void Fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
 
-void Put16(QByteArray& out, quint16 v) {
-  char b[2];
-  qToLittleEndian(v, b);
-  out.append(b, 2);
-}
-void Put32(QByteArray& out, quint32 v) {
-  char b[4];
-  qToLittleEndian(v, b);
-  out.append(b, 4);
-}
-void PutBig16(QByteArray& out, quint16 v) {
-  char b[2];
-  qToBigEndian(v, b);
-  out.append(b, 2);
-}
-void PutBig32(QByteArray& out, quint32 v) {
-  char b[4];
-  qToBigEndian(v, b);
-  out.append(b, 4);
+// Appends v as sizeof(T) bytes in the given order.
+template <typename T>
+void Put(QByteArray& out, T v, QSysInfo::Endian order = QSysInfo::LittleEndian) {
+  char b[sizeof(T)];
+  if (order == QSysInfo::LittleEndian)
+    qToLittleEndian(v, b);
+  else
+    qToBigEndian(v, b);
+  out.append(b, sizeof(T));
 }
 
 // The image data of one icon entry: a BITMAPINFOHEADER with the doubled
@@ -44,14 +35,14 @@ QByteArray IconEntryData(const QImage& source) {
   const int w = image.width(), h = image.height();
   const int maskStride = ((w + 31) / 32) * 4;
   QByteArray out;
-  Put32(out, 40);
-  Put32(out, quint32(w));
-  Put32(out, quint32(2 * h));
-  Put16(out, 1);
-  Put16(out, 32);
-  Put32(out, 0);
-  Put32(out, quint32(w * h * 4 + maskStride * h));
-  for (int i = 0; i < 4; ++i) Put32(out, 0);
+  Put<quint32>(out, 40);
+  Put<quint32>(out, quint32(w));
+  Put<quint32>(out, quint32(2 * h));
+  Put<quint16>(out, 1);
+  Put<quint16>(out, 32);
+  Put<quint32>(out, 0);
+  Put<quint32>(out, quint32(w * h * 4 + maskStride * h));
+  for (int i = 0; i < 4; ++i) Put<quint32>(out, 0);
   for (int y = h - 1; y >= 0; --y) {
     const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     for (int x = 0; x < w; ++x) {
@@ -75,9 +66,9 @@ QByteArray IconEntryData(const QImage& source) {
 // carry the hot spot where an icon has planes and bit count).
 QByteArray IconFile(quint16 type, const QList<QImage>& images, QPoint hotSpot) {
   QByteArray head, data;
-  Put16(head, 0);
-  Put16(head, type);
-  Put16(head, quint16(images.size()));
+  Put<quint16>(head, 0);
+  Put<quint16>(head, type);
+  Put<quint16>(head, quint16(images.size()));
   quint32 offset = 6 + 16 * quint32(images.size());
   for (const QImage& image : images) {
     if (image.width() > 256 || image.height() > 256) Fail("icon image larger than 256");
@@ -86,10 +77,10 @@ QByteArray IconFile(quint16 type, const QList<QImage>& images, QPoint hotSpot) {
     head.append(char(image.height() & 0xFF));
     head.append('\0');  // no palette
     head.append('\0');
-    Put16(head, type == 1 ? 1 : quint16(hotSpot.x()));
-    Put16(head, type == 1 ? 32 : quint16(hotSpot.y()));
-    Put32(head, quint32(entry.size()));
-    Put32(head, offset);
+    Put<quint16>(head, type == 1 ? 1 : quint16(hotSpot.x()));
+    Put<quint16>(head, type == 1 ? 32 : quint16(hotSpot.y()));
+    Put<quint32>(head, quint32(entry.size()));
+    Put<quint32>(head, offset);
     offset += quint32(entry.size());
     data.append(entry);
   }
@@ -156,21 +147,21 @@ void WriteWav(const QDir& disc, const QString& path, const QList<Tone>& tones) {
                            ? envelope * (0.7 * std::sin(2 * std::numbers::pi * tone.hertz * t) +
                                          0.3 * std::sin(4 * std::numbers::pi * tone.hertz * t))
                            : 0.0;
-      Put16(samples, quint16(qint16(std::lround(v * 0.6 * 32767))));
+      Put<quint16>(samples, quint16(qint16(std::lround(v * 0.6 * 32767))));
     }
   }
   QByteArray out("RIFF");
-  Put32(out, quint32(36 + samples.size()));
+  Put<quint32>(out, quint32(36 + samples.size()));
   out.append("WAVEfmt ");
-  Put32(out, 16);
-  Put16(out, 1);  // PCM
-  Put16(out, 1);  // mono
-  Put32(out, kRate);
-  Put32(out, kRate * 2);
-  Put16(out, 2);
-  Put16(out, 16);
+  Put<quint32>(out, 16);
+  Put<quint16>(out, 1);  // PCM
+  Put<quint16>(out, 1);  // mono
+  Put<quint32>(out, kRate);
+  Put<quint32>(out, kRate * 2);
+  Put<quint16>(out, 2);
+  Put<quint16>(out, 16);
   out.append("data");
-  Put32(out, quint32(samples.size()));
+  Put<quint32>(out, quint32(samples.size()));
   WriteBytes(disc, path, out + samples);
 }
 
@@ -201,12 +192,12 @@ void WriteMidi(const QDir& disc, const QString& path, const QList<Note>& melody,
   track.append("\xFF\x2F\x00", 3);
 
   QByteArray out("MThd");
-  PutBig32(out, 6);
-  PutBig16(out, 0);  // format 0
-  PutBig16(out, 1);  // one track
-  PutBig16(out, kTicksPerQuarter);
+  Put<quint32>(out, 6, QSysInfo::BigEndian);
+  Put<quint16>(out, 0, QSysInfo::BigEndian);  // format 0
+  Put<quint16>(out, 1, QSysInfo::BigEndian);  // one track
+  Put<quint16>(out, kTicksPerQuarter, QSysInfo::BigEndian);
   out.append("MTrk");
-  PutBig32(out, quint32(track.size()));
+  Put<quint32>(out, quint32(track.size()), QSysInfo::BigEndian);
   WriteBytes(disc, path, out + track);
 }
 
@@ -217,19 +208,19 @@ void WriteStandInProgram(const QDir& disc, const QString& path, const QByteArray
   const int headerBytes = 32;
   const int size = headerBytes + int(code.size());
   QByteArray out("MZ");
-  Put16(out, quint16(size % 512));
-  Put16(out, quint16((size + 511) / 512));
-  Put16(out, 0);                   // relocations
-  Put16(out, headerBytes / 16);    // header paragraphs
-  Put16(out, 0x10);                // minimum extra paragraphs (stack)
-  Put16(out, 0xFFFF);              // maximum extra paragraphs
-  Put16(out, 0);                   // SS
-  Put16(out, quint16(0x100 + (size - headerBytes + 15) / 16 * 16));  // SP
-  Put16(out, 0);                   // checksum
-  Put16(out, 0);                   // IP
-  Put16(out, 0);                   // CS
-  Put16(out, 0x1C);                // relocation table offset
-  Put16(out, 0);                   // overlay
+  Put<quint16>(out, quint16(size % 512));
+  Put<quint16>(out, quint16((size + 511) / 512));
+  Put<quint16>(out, 0);                   // relocations
+  Put<quint16>(out, headerBytes / 16);    // header paragraphs
+  Put<quint16>(out, 0x10);                // minimum extra paragraphs (stack)
+  Put<quint16>(out, 0xFFFF);              // maximum extra paragraphs
+  Put<quint16>(out, 0);                   // SS
+  Put<quint16>(out, quint16(0x100 + (size - headerBytes + 15) / 16 * 16));  // SP
+  Put<quint16>(out, 0);                   // checksum
+  Put<quint16>(out, 0);                   // IP
+  Put<quint16>(out, 0);                   // CS
+  Put<quint16>(out, 0x1C);                // relocation table offset
+  Put<quint16>(out, 0);                   // overlay
   out.append(QByteArray(headerBytes - out.size(), '\0'));
   WriteBytes(disc, path, out + code);
 }

@@ -6,6 +6,7 @@
 #include "tools/mkdisc/Parts.h"
 
 #include "resources/Bitmaps.h"
+#include "resources/Fonts.h"
 #include "tools/mkdisc/DiscFiles.h"
 
 #include <QFile>

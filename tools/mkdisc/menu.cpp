@@ -2,7 +2,8 @@
 // icon in MENU\, and small files of their kind in the folders the menu opens.
 #include "tools/mkdisc/Parts.h"
 
-#include "resources/Bitmaps.h"
+#include "resources/Faces.h"
+#include "resources/Fonts.h"
 #include "tools/mkdisc/DiscFiles.h"
 
 #include <QPainter>

@@ -8,6 +8,7 @@
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtShell.h"
+#include "services/Caption.h"
 #include "services/ProgramState.h"
 
 #include <QApplication>

@@ -1,7 +1,9 @@
 // Bitmap() and ProgramIcon(): the build-time pictures where they exist,
 // drawn afresh otherwise.
-#include "resources/Bitmaps.h"
+#include "resources/BuiltIn.h"
 
+#include "resources/Bitmaps.h"
+#include "resources/Faces.h"
 #include "resources/Prerendered.h"
 
 #include <QPixmapCache>
