@@ -37,13 +37,18 @@ Q_DECLARE_METATYPE(EntryProblem)
 
 namespace {
 
-// The workers every extraction here uses: KORIMAX_TEST_ARCHIVE_WORKERS, so
-// that the suite runs once with the default and once with several readers
-// in parallel on every fixture, however small.
+// The workers every extraction here uses: KORIMAX_TEST_ARCHIVE_WORKERS and
+// KORIMAX_TEST_ARCHIVE_WRITERS, so that the suite runs once with the
+// default, once with several readers in parallel and once with one reader
+// and several writers on every fixture, however small.
 int Workers() { return qEnvironmentVariableIntValue("KORIMAX_TEST_ARCHIVE_WORKERS"); }
+int Writers() { return qEnvironmentVariableIntValue("KORIMAX_TEST_ARCHIVE_WRITERS"); }
 
 ExtractResult Unpack(const fs::path& archive, const fs::path& destination, ExtractOptions options = {}) {
-  if (options.workers == 0) options.workers = Workers();
+  if (options.workers == 0 && options.writers == 0) {
+    options.workers = Workers();
+    options.writers = Writers();
+  }
   return ExtractArchive(archive, destination, options);
 }
 
