@@ -22,23 +22,27 @@ namespace {
 struct Outcome {
   int result = 0;
   QStringList texts;  // message boxes, then the text of a run-time error
+  QString reason;     // the failure's text, shown or not (the disc checker reports it)
 };
+
+template <typename T>
+void Take(Result<T> read, Outcome& out) {
+  if (!read) out.reason = read.error().text;
+  T record;
+  out.result = std::move(read).Into(record);
+}
 
 Outcome RunReader(RecordingHost& rec, const QString& reader) {
   Outcome out;
   try {
     if (reader == "wallpapers") {
-      WallpaperList list;
-      out.result = LoadWallpaperList(rec.host(), 1).Into(list);
+      Take(LoadWallpaperList(rec.host(), 1), out);
     } else if (reader == "photos") {
-      PhotoSet set;
-      out.result = LoadPhotoSet(rec.host(), 1).Into(set);
+      Take(LoadPhotoSet(rec.host(), 1), out);
     } else if (reader == "book") {
-      BookIndex index;
-      out.result = LoadBookIndex(rec.host(), 1).Into(index);
+      Take(LoadBookIndex(rec.host(), 1), out);
     } else if (reader == "catalog") {
-      Catalog catalog;
-      out.result = LoadCatalog(rec.host(), QStringLiteral("F")).Into(catalog);
+      Take(LoadCatalog(rec.host(), QStringLiteral("F")), out);
     } else {
       ReadWholeText(rec.host(), AppFilePath(rec.host(), QStringLiteral("BOOK\\README.txt")));
       out.result = 1;
@@ -97,28 +101,32 @@ void ReaderFailuresTest::unreadableFiles_data() {
   QTest::addColumn<QString>("kind");  // "long", "fifo" or "limit"
   QTest::addColumn<int>("result");    // 0: a run-time error was raised
   QTest::addColumn<QStringList>("texts");
+  QTest::addColumn<QString>("reason");
   const QString access = QStringLiteral("パス/ファイル アクセス エラーです。");
   const QString pathName = QStringLiteral("パス名が無効です。");
   const QString missing = QStringLiteral("設定ファイルが見つかりません");
+  const QString bookUnreadable = QStringLiteral("設定ファイルを読み込めません");
+  const QString catalogUnreadable = QStringLiteral("ファイルを読み込めません");
   const QString wall = QStringLiteral("WALL\\WALL1\\WALL1.ini");
   const QString idol = QStringLiteral("IDOL\\IDOL.INI");
   const QString book = QStringLiteral("BOOK\\AUTHOR01\\AUTHOR01.ini");
   const QString catalog = QStringLiteral("F\\F.INI");
   const QString readme = QStringLiteral("BOOK\\README.txt");
-  QTest::newRow("wallpaper index too long") << "wallpapers" << wall << "long" << -1 << QStringList{access};
-  QTest::newRow("photo index too long") << "photos" << idol << "long" << -1 << QStringList{access};
+  const QString none;
+  QTest::newRow("wallpaper index too long") << "wallpapers" << wall << "long" << -1 << QStringList{access} << access;
+  QTest::newRow("photo index too long") << "photos" << idol << "long" << -1 << QStringList{access} << access;
   QTest::newRow("book index too long")
-      << "book" << book << "long" << -1 << QStringList{QStringLiteral("設定ファイルを読み込めません")};
-  QTest::newRow("catalog too long") << "catalog" << catalog << "long" << -1 << QStringList{};
-  QTest::newRow("reading text too long") << "text" << readme << "long" << 0 << QStringList{pathName};
+      << "book" << book << "long" << -1 << QStringList{bookUnreadable} << bookUnreadable;
+  QTest::newRow("catalog too long") << "catalog" << catalog << "long" << -1 << QStringList{} << catalogUnreadable;
+  QTest::newRow("reading text too long") << "text" << readme << "long" << 0 << QStringList{pathName} << none;
   // Directory searches do not list a FIFO: an index there is missing.
-  QTest::newRow("wallpaper index a FIFO") << "wallpapers" << wall << "fifo" << -1 << QStringList{missing};
-  QTest::newRow("book index a FIFO") << "book" << book << "fifo" << -1 << QStringList{missing};
-  QTest::newRow("catalog a FIFO") << "catalog" << catalog << "fifo" << -1 << QStringList{missing};
-  QTest::newRow("reading text a FIFO") << "text" << readme << "fifo" << 0 << QStringList{pathName};
-  QTest::newRow("photo index at the limit") << "photos" << idol << "limit" << 1 << QStringList{};
-  QTest::newRow("book index at the limit") << "book" << book << "limit" << 1 << QStringList{};
-  QTest::newRow("catalog at the limit") << "catalog" << catalog << "limit" << 1 << QStringList{};
+  QTest::newRow("wallpaper index a FIFO") << "wallpapers" << wall << "fifo" << -1 << QStringList{missing} << missing;
+  QTest::newRow("book index a FIFO") << "book" << book << "fifo" << -1 << QStringList{missing} << missing;
+  QTest::newRow("catalog a FIFO") << "catalog" << catalog << "fifo" << -1 << QStringList{missing} << missing;
+  QTest::newRow("reading text a FIFO") << "text" << readme << "fifo" << 0 << QStringList{pathName} << none;
+  QTest::newRow("photo index at the limit") << "photos" << idol << "limit" << 1 << QStringList{} << none;
+  QTest::newRow("book index at the limit") << "book" << book << "limit" << 1 << QStringList{} << none;
+  QTest::newRow("catalog at the limit") << "catalog" << catalog << "limit" << 1 << QStringList{} << none;
 }
 
 void ReaderFailuresTest::unreadableFiles() {
@@ -127,6 +135,7 @@ void ReaderFailuresTest::unreadableFiles() {
   QFETCH(QString, kind);
   QFETCH(int, result);
   QFETCH(QStringList, texts);
+  QFETCH(QString, reason);
   RecordingHost rec;
   std::filesystem::path host;
   if (kind == "fifo") {
@@ -147,6 +156,7 @@ void ReaderFailuresTest::unreadableFiles() {
            "the reader waited on the file");
   QCOMPARE(out.result, result);
   QCOMPARE(out.texts, texts);
+  QCOMPARE(out.reason, reason);
 }
 
 QTEST_GUILESS_MAIN(ReaderFailuresTest)
