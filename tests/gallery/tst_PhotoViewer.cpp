@@ -59,6 +59,13 @@ QList<int> ShownSlots(frmIDOL_ALL& viewer) {
   return shown;
 }
 
+// The window's own background at a point that no control covers.
+QColor BackgroundAt(QWidget& window) {
+  const QPoint p(8, 250);
+  if (window.childAt(p)) return QColor();
+  return window.grab().toImage().pixelColor(p);
+}
+
 QList<int> Range(int from, int to) {
   QList<int> list;
   for (int i = from; i <= to; ++i) list << i;
@@ -100,6 +107,7 @@ void PhotoViewerTest::indexPages_data() {
   QTest::newRow("13 photos: page 2 holds one, top left") << 3 << "N" << "  2/  2" << Range(13, 13);
   QTest::newRow("30 photos: first page") << 1 << "" << "  1/  3" << Range(1, 12);
   QTest::newRow("30 photos: << BACK to the last page") << 1 << "B" << "  3/  3" << Range(25, 30);
+  QTest::newRow("30 photos: << BACK from page 2 to page 1") << 1 << "NB" << "  1/  3" << Range(1, 12);
   QTest::newRow("30 photos: NEXT >> past the last wraps") << 1 << "NNN" << "  1/  3"
                                                           << Range(1, 12);
   QTest::newRow("no photos: one empty page") << 4 << "NB" << "  1/  1" << Range(1, 0);
@@ -133,12 +141,15 @@ void PhotoViewerTest::thumbnailClickOpensThatPhoto() {
   PhotoFixture f;
   auto& viewer = f.Viewer(1);
   GalleryFixture::ClickAt(viewer.imgBUTTON(1));
+  QCOMPARE(BackgroundAt(viewer), QColor(Qt::darkGreen));
   GalleryFixture::ClickAt(viewer.imgPICT[2]);
 
   QCOMPARE(viewer.ViewMode, 1);
   QCOMPARE(viewer.PhotoNumber, qint64(15));
   QCOMPARE(viewer.lblNUMBER->text(), QStringLiteral(" 15/ 31"));
   for (PictureBox* thumb : viewer.imgPICT) QVERIFY(!thumb->isVisible());
+  // The index page's background goes: the photo stands on black.
+  QCOMPARE(BackgroundAt(viewer), QColor(Qt::black));
   QVERIFY(viewer.imgBIG->isVisible());
   QVERIFY(IsColour(viewer.imgBIG->Picture(), ColourOf(15)));
   QCOMPARE(viewer.imgBIG->geometry(), QRect(CentredPicturePlace({320, 240}), QSize(320, 240)));
@@ -215,6 +226,7 @@ void PhotoViewerTest::backReturnsToThePageOfTheLastPhoto_data() {
   QTest::newRow("photo 14: page 2") << 1 << 1 << 1 << 0 << "  2/  3" << Range(13, 24);
   QTest::newRow("photo 12 stepped to 13: page 2") << 1 << 0 << 11 << 1 << "  2/  3"
                                                   << Range(13, 24);
+  QTest::newRow("photo 2 stepped back to 1: page 1") << 1 << 0 << 1 << -1 << "  1/  3" << Range(1, 12);
   QTest::newRow("photo 13 stepped back to 12: page 1") << 1 << 1 << 0 << -1 << "  1/  3"
                                                        << Range(1, 12);
   QTest::newRow("profile page of 12 photos: page 1") << 2 << 0 << 11 << 1 << "  1/  1"
@@ -237,6 +249,8 @@ void PhotoViewerTest::backReturnsToThePageOfTheLastPhoto() {
   viewer.imgBUTTON_Click(2);
 
   QCOMPARE(viewer.ViewMode, 0);
+  // 戻る brings the index page's background back.
+  QCOMPARE(BackgroundAt(viewer), QColor(Qt::darkGreen));
   QVERIFY(!viewer.imgBIG->isVisible());
   QVERIFY(!viewer.lblINFO->isVisible());
   QCOMPARE(viewer.lblNUMBER->text(), number);

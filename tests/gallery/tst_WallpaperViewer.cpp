@@ -41,6 +41,7 @@ void WallpaperViewerTest::stepping_data() {
   QTest::newRow("opens on the first") << kThree << "" << 1 << "  1/  3";
   QTest::newRow("NEXT >>") << kThree << "N" << 2 << "  2/  3";
   QTest::newRow("<< BACK from the first shows the last") << kThree << "B" << 3 << "  3/  3";
+  QTest::newRow("<< BACK from the second shows the first") << kThree << "NB" << 1 << "  1/  3";
   QTest::newRow("NEXT >> from the last shows the first") << kThree << "NNN" << 1 << "  1/  3";
   QTest::newRow("Enter steps forward") << kThree << "E" << 2 << "  2/  3";
   QTest::newRow("Enter from the last wraps") << kThree << "BE" << 1 << "  1/  3";
