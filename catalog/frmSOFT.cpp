@@ -179,11 +179,7 @@ void frmSOFT::Form_Load() {
   buttons.Reset();
   if (imgTITLE) imgTITLE->setPixmap(Bitmap(TitlePicture(), devicePixelRatioF()));
 
-  if (LoadCatalog(host(), CatalogFolder).Into(catalog) < 0) {
-    host().desktop.MessageBox(kMsgError, MessageButtons::Ok,
-                              MessageIcon::None, QString());
-    host().desktop.EndProgram(1);
-  }
+  if (LoadCatalog(host(), CatalogFolder).Into(catalog) < 0) EndAfterReaderFailure(host());
 
   FillList(catalog.CurrentCategory);
   AfterLoad();

@@ -1,7 +1,6 @@
 #include "gallery/GalleryForms.h"
 
 #include "forms/FormRegistry.h"
-#include "gallery/GalleryCommon.h"
 #include "gallery/frmIDOL.h"
 #include "gallery/frmIDOL_ALL.h"
 #include "gallery/frmWALL.h"
@@ -11,12 +10,6 @@
 #include <cstdlib>
 
 namespace korimax {
-
-void EndAfterReaderFailure(Host& host) {
-  host.desktop.MessageBox(kMsgError, MessageButtons::Ok, MessageIcon::None, QString());
-  host.desktop.EndProgram(1);
-  std::abort();  // EndProgram never returns
-}
 
 void RegisterGalleryForms(FormRegistry& registry) {
   registry.Register(FormKind::Wall, [](Context& c) -> Form* { return new frmWALL(c); });

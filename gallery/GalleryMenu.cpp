@@ -1,6 +1,6 @@
 #include "gallery/GalleryMenu.h"
 
-#include "gallery/GalleryCommon.h"
+#include "services/DiscServices.h"
 #include "resources/Bitmaps.h"
 
 namespace korimax {

@@ -1,6 +1,5 @@
 #include "gallery/frmIDOL_ALL.h"
 
-#include "gallery/GalleryCommon.h"
 #include "gallery/ViewerControls.h"
 #include "resources/Bitmaps.h"
 #include "resources/Fonts.h"

@@ -1,6 +1,5 @@
 #include "gallery/frmWALL1.h"
 
-#include "gallery/GalleryCommon.h"
 #include "gallery/GalleryLayout.h"
 #include "gallery/ViewerControls.h"
 #include "resources/Bitmaps.h"

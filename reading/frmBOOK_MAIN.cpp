@@ -69,10 +69,7 @@ void frmBOOK_MAIN::Form_Load() {
   SetBackgroundPicture(QStringLiteral("MENU\\orgBG.bmp"));
   SetFormIcon();
 
-  if (LoadBookIndex() < 0) {
-    host().desktop.MessageBox(kMsgError, MessageButtons::Ok, MessageIcon::None, QString());
-    host().desktop.EndProgram(1);
-  }
+  if (LoadBookIndex() < 0) EndAfterReaderFailure(host());
 
   lblINFO[0]->SetCaption(index_.AuthorName);
   lblINFO[0]->Move(106, 44);

@@ -3,6 +3,8 @@
 #include "platform/Errors.h"
 #include "platform/Text.h"
 
+#include <cstdlib>
+
 namespace korimax {
 
 namespace {
@@ -154,6 +156,12 @@ QImage LoadPictureOrFail(const Host& host, const QString& path) {
   auto image = host.pictures.Load(path);
   if (!image || image->isNull()) throw RuntimeError(RunError::InvalidPicture);
   return *image;
+}
+
+void EndAfterReaderFailure(Host& host) {
+  host.desktop.MessageBox(kMsgError, MessageButtons::Ok, MessageIcon::None, QString());
+  host.desktop.EndProgram(1);
+  std::abort();  // EndProgram never returns
 }
 
 }  // namespace korimax

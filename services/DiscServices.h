@@ -53,6 +53,10 @@ QImage LoadPictureOrFail(const Host& host, const QString& path);
 inline const QString kMsgIndexMissing = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルが見つかりません"));
 inline const QString kMsgError = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "エラーが発生しました"));
 
+// An index reader of the window being loaded gave -1: kMsgError (OK button,
+// the default title), then the program ends.
+[[noreturn]] void EndAfterReaderFailure(Host& host);
+
 // What sets the index readers apart where a file is there but unusable.
 struct IndexFileOptions {
   // The failure of a file that exists but cannot be read (a special file,

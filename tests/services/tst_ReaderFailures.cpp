@@ -2,7 +2,6 @@
 // longer than any the disc format needs, or a FIFO in its place. The texts
 // come from one table, and each reader keeps its own.
 #include "catalog/Catalog.h"
-#include "gallery/GalleryCommon.h"
 #include "gallery/GalleryIndex.h"
 #include "platform/Errors.h"
 #include "reading/BookIndex.h"
