@@ -24,20 +24,23 @@ declare -A may=(
 
 bad=0
 checked=0
+# check FOLDER TARGET WHAT: notes an edge from FOLDER to TARGET, told as WHAT
+check() {
+  checked=$((checked + 1))
+  [ "$2" = "$1" ] && return
+  local allowed
+  for allowed in ${may[$1]}; do [ "$2" = "$allowed" ] && return; done
+  echo "$3 (allowed: $1/ ${may[$1]})"
+  bad=1
+}
+
 for folder in "${!may[@]}"; do
   [ -d "$folder" ] || { echo "missing folder: $folder"; bad=1; continue; }
   while IFS= read -r file; do
     # platform/ is checked without its qt/ subfolder, which has its own row
     [ "$folder" = platform ] && [[ $file == platform/qt/* ]] && continue
     while IFS= read -r target; do
-      checked=$((checked + 1))
-      [ "$target" = "$folder" ] && continue
-      ok=0
-      for allowed in ${may[$folder]}; do [ "$target" = "$allowed" ] && ok=1; done
-      if [ $ok = 0 ]; then
-        echo "$file includes $target/ (allowed: $folder/ ${may[$folder]})"
-        bad=1
-      fi
+      check "$folder" "$target" "$file includes $target/"
     done < <(sed -nE 's@^[[:space:]]*#[[:space:]]*include[[:space:]]*"((platform/qt)|[a-z_]+)/.*@\1@p' "$file")
   done < <(find "$folder" -name '*.cpp' -o -name '*.h' | sort)
 done
@@ -52,15 +55,7 @@ for folder in "${!may[@]}"; do
                sed -E 's/target_link_libraries\(//; s/\)//' |
                awk '{ for (i = 2; i <= NF; i++) print $i }'); do
     target=${folderOf[$lib]:-}
-    [ -n "$target" ] || continue
-    checked=$((checked + 1))
-    [ "$target" = "$folder" ] && continue
-    ok=0
-    for allowed in ${may[$folder]}; do [ "$target" = "$allowed" ] && ok=1; done
-    if [ $ok = 0 ]; then
-      echo "$folder/CMakeLists.txt links $lib (allowed: $folder/ ${may[$folder]})"
-      bad=1
-    fi
+    [ -n "$target" ] && check "$folder" "$target" "$folder/CMakeLists.txt links $lib"
   done
 done
 
