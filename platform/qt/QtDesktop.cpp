@@ -307,7 +307,9 @@ class ClipboardPicture : public QMimeData {
 void QtDesktop::ClearClipboard() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return;
-  if (!offered_ || clipboard->mimeData() != offered_.data()) {
+  // Both asked without a round trip to the X server: Qt drops the picture
+  // when another program takes the clipboard.
+  if (!offered_ || !clipboard->ownsClipboard()) {
     clipboard->clear();
     return;
   }
