@@ -3,7 +3,8 @@
 // named by the archive) can lead a write elsewhere. A new file is written
 // under its own name; one that replaces a file is written to a hidden
 // temporary name in its folder and renamed over the old one when whole.
-// Large archives are read by several workers at once (see Shared).
+// Large archives are read by several workers at once, a ZIP of small files
+// by one reader that hands whole files to writer threads (see Shared).
 #include "platform/Archive.h"
 
 #include "platform/RegularFile.h"

@@ -22,8 +22,10 @@ struct Template {
   QList<int> places;  // the place number of each capture, in order
 };
 
+// The patterns of the texts built from marked ones: made from the
+// translation's sources on the first text that is not marked itself, since
+// reading them and compiling the patterns costs a start-up that needs none.
 struct Translation {
-  QTranslator translator;
   QList<Template> templates;
   QStringList prefixes;  // "…: ", followed by a name or a path
   QStringList suffixes;  // " に…。", after a path
@@ -71,10 +73,18 @@ std::optional<Template> MakeTemplate(const QString& source) {
                   places};
 }
 
+const QTranslator& Translator() {
+  static const std::unique_ptr<QTranslator> translator = [] {
+    auto t = std::make_unique<QTranslator>();
+    t->load(QStringLiteral(":/i18n/korimax_en.qm"));
+    return t;
+  }();
+  return *translator;
+}
+
 const Translation& Loaded() {
   static const std::unique_ptr<Translation> loaded = [] {
     auto t = std::make_unique<Translation>();
-    t->translator.load(QStringLiteral(":/i18n/korimax_en.qm"));
     t->sources = ReadSources(QStringLiteral(":/i18n/korimax_en.ts"));
     for (const QString& source : t->sources) {
       if (source.contains(QLatin1Char('\n'))) t->blocks << source;
@@ -103,7 +113,7 @@ const Translation& Loaded() {
 
 QString Lookup(const QString& japanese) {
   const QString english =
-      Loaded().translator.translate(kTextContext, japanese.toUtf8().constData());
+      Translator().translate(kTextContext, japanese.toUtf8().constData());
   return english == japanese ? QString() : english;
 }
 
@@ -136,6 +146,9 @@ QString TranslateOrKeep(const QString& text) {
 
 QString Translate(const QString& text) {
   if (text.trimmed().isEmpty()) return QString();
+  // Every marked text holds Japanese, so a text of ASCII alone (a name the
+  // disc gives in English) has none: answered without the patterns.
+  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) return QString();
   if (QString exact = Lookup(text); !exact.isEmpty()) return exact;
   const Translation& t = Loaded();
   for (const Template& candidate : t.templates) {
@@ -219,7 +232,7 @@ QString MessageLocaleFromEnvironment() {
 
 void SetEnglishLayer(bool on) {
   layerOn = on;
-  if (on) Loaded();
+  if (on) Translator();
 }
 
 bool EnglishLayerOn() { return layerOn; }

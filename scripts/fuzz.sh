@@ -18,8 +18,9 @@
 #   scripts/fuzz.sh merge [-o DIR] [-m MAX_LEN] [--no-build] [TARGET...]
 #       Adds to the seeds those inputs of DIR/<target>/corpus that reach an
 #       edge the seeds do not (-merge=1 -use_counters=0, inputs up to MAX_LEN
-#       bytes, default 4096). The seeds already there stay: the libraries
-#       underneath (libarchive, libjpeg, Qt) carry no coverage, so the
+#       bytes; by default each target's own, as `run` fuzzed it: 4096 or its
+#       largest seed or input, if larger). The seeds already there stay: the
+#       libraries underneath (libarchive, libjpeg, Qt) carry no coverage, so the
 #       hand-made seeds' variety (every LZH method and level) is not
 #       measured and would not survive a minimisation.
 #
@@ -35,10 +36,10 @@ seeds=${FUZZ_SEEDS:-$repo/tests/fuzz/corpus}  # FUZZ_SEEDS: another seed folder 
 
 command=${1:-}
 [ -n "$command" ] && shift || true
-seconds=60 runs=-1 out=/tmp/korimax-fuzz build_first=1 max_len=4096
+seconds=60 runs=-1 out=/tmp/korimax-fuzz build_first=1 max_len=
 case $command in
   run|cov|summary|merge) ;;
-  *) sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  *) sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac
 [ "$command" = cov ] && runs=30000
 targets=()
@@ -147,11 +148,18 @@ case $command in
       [ -d "$out/$t/corpus" ] || { echo "fuzz.sh: no $out/$t/corpus" >&2; exit 1; }
       scratch=$(mktemp -d)
       before=$(find "$seeds/$t" -type f | wc -l)
+      # libFuzzer's own choice when no -max_len is given: a disc image's
+      # seeds are tens of KB, and cut to 4096 bytes they are no image.
+      len=$max_len
+      if [ -z "$len" ]; then
+        len=$(find "$seeds/$t" "$out/$t/corpus" -type f -printf '%s\n' | sort -n | tail -n 1)
+        [ "${len:-0}" -gt 4096 ] || len=4096
+      fi
       (cd "$scratch" && TMPDIR=$scratch "${executable[$t]}" -merge=1 -use_counters=0 \
-        -max_len="$max_len" -timeout=30 "$seeds/$t" "$out/$t/corpus" >"$scratch/log" 2>&1) ||
+        -max_len="$len" -timeout=30 "$seeds/$t" "$out/$t/corpus" >"$scratch/log" 2>&1) ||
         { echo "fuzz.sh: merge of $t failed, see $scratch/log" >&2; exit 1; }
       rm -rf "$scratch"
-      echo "fuzz.sh: $t: $before seeds, now $(find "$seeds/$t" -type f | wc -l)," \
+      echo "fuzz.sh: $t (max_len $len): $before seeds, now $(find "$seeds/$t" -type f | wc -l)," \
         "$(du -sb "$seeds/$t" | cut -f1) bytes"
     done
     ;;

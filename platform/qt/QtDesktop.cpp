@@ -235,10 +235,6 @@ void QtDesktop::EndProgram(int exitCode) {
   ExitNow(exitCode);
 }
 
-void QtDesktop::ClearClipboard() {
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
-}
-
 namespace {
 
 QByteArray Encode(const QImage& image, const char* format) {
@@ -258,11 +254,21 @@ QByteArray Encode(const QImage& image, const char* format) {
 // offered. Each is encoded when a program first asks for it: a viewer puts
 // every picture it shows there, and encoding a wallpaper costs far more than
 // showing it.
+//
+// Withdrawn, it offers nothing, to this program and to any other that asks.
 class ClipboardPicture : public QMimeData {
  public:
   explicit ClipboardPicture(const QImage& image) : image_(image) {}
 
+  void Withdraw() {
+    withdrawn_ = true;
+    image_ = QImage();
+    png_.clear();
+    bmp_.clear();
+  }
+
   QStringList formats() const override {
+    if (withdrawn_) return {};
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
       return {QStringLiteral("image/bmp"), QStringLiteral("image/png")};
     return {QStringLiteral("image/png"), QStringLiteral("image/bmp")};
@@ -271,6 +277,7 @@ class ClipboardPicture : public QMimeData {
 
  protected:
   QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+    if (withdrawn_) return QVariant();
     if (mimeType == QLatin1String("image/png")) return Encoded(png_, "PNG");
     if (mimeType == QLatin1String("image/bmp")) return Encoded(bmp_, "BMP");
     return QVariant();
@@ -285,14 +292,47 @@ class ClipboardPicture : public QMimeData {
   QImage image_;
   mutable QByteArray png_;
   mutable QByteArray bmp_;
+  bool withdrawn_ = false;
 };
 
 }  // namespace
 
+// A viewer clears the clipboard and puts the next picture there in one
+// step. Each of the two is a change of the selection's owner on X11 (and a
+// round trip), and a clipboard manager seeing the clipboard without an owner
+// puts its saved copy (the picture before) back in between. So a clear of
+// this program's own picture withdraws it at once (nothing is offered any
+// more, here or to other programs) and gives up the selection when the
+// event loop next runs, unless a picture was put there meanwhile.
+void QtDesktop::ClearClipboard() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return;
+  // Both asked without a round trip to the X server: Qt drops the picture
+  // when another program takes the clipboard.
+  if (!offered_ || !clipboard->ownsClipboard()) {
+    clipboard->clear();
+    return;
+  }
+  static_cast<ClipboardPicture*>(offered_.data())->Withdraw();
+  if (*clearPending_) return;
+  *clearPending_ = true;
+  QMetaObject::invokeMethod(
+      qApp,
+      [pending = clearPending_] {
+        if (!*pending) return;
+        *pending = false;
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
+      },
+      Qt::QueuedConnection);
+}
+
 bool QtDesktop::SetClipboardImage(const QImage& image) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard || image.isNull()) return false;
-  clipboard->setMimeData(new ClipboardPicture(image));
+  *clearPending_ = false;
+  auto* picture = new ClipboardPicture(image);
+  offered_ = picture;
+  clipboard->setMimeData(picture);
   // On Wayland a selection set while the windows change (a viewer puts its
   // first picture there before it is shown) may reach other programs cut
   // short: offer the same picture again once the new window has the focus.
@@ -305,8 +345,11 @@ bool QtDesktop::SetClipboardImage(const QImage& image) {
           if (!window || reoffer_.isNull()) return;
           // Only the change that follows the picture at once: later, the
           // user may have copied something else meanwhile.
-          if (reofferClock_.elapsed() <= kReofferWithinMs && QGuiApplication::clipboard())
-            QGuiApplication::clipboard()->setMimeData(new ClipboardPicture(reoffer_));
+          if (reofferClock_.elapsed() <= kReofferWithinMs && QGuiApplication::clipboard()) {
+            auto* picture = new ClipboardPicture(reoffer_);
+            offered_ = picture;
+            QGuiApplication::clipboard()->setMimeData(picture);
+          }
           reoffer_ = QImage();
         });
   }

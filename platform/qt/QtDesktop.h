@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMetaObject>
+#include <QMimeData>
+#include <QPointer>
 
 #include <memory>
 
@@ -78,6 +80,10 @@ class QtDesktop : public Desktop {
   QImage reoffer_;
   QElapsedTimer reofferClock_;
   QMetaObject::Connection reofferConnection_;
+  // The picture this program put on the clipboard last (Qt owns it), and
+  // whether a clear of it waits for the event loop.
+  QPointer<QMimeData> offered_;
+  std::shared_ptr<bool> clearPending_ = std::make_shared<bool>(false);
 };
 
 // On X11, when this program owns the clipboard and a clipboard manager runs

@@ -244,16 +244,16 @@ int main(int argc, char** argv) {
   const bench::Spread wr = bench::Summarise(kBench, "wallpaper ratio", wallRatio);
   const bench::Spread pr = bench::Summarise(kBench, "page ratio", pageRatio);
   std::printf("platform %s, rounds %d\n", qPrintable(QGuiApplication::platformName()), rounds);
-  std::printf("wallpaper step 1024x768, painted: ratio %.3f to libjpeg-turbo (goal <= 1.15); per-round ratio IQR %.3f-%.3f\n",
-              w / wj, wr.q1, wr.q3);
+  std::printf("wallpaper step 1024x768, painted: ratio %.3f to libjpeg-turbo (goal <= 1.15: %s); per-round ratio IQR %.3f-%.3f\n",
+              w / wj, w / wj <= 1.15 ? "met" : "MISSED", wr.q1, wr.q3);
   PrintSpread("the step, painted", wallMs);
   PrintSpread("libjpeg-turbo decode alone", wallJpegMs);
   PrintSpread("the load through the host", wallLoadMs);
   PrintSpread("the step without its paint", wallClickMs);
   PrintSpread("  of which the clipboard switch", clipboardMs);
   PrintSpread("its paint", wallPaintMs);
-  std::printf("index page of 12 thumbnails, painted: ratio %.3f to libjpeg-turbo (goal <= 1.5); per-round ratio IQR %.3f-%.3f\n",
-              p / pj, pr.q1, pr.q3);
+  std::printf("index page of 12 thumbnails, painted: ratio %.3f to libjpeg-turbo (goal <= 1.5: %s); per-round ratio IQR %.3f-%.3f\n",
+              p / pj, p / pj <= 1.5 ? "met" : "MISSED", pr.q1, pr.q3);
   PrintSpread("the page, painted", pageMs);
   PrintSpread("libjpeg-turbo decode alone (12)", pageJpegMs);
   PrintSpread("the twelve loads through the host", loadMs);
