@@ -198,16 +198,18 @@ class Checker {
   }
 
   // An index file as its reader saw it; true when it was read.
-  bool Index(const QString& relative, int result, const ReadDefect& defect,
+  template <typename T>
+  bool Index(const QString& relative, const Result<T>& read,
              const QString& silentReason = QString()) {
     const bool first = FirstTime(relative);
     if (first) ++report_.indexes;
-    if (result == 1) return true;
+    if (read) return true;
+    const Error& defect = read.error();
     if (!FileExists(host_, Full(relative))) {
-      if (first) Add(relative, 0, "missing", defect.reason);
+      if (first) Add(relative, 0, "missing", defect.text);
       return false;
     }
-    Add(relative, defect.line, "index", defect.reason.isEmpty() ? silentReason : defect.reason);
+    Add(relative, defect.line, "index", defect.text.isEmpty() ? silentReason : defect.text);
     return false;
   }
 
@@ -224,9 +226,9 @@ class Checker {
     for (const Collection& collection : kCollections) {
       const QString folder = QString::fromLatin1(collection.folder);
       const QString catalogPath = folder + QLatin1Char('\\') + folder + QStringLiteral(".INI");
-      Catalog catalog;
-      ReadDefect defect;
-      if (!Index(catalogPath, LoadCatalog(host_, folder, catalog, &defect), defect)) continue;
+      const Result<Catalog> read = LoadCatalog(host_, folder);
+      if (!Index(catalogPath, read)) continue;
+      const Catalog& catalog = *read;
       CheckFile(folder + QLatin1Char('\\') + folder + QStringLiteral(".txt"));
 
       const int categories = std::min(catalog.CategoryCount, kCategoryLimit);
@@ -276,19 +278,15 @@ class Checker {
     CheckFile(QStringLiteral("IDOL\\IDOL.txt"));
 
     for (int n = 1; n <= kWallpaperCollections; ++n) {
-      WallpaperList list;
-      ReadDefect defect;
-      if (!Index(WallpaperIndexPath(n), LoadWallpaperList(host_, n, list, &defect), defect))
-        continue;
-      for (const WallpaperEntry& entry : list.Entries) CheckPicture(WallpaperPath(n, entry.FileName));
+      const Result<WallpaperList> list = LoadWallpaperList(host_, n);
+      if (!Index(WallpaperIndexPath(n), list)) continue;
+      for (const WallpaperEntry& entry : list->Entries) CheckPicture(WallpaperPath(n, entry.FileName));
     }
 
     for (int k = 1; k <= kPhotoSets; ++k) {
-      PhotoSet set;
-      ReadDefect defect;
-      if (!Index(kPhotoIndexPath, LoadPhotoSet(host_, k, set, &defect), defect,
-                 Text::tr("写真集 %1 の行がありません").arg(k)))
-        continue;
+      const Result<PhotoSet> read = LoadPhotoSet(host_, k);
+      if (!Index(kPhotoIndexPath, read, Text::tr("写真集 %1 の行がありません").arg(k))) continue;
+      const PhotoSet& set = *read;
       if (set.PictureCount < 1) {
         Add(kPhotoIndexPath, k, "index", Text::tr("写真集 %1 の写真の数が 1 未満です").arg(k));
         continue;
@@ -312,12 +310,10 @@ class Checker {
     CheckText(QStringLiteral("BOOK\\README.txt"));
     CheckFile(QStringLiteral("BOOK\\bbj_17.EXE"));
     for (int writer = 1; writer <= kWriters; ++writer) {
-      BookIndex index;
-      ReadDefect defect;
-      if (!Index(BookIndexPath(writer), LoadBookIndex(host_, writer, index, &defect), defect))
-        continue;
+      const Result<BookIndex> index = LoadBookIndex(host_, writer);
+      if (!Index(BookIndexPath(writer), index)) continue;
       CheckText(BookDescriptionPath(writer));
-      for (const QString& file : index.BookFiles) CheckFile(BookFilePath(writer, file));
+      for (const QString& file : index->BookFiles) CheckFile(BookFilePath(writer, file));
     }
   }
 

@@ -7,10 +7,11 @@
 #include "app/Arguments.h"
 #include "app/DiscCheck.h"
 #include "app/DiscLocation.h"
-#include "catalog/frmSOFT.h"
+#include "catalog/CatalogForms.h"
+#include "forms/Form.h"
+#include "forms/FormRegistry.h"
 #include "gallery/GalleryForms.h"
-#include "menu/FormRegistry.h"
-#include "menu/frmMAIN.h"
+#include "menu/MenuForms.h"
 #include "platform/Archive.h"
 #include "platform/ArchiveLibrary.h"
 #include "platform/DiscFileSystem.h"
@@ -117,7 +118,7 @@ int Run(Application& app) {
   ProgramState state;
 
   FormRegistry registry(host, state);
-  registry.Register(FormKind::Main, [](Context& context) { return new frmMAIN(context); });
+  RegisterMenuForms(registry);
   RegisterCatalogForms(registry);
   RegisterGalleryForms(registry);
   RegisterReadingForms(registry);

@@ -126,19 +126,12 @@ QString Catalog::CategoryNames(int category) const {
   return categories_[static_cast<size_t>(category)].name;
 }
 
-void Catalog::Clear() {
-  CategoryCount = 0;
-  ItemCapacity = 0;
-  categories_.clear();
-}
-
-int LoadCatalog(const QString& text, Catalog& catalog, ReadDefect* defect) {
-  catalog.Clear();
+Result<Catalog> ParseCatalog(const QString& text) {
+  Catalog catalog;
   LineReader reader(text);
   // Every failure names the line last read (or the one that is missing).
-  auto fail = [&reader, defect](const QString& reason, int line = 0) {
-    if (defect) *defect = {line > 0 ? line : reader.LinesRead(), reason};
-    return -1;
+  auto fail = [&reader](const QString& reason, int line = 0) {
+    return Error::Message(reason, line > 0 ? line : reader.LinesRead());
   };
   // Every line is trimmed; one the reader cannot count fails the read.
   auto nextLine = [&reader]() -> std::optional<QString> {
@@ -197,12 +190,9 @@ int LoadCatalog(const QString& text, Catalog& catalog, ReadDefect* defect) {
                     reader.LinesRead() + 1);
       const auto entryLine = nextLine();
       if (!entryLine) return fail(tooLong);
-      std::optional<QStringList> fields;
-      try {
-        fields = SplitFields(*entryLine, QStringLiteral("~"));
-      } catch (const RuntimeError& error) {
-        return fail(error.message());
-      }
+      const auto split = SplitFields(*entryLine, QStringLiteral("~"));
+      if (!split) return split.error().AtLine(reader.LinesRead());
+      const std::optional<QStringList>& fields = *split;
       if (!fields || fields->size() < 3)
         return fail(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "項目の行に「~」で区切られた欄が 3 つありません")));
       const auto item = static_cast<size_t>(j);
@@ -218,24 +208,15 @@ int LoadCatalog(const QString& text, Catalog& catalog, ReadDefect* defect) {
       entry.kind = fields->size() > 3 ? KindCode(TrimBlanks(fields->at(3))) : QString();
     }
   }
-  return 1;
+  return catalog;
 }
 
-int LoadCatalog(Host& host, const QString& catalogFolder, Catalog& catalog, ReadDefect* defect) {
-  const QString path =
-      AppFilePath(host, catalogFolder + QLatin1Char('\\') + catalogFolder + QStringLiteral(".INI"));
-  if (!FileExists(host, path)) {
-    if (defect) *defect = {0, kMsgIndexMissing};
-    host.desktop.MessageBox(kMsgIndexMissing, MessageButtons::Ok,
-                            MessageIcon::None, QString());
-    return -1;
-  }
-  const auto text = ReadTextFile(host, path);
-  if (!text) {
-    if (defect) *defect = {0, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ファイルを読み込めません"))};
-    return -1;
-  }
-  return LoadCatalog(*text, catalog, defect);
+Result<Catalog> LoadCatalog(Host& host, const QString& catalogFolder) {
+  static const IndexFileOptions kOptions{
+      Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ファイルを読み込めません"))),
+      /*showFailures=*/false};
+  return LoadIndexFile(host, catalogFolder + QLatin1Char('\\') + catalogFolder + QStringLiteral(".INI"),
+                       kOptions, ParseCatalog);
 }
 
 }  // namespace korimax

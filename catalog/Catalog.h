@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/Host.h"
-#include "services/ReadDefect.h"
+#include "platform/Result.h"
 
 #include <QString>
 
@@ -29,11 +29,8 @@ class Catalog {
   std::int16_t CategoryItemCounts(int category) const;
   QString CategoryNames(int category) const;
 
-  // Empties the tables (CurrentCategory is left as it is).
-  void Clear();
-
  private:
-  friend int LoadCatalog(const QString& text, Catalog& catalog, ReadDefect* defect);
+  friend Result<Catalog> ParseCatalog(const QString& text);
 
   struct Entry {
     QString file, kind, title, note;
@@ -55,14 +52,14 @@ double ReadNumber(const QString& text);
 // Rounds to the nearest whole number, a half to the even neighbour.
 double RoundHalfEven(double value);
 
-// Reads a catalog from the text of its file. 1 when the whole text was read,
-// -1 on any defect (the tables may then be partly filled), which is then
-// described in *defect when one is given.
-int LoadCatalog(const QString& text, Catalog& catalog, ReadDefect* defect = nullptr);
+// Reads a catalog from the whole text of its file; any defect fails the read,
+// describing it and naming its line. CurrentCategory is the last section's
+// number (0 without sections).
+Result<Catalog> ParseCatalog(const QString& text);
 
-// Reads F\F.INI of the disc. A missing file shows "設定ファイルが見つかりません"
-// before giving -1.
-int LoadCatalog(Host& host, const QString& catalogFolder, Catalog& catalog,
-                ReadDefect* defect = nullptr);
+// Reads F\F.INI of the disc. A missing file shows "設定ファイルが見つかりません";
+// a file that cannot be read or parsed shows nothing. The window takes the
+// tables with Into(), whose 1 / -1 is the reader's result.
+Result<Catalog> LoadCatalog(Host& host, const QString& catalogFolder);
 
 }  // namespace korimax

@@ -1,8 +1,7 @@
 #include "catalog/frmSOFT.h"
 
 #include "catalog/Installer.h"
-#include "menu/FormRegistry.h"
-#include "menu/MouseCapture.h"
+#include "forms/MouseCapture.h"
 #include "platform/English.h"
 #include "resources/BuiltIn.h"
 #include "resources/Fonts.h"
@@ -159,7 +158,6 @@ frmSOFT::frmSOFT(Context& context, FormKind kind, Design design)
 frmSOFT::~frmSOFT() = default;
 
 void frmSOFT::Form_Load() {
-  IsBusy = false;
   catalog.CurrentCategory = 0;
 
   SetCaption();
@@ -181,7 +179,7 @@ void frmSOFT::Form_Load() {
   buttons.Reset();
   if (imgTITLE) imgTITLE->setPixmap(Bitmap(TitlePicture(), devicePixelRatioF()));
 
-  if (LoadCatalog(host(), CatalogFolder, catalog) < 0) {
+  if (LoadCatalog(host(), CatalogFolder).Into(catalog) < 0) {
     host().desktop.MessageBox(kMsgError, MessageButtons::Ok,
                               MessageIcon::None, QString());
     host().desktop.EndProgram(1);
@@ -244,20 +242,16 @@ void frmSOFT::Form_KeyPress(int& keyAscii) {
 void frmSOFT::imgBUTTON_Click(int index) {
   switch (index) {
     case 0: {
-      if (IsBusy) return;
-      IsBusy = true;
+      BusyScope busy(busy_);
+      if (!busy) return;
       const QString windowsFolder = WindowsFolder(host());
       MakeFolderLevels(host(), windowsFolder.left(1), DesktopFolder(host()),
                        {QStringLiteral("KORIMX"), QStringLiteral("200310"), QStringLiteral("DLL")});
       host().shell.Start(AppFilePath(host(), QStringLiteral("DLL\\DLL.EXE")));
-      IsBusy = false;
       return;
     }
     case 1:
-      if (IsBusy) return;
-      IsBusy = true;
-      OpenDocument(host(), CatalogFolder + QLatin1Char('\\') + CatalogFolder + QStringLiteral(".txt"));
-      IsBusy = false;
+      OpenGuarded(host(), busy_, CatalogFolder + QLatin1Char('\\') + CatalogFolder + QStringLiteral(".txt"));
       return;
     case 2:
       InstallSelected();
@@ -265,7 +259,7 @@ void frmSOFT::imgBUTTON_Click(int index) {
     case 3:
       // Every list window switches the main menu's timer on again, so that a
       // main-menu button lit on return is reset.
-      ReturnTo(FormKind::Main, /*enableMainTimer=*/true, /*releaseCapture=*/true);
+      ReturnTo(FormKind::Main, {.enableMainTimer = true, .releaseCapture = true});
       return;
     default:
       return;
@@ -296,7 +290,7 @@ bool frmSOFT::eventFilter(QObject* watched, QEvent* event) {
 
 frmSOFT_TRIAL::frmSOFT_TRIAL(Context& context)
     : frmSOFT(context, FormKind::SoftTrial,
-              Design{QStringLiteral("HIGH"), true, false, true, true, {8, 64, 621, 340}}) {
+              Design{.catalogFolder = QStringLiteral("HIGH"), .titleStrip = true}) {
   setObjectName(QStringLiteral("frmSOFT_TRIAL"));
 }
 
@@ -306,19 +300,23 @@ void frmSOFT_TRIAL::AfterLoad() {
 
 frmSOFT_SHARE2::frmSOFT_SHARE2(Context& context)
     : frmSOFT(context, FormKind::SoftShare2,
-              Design{QStringLiteral("FREE"), false, true, true, true, {8, 64, 621, 340}}) {
+              Design{.catalogFolder = QStringLiteral("FREE"), .categoryButtons = true}) {
   setObjectName(QStringLiteral("frmSOFT_SHARE2"));
 }
 
 frmSOFT_SHARE3::frmSOFT_SHARE3(Context& context)
     : frmSOFT(context, FormKind::SoftShare3,
-              Design{QStringLiteral("SHARE"), false, true, true, true, {8, 64, 621, 340}}) {
+              Design{.catalogFolder = QStringLiteral("SHARE"), .categoryButtons = true}) {
   setObjectName(QStringLiteral("frmSOFT_SHARE3"));
 }
 
 frmHANYOU::frmHANYOU(Context& context)
     : frmSOFT(context, FormKind::Hanyou,
-              Design{QString(), true, false, false, false, {17, 71, 608, 356}}) {
+              Design{.catalogFolder = QString(),
+                     .titleStrip = true,
+                     .infoLine = false,
+                     .entriesInCategoryFolders = false,
+                     .listPlace = {17, 71, 608, 356}}) {
   setObjectName(QStringLiteral("frmHANYOU"));
 }
 
@@ -333,12 +331,5 @@ QString frmHANYOU::ChooseCatalogFolder() {
 }
 
 int frmHANYOU::TitlePicture() { return 100 + state().MenuSelection; }
-
-void RegisterCatalogForms(FormRegistry& registry) {
-  registry.Register(FormKind::SoftTrial, [](Context& c) { return new frmSOFT_TRIAL(c); });
-  registry.Register(FormKind::SoftShare2, [](Context& c) { return new frmSOFT_SHARE2(c); });
-  registry.Register(FormKind::SoftShare3, [](Context& c) { return new frmSOFT_SHARE3(c); });
-  registry.Register(FormKind::Hanyou, [](Context& c) { return new frmHANYOU(c); });
-}
 
 }  // namespace korimax

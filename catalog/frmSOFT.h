@@ -5,8 +5,9 @@
 #pragma once
 
 #include "catalog/Catalog.h"
-#include "menu/Form.h"
-#include "menu/HoverButtons.h"
+#include "forms/BusyGuard.h"
+#include "forms/Form.h"
+#include "forms/HoverButtons.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -16,8 +17,6 @@
 #include <QVector>
 
 namespace korimax {
-
-class FormRegistry;
 
 // A graphical option button: a flat face in its own background colour with
 // a caption that may be bold, drawn sunken while it is the pressed one.
@@ -67,9 +66,9 @@ class frmSOFT : public Form {
   ImageButton* imgBUTTON(int i) const { return buttons.imgBUTTON(i); }
   QVector<int>& ShownPicture() { return buttons.ShownPicture; }
 
-  // The catalog tables with CurrentCategory, and the window's flags.
+  // The catalog tables with CurrentCategory, and the window's state.
   Catalog catalog;
-  bool IsBusy = false;
+  bool IsBusy() const { return busy_.IsSet(); }
   QString CatalogFolder;
 
   void Command1_Click(int index);
@@ -96,6 +95,7 @@ class frmSOFT : public Form {
   void InstallSelected();
 
   Design design_;
+  Busy busy_;
 };
 
 class frmSOFT_TRIAL : public frmSOFT {
@@ -129,8 +129,5 @@ class frmHANYOU : public frmSOFT {
   QString ChooseCatalogFolder() override;
   int TitlePicture() override;
 };
-
-// The factories of the four windows.
-void RegisterCatalogForms(FormRegistry& registry);
 
 }  // namespace korimax

@@ -1,26 +1,16 @@
 #include "gallery/GalleryForms.h"
 
+#include "forms/FormRegistry.h"
 #include "gallery/GalleryCommon.h"
 #include "gallery/frmIDOL.h"
 #include "gallery/frmIDOL_ALL.h"
 #include "gallery/frmWALL.h"
 #include "gallery/frmWALL1.h"
-#include "menu/FormRegistry.h"
 #include "services/DiscServices.h"
 
 #include <cstdlib>
 
 namespace korimax {
-
-void OpenGuarded(Host& host, bool& isBusy, const QString& relative) {
-  if (isBusy) return;
-  isBusy = true;
-  struct Clear {
-    bool& flag;
-    ~Clear() { flag = false; }
-  } clear{isBusy};
-  OpenDocument(host, relative);
-}
 
 void EndAfterReaderFailure(Host& host) {
   host.desktop.MessageBox(kMsgError, MessageButtons::Ok, MessageIcon::None, QString());

@@ -10,45 +10,7 @@ namespace korimax {
 
 namespace {
 
-
-template <typename Record>
-IndexResult<Record> Failure(const QString& message, int line) {
-  IndexResult<Record> r;
-  r.result = -1;
-  r.message = message;
-  r.line = line;
-  return r;
-}
-
-void ShowMessage(Host& host, const QString& text) {
-  host.desktop.MessageBox(text, MessageButtons::Ok, MessageIcon::None, QString());
-}
-
-// The read and parse shared by both readers; shows what the parse reports.
-template <typename Record, typename Parse>
-int ReadIndex(Host& host, const QString& relative, Record& record, ReadDefect* defect,
-              Parse parse) {
-  const QString path = AppFilePath(host, relative);
-  if (!FileExists(host, path)) {
-    if (defect) *defect = {0, kMsgIndexMissing};
-    ShowMessage(host, kMsgIndexMissing);
-    return -1;
-  }
-  const auto text = ReadTextFile(host, path);
-  if (!text) {
-    if (defect) *defect = {0, RunErrorText(RunError::PathFileAccess)};
-    ShowMessage(host, RunErrorText(RunError::PathFileAccess));
-    return -1;
-  }
-  IndexResult<Record> r = parse(*text);
-  if (r.result != 1) {
-    if (defect) *defect = {r.line, r.message};
-    if (!r.message.isEmpty()) ShowMessage(host, r.message);
-    return -1;
-  }
-  record = std::move(r.record);
-  return 1;
-}
+const IndexFileOptions kGalleryIndex{Error::Run(RunError::PathFileAccess), /*showFailures=*/true};
 
 }  // namespace
 
@@ -58,7 +20,7 @@ const WallpaperEntry& WallpaperList::Entry(std::int64_t k) const {
   return Entries[static_cast<std::size_t>(k - 1)];
 }
 
-std::int32_t ParseWholeNumber(const QString& text, QString* error) {
+Result<std::int32_t> ParseWholeNumber(const QString& text) {
   const QString t = TrimBlanks(text);
   qsizetype pos = 0;
   bool negative = false;
@@ -66,101 +28,77 @@ std::int32_t ParseWholeNumber(const QString& text, QString* error) {
     negative = t.at(pos) == QLatin1Char('-');
     ++pos;
   }
-  if (pos == t.size()) {
-    if (error) *error = RunErrorText(RunError::TypeMismatch);
-    return 0;
-  }
+  if (pos == t.size()) return Error::Run(RunError::TypeMismatch);
   // Accumulate with a cap just past the 32-bit range, so that long digit runs
   // cannot overflow the accumulator itself.
   constexpr std::int64_t kCap = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 2;
   std::int64_t value = 0;
   for (; pos < t.size(); ++pos) {
     const char16_t c = t.at(pos).unicode();
-    if (c < u'0' || c > u'9') {
-      if (error) *error = RunErrorText(RunError::TypeMismatch);
-      return 0;
-    }
+    if (c < u'0' || c > u'9') return Error::Run(RunError::TypeMismatch);
     value = std::min(kCap, value * 10 + (c - u'0'));
   }
   if (negative) value = -value;
   if (value > std::numeric_limits<std::int32_t>::max() ||
-      value < std::numeric_limits<std::int32_t>::min()) {
-    if (error) *error = RunErrorText(RunError::Overflow);
-    return 0;
-  }
-  if (error) error->clear();
+      value < std::numeric_limits<std::int32_t>::min())
+    return Error::Run(RunError::Overflow);
   return static_cast<std::int32_t>(value);
 }
 
-IndexResult<WallpaperList> ParseWallpaperList(const QString& text) {
-  using R = IndexResult<WallpaperList>;
+Result<WallpaperList> ParseWallpaperList(const QString& text) {
   LineReader reader(text);
-  try {
-    if (reader.AtEnd()) return Failure<WallpaperList>(RunErrorText(RunError::InputPastEnd), 1);
-    QString error;
-    const std::int32_t count = ParseWholeNumber(reader.ReadLine(), &error);
-    if (!error.isEmpty()) return Failure<WallpaperList>(error, 1);
-    if (count < 1) return Failure<WallpaperList>(RunErrorText(RunError::SubscriptOutOfRange), 1);
+  if (reader.AtEnd()) return Error::Run(RunError::InputPastEnd, 1);
+  const auto count = ParseWholeNumber(reader.ReadLine());
+  if (!count) return count.error().AtLine(1);
+  if (*count < 1) return Error::Run(RunError::SubscriptOutOfRange, 1);
 
-    R r;
-    r.record.PictureCount = count;
-    std::int64_t k = 1;
-    while (!reader.AtEnd()) {
-      const auto fields = SplitFields(TrimBlanks(reader.ReadLine()), QStringLiteral(":"));
-      if (k > count || !fields || fields->size() < 2)
-        return Failure<WallpaperList>(RunErrorText(RunError::SubscriptOutOfRange),
-                                      reader.LinesRead());
-      r.record.Entries.push_back({fields->at(0), fields->at(1)});
-      ++k;
-    }
-    r.result = 1;
-    return r;
-  } catch (const RuntimeError& e) {
-    return Failure<WallpaperList>(e.message(), reader.LinesRead());
+  WallpaperList list;
+  list.PictureCount = *count;
+  std::int64_t k = 1;
+  while (!reader.AtEnd()) {
+    const auto split = SplitFields(TrimBlanks(reader.ReadLine()), QStringLiteral(":"));
+    if (!split) return split.error().AtLine(reader.LinesRead());
+    const std::optional<QStringList>& fields = *split;
+    if (k > *count || !fields || fields->size() < 2)
+      return Error::Run(RunError::SubscriptOutOfRange, reader.LinesRead());
+    list.Entries.push_back({fields->at(0), fields->at(1)});
+    ++k;
   }
+  return list;
 }
 
-IndexResult<PhotoSet> ParsePhotoSet(const QString& text, int k) {
-  using R = IndexResult<PhotoSet>;
-  try {
-    LineReader reader(text);
-    std::int64_t i = 1;
-    while (!reader.AtEnd()) {
-      const QString line = reader.ReadLine();
-      if (i == k) {
-        // An empty or blank line: the set does not exist, without a message.
-        if (TrimBlanks(line).isEmpty()) return Failure<PhotoSet>(QString(), k);
-        const auto fields = SplitFields(line, QStringLiteral(","));
-        if (!fields || fields->size() < 2)
-          return Failure<PhotoSet>(RunErrorText(RunError::SubscriptOutOfRange), k);
-        R r;
-        r.record.Prefix = TrimBlanks(fields->at(0));
-        QString error;
-        r.record.PictureCount = ParseWholeNumber(fields->at(1), &error);
-        if (!error.isEmpty()) return Failure<PhotoSet>(error, k);
-        if (fields->size() < 3)
-          return Failure<PhotoSet>(RunErrorText(RunError::SubscriptOutOfRange), k);
-        r.record.Extra = TrimBlanks(fields->at(2));
-        r.result = 1;
-        return r;
-      }
-      ++i;
-    }
-    // Fewer lines than the set number.
-    return Failure<PhotoSet>(QString(), k);
-  } catch (const RuntimeError& e) {
-    return Failure<PhotoSet>(e.message(), k);
+Result<PhotoSet> ParsePhotoSet(const QString& text, int k) {
+  // Fewer lines than the set number, or the set's line empty or blank: the
+  // set does not exist, without a message.
+  const Error none = Error::Message(QString(), k);
+  LineReader reader(text);
+  for (std::int64_t i = 1; !reader.AtEnd(); ++i) {
+    const QString line = reader.ReadLine();
+    if (i != k) continue;
+    if (TrimBlanks(line).isEmpty()) return none;
+    const auto split = SplitFields(line, QStringLiteral(","));
+    if (!split) return split.error().AtLine(k);
+    const std::optional<QStringList>& fields = *split;
+    if (!fields || fields->size() < 2) return Error::Run(RunError::SubscriptOutOfRange, k);
+    PhotoSet set;
+    set.Prefix = TrimBlanks(fields->at(0));
+    const auto count = ParseWholeNumber(fields->at(1));
+    if (!count) return count.error().AtLine(k);
+    set.PictureCount = *count;
+    if (fields->size() < 3) return Error::Run(RunError::SubscriptOutOfRange, k);
+    set.Extra = TrimBlanks(fields->at(2));
+    return set;
   }
+  return none;
 }
 
-int LoadWallpaperList(Host& host, int n, WallpaperList& list, ReadDefect* defect) {
-  return ReadIndex(host, WallpaperIndexPath(n), list, defect,
-                   [](const QString& text) { return ParseWallpaperList(text); });
+Result<WallpaperList> LoadWallpaperList(Host& host, int n) {
+  return LoadIndexFile(host, WallpaperIndexPath(n), kGalleryIndex, ParseWallpaperList);
 }
 
-int LoadPhotoSet(Host& host, int k, PhotoSet& set, ReadDefect* defect) {
-  return ReadIndex(host, kPhotoIndexPath, set, defect,
-                   [k](const QString& text) { return ParsePhotoSet(text, k); });
+Result<PhotoSet> LoadPhotoSet(Host& host, int k) {
+  return LoadIndexFile(host, kPhotoIndexPath, kGalleryIndex,
+                       [k](const QString& text) { return ParsePhotoSet(text, k); });
 }
 
 QString PictureNumber(std::int64_t number) {

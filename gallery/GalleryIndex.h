@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/Host.h"
-#include "services/ReadDefect.h"
+#include "platform/Result.h"
 
 #include <QString>
 
@@ -35,30 +35,22 @@ struct PhotoSet {
   QString Extra;
 };
 
-// What a parse gives: 1 or -1, and for -1 the message the reader shows
-// (none when empty).
-template <typename Record>
-struct IndexResult {
-  int result = -1;
-  QString message;
-  int line = 0;  // for -1: the line at fault, from 1 (0: none)
-  Record record;
-};
+// A decimal whole number with blanks around it and an optional sign; fails
+// with the run-time's type mismatch or overflow when it is not one.
+Result<std::int32_t> ParseWholeNumber(const QString& text);
 
-// A decimal whole number with blanks around it and an optional sign. Sets
-// *error to the type-mismatch or overflow description when it is not one.
-std::int32_t ParseWholeNumber(const QString& text, QString* error);
+// The text of a wallpaper index. A failure's text is the run-time's.
+Result<WallpaperList> ParseWallpaperList(const QString& text);
+// The record of set k from the text of IDOL.INI. A set that does not exist
+// fails with an empty text: the reader shows nothing for it.
+Result<PhotoSet> ParsePhotoSet(const QString& text, int k);
 
-// The text of a wallpaper index.
-IndexResult<WallpaperList> ParseWallpaperList(const QString& text);
-// The record of set k from the text of IDOL.INI.
-IndexResult<PhotoSet> ParsePhotoSet(const QString& text, int k);
-
-// The readers: probe, read (code page 932), parse, and show the messages
-// (OK only, default title). Give 1 and fill the record, or -1 and describe
-// the failure in *defect when one is given.
-int LoadWallpaperList(Host& host, int n, WallpaperList& list, ReadDefect* defect = nullptr);
-int LoadPhotoSet(Host& host, int k, PhotoSet& set, ReadDefect* defect = nullptr);
+// The readers: probe, read (code page 932), parse, and show the failure's
+// text (OK only, default title); a file that cannot be read is the
+// run-time's file access error. The viewer takes the record with Into(),
+// whose 1 / -1 is the reader's result.
+Result<WallpaperList> LoadWallpaperList(Host& host, int n);
+Result<PhotoSet> LoadPhotoSet(Host& host, int k);
 
 // Disc-relative names.
 // The "00" pattern: at least two digits.

@@ -30,7 +30,6 @@ GalleryMenu::GalleryMenu(Context& context, FormKind kind, const GalleryMenuDesig
 
 void GalleryMenu::Form_Load() {
   SetCaption();
-  IsBusy = false;
   TakePlaceOf(forms().Get(FormKind::Main));
   SetBackgroundPicture(design_.background);
   SetFormIcon();
@@ -47,16 +46,16 @@ void GalleryMenu::imgBUTTON_Click(int index) {
   }
   switch (index - choices) {
     case 0:
-      OpenGuarded(host(), IsBusy, design_.folder + QStringLiteral("\\") + design_.howTo);
+      OpenGuarded(host(), busy_, design_.folder + QStringLiteral("\\") + design_.howTo);
       break;
     case 1:
-      OpenGuarded(host(), IsBusy, design_.folder + QStringLiteral("\\") + QStringLiteral("JPEG"));
+      OpenGuarded(host(), busy_, design_.folder + QStringLiteral("\\") + QStringLiteral("JPEG"));
       break;
     case 2:
-      OpenGuarded(host(), IsBusy, design_.folder);
+      OpenGuarded(host(), busy_, design_.folder);
       break;
     case 3:
-      ReturnTo(FormKind::Main, true);
+      ReturnTo(FormKind::Main, {.enableMainTimer = true});
       break;
     default:
       break;

@@ -5,8 +5,9 @@
 // menu. Each menu describes its own buttons and files.
 #pragma once
 
-#include "menu/Form.h"
-#include "menu/HoverButtons.h"
+#include "forms/BusyGuard.h"
+#include "forms/Form.h"
+#include "forms/HoverButtons.h"
 
 #include <QRect>
 #include <QString>
@@ -31,7 +32,7 @@ class GalleryMenu : public Form {
   HoverButtons& Buttons() { return buttons_; }
   void imgBUTTON_Click(int index);
 
-  bool IsBusy = false;
+  bool IsBusy() const { return busy_.IsSet(); }
 
  protected:
   GalleryMenu(Context& context, FormKind kind, const GalleryMenuDesign& design);
@@ -40,6 +41,7 @@ class GalleryMenu : public Form {
  private:
   GalleryMenuDesign design_;
   HoverButtons buttons_;
+  Busy busy_;
 };
 
 }  // namespace korimax

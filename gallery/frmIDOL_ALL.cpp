@@ -65,10 +65,9 @@ frmIDOL_ALL::frmIDOL_ALL(Context& context)
 }
 
 void frmIDOL_ALL::Form_Load() {
-  IsBusy = false;
   SetBackColor(Qt::black);
   lblINFO->hide();
-  if (LoadPhotoSet(host(), state().MenuSelection, set_) == -1) EndAfterReaderFailure(host());
+  if (LoadPhotoSet(host(), state().MenuSelection).Into(set_) == -1) EndAfterReaderFailure(host());
   TakePlaceOf(forms().Get(FormKind::Idol));
   SetCaption();
   SetBackgroundPicture(QStringLiteral("MENU\\orgbg.bmp"));
@@ -179,7 +178,7 @@ void frmIDOL_ALL::imgBUTTON_Click(int index) {
     }
     case 2:
       if (ViewMode == 0)
-        ReturnTo(FormKind::Idol, false);
+        ReturnTo(FormKind::Idol);
       else
         BackToIndex();
       break;
@@ -200,7 +199,7 @@ void frmIDOL_ALL::BackToIndex() {
 }
 
 void frmIDOL_ALL::cmdHIGH_Click() {
-  OpenGuarded(host(), IsBusy, QStringLiteral("IDOL") + QStringLiteral("\\JPEG"));
+  OpenGuarded(host(), busy_, QStringLiteral("IDOL") + QStringLiteral("\\JPEG"));
 }
 
 }  // namespace korimax

@@ -3,11 +3,12 @@
 // and the set's profile page after the last photo.
 #pragma once
 
+#include "forms/BusyGuard.h"
+#include "forms/Form.h"
+#include "forms/HoverButtons.h"
 #include "gallery/GalleryIndex.h"
 #include "gallery/GalleryLayout.h"
 #include "gallery/PictureBox.h"
-#include "menu/Form.h"
-#include "menu/HoverButtons.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -42,7 +43,7 @@ class frmIDOL_ALL : public Form {
   std::int64_t PageNumber = 1;
   // 1 to PictureCount: a photo; PictureCount + 1: the profile page.
   std::int64_t PhotoNumber = 0;
-  bool IsBusy = false;
+  bool IsBusy() const { return busy_.IsSet(); }
 
   QLabel* lblNUMBER;
   QPushButton* cmdHIGH;
@@ -65,6 +66,7 @@ class frmIDOL_ALL : public Form {
   std::int64_t ProfilePage() const { return std::int64_t{set_.PictureCount} + 1; }
 
   HoverButtons buttons_;
+  Busy busy_;
   PhotoSet set_;
 };
 

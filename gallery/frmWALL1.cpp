@@ -43,7 +43,6 @@ frmWALL1::frmWALL1(Context& context)
 }
 
 void frmWALL1::Form_Load() {
-  IsBusy = false;
   TakePlaceOf(forms().Get(FormKind::Wall));
   SetCaption();
   SetFormIcon();
@@ -57,7 +56,7 @@ void frmWALL1::Form_Load() {
   lblINFO->clear();
   lblFILE->clear();
   collection_ = state().MenuSelection;
-  if (LoadWallpaperList(host(), collection_, list_) == -1) EndAfterReaderFailure(host());
+  if (LoadWallpaperList(host(), collection_).Into(list_) == -1) EndAfterReaderFailure(host());
 
   WallIndex = 1;
   ShowWallpaper(WallIndex);
@@ -102,7 +101,7 @@ void frmWALL1::imgBUTTON_Click(int index) {
       ShowWallpaperLabels(WallIndex);
       break;
     case 2:
-      ReturnTo(FormKind::Wall, false);
+      ReturnTo(FormKind::Wall);
       break;
     default:
       break;
@@ -117,7 +116,7 @@ void frmWALL1::Form_KeyPress(int& keyAscii) {
 }
 
 void frmWALL1::cmdBUTTON_Click() {
-  OpenGuarded(host(), IsBusy, QStringLiteral("WALL") + QStringLiteral("\\JPEG"));
+  OpenGuarded(host(), busy_, QStringLiteral("WALL") + QStringLiteral("\\JPEG"));
 }
 
 }  // namespace korimax

@@ -4,10 +4,11 @@
 // is put on the clipboard.
 #pragma once
 
+#include "forms/BusyGuard.h"
+#include "forms/Form.h"
+#include "forms/HoverButtons.h"
 #include "gallery/GalleryIndex.h"
 #include "gallery/PictureBox.h"
-#include "menu/Form.h"
-#include "menu/HoverButtons.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -36,7 +37,7 @@ class frmWALL1 : public Form {
 
   const WallpaperList& list() const { return list_; }
   std::int64_t WallIndex = 0;
-  bool IsBusy = false;
+  bool IsBusy() const { return busy_.IsSet(); }
 
   QLabel* lblNUMBER;
   QPushButton* cmdBUTTON;
@@ -53,6 +54,7 @@ class frmWALL1 : public Form {
   void PlaceInfoLabel();
 
   HoverButtons buttons_;
+  Busy busy_;
   // The collection read at load (MenuSelection then).
   int collection_ = 0;
   WallpaperList list_;

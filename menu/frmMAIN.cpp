@@ -1,59 +1,124 @@
 #include "menu/frmMAIN.h"
 
-#include "menu/MouseCapture.h"
+#include "forms/MouseCapture.h"
 #include "services/Caption.h"
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
 
 #include <QTimer>
 
+#include <variant>
+#include <vector>
+
 namespace korimax {
 
 namespace {
-const QVector<QRect> kPlaces = {
-    {24, 130, 192, 42},  {223, 130, 192, 42}, {423, 130, 192, 42}, {24, 175, 192, 42},
-    {223, 175, 192, 42}, {423, 175, 192, 42}, {24, 220, 192, 42},  {223, 220, 192, 42},
-    {423, 220, 192, 42}, {24, 265, 192, 42},  {223, 265, 192, 42}, {423, 265, 192, 42},
-    {24, 310, 192, 42},  {223, 310, 192, 42}, {423, 310, 192, 42}, {124, 355, 192, 42},
-    {324, 355, 192, 42}, {12, 434, 126, 37},  {149, 434, 136, 37}, {297, 434, 135, 37},
-    {446, 434, 85, 37},  {548, 434, 79, 37},
+
+// What a button does.
+struct OpenWindow {
+  FormKind kind;
+  SubWindowOptions options;
+};
+// A disc-relative file, folder or program, opened through the shell (guarded).
+struct OpenFile {
+  QString relative;
+};
+// A question; unless it is answered No, the program is opened (guarded).
+struct AskThenOpen {
+  QString question;
+  QString relative;
+};
+// Ends the program at once, without a question.
+struct EndProgram {};
+using Action = std::variant<OpenWindow, OpenFile, AskThenOpen, EndProgram>;
+
+// Whether a click is acknowledged before it acts: the button blinks, shows
+// its normal picture, and the hover timer stops.
+enum class Acknowledge { AtOnce, Blink };
+
+struct MenuButton {
+  QRect place;    // in pixels
+  QString label;  // printed on the button's bitmaps; its accessible name
+  Acknowledge acknowledge;
+  Action action;
 };
 
-const QStringList kLabels = {
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "市販ソフトに負けない高機能フリーソフト大収録")),
-    QStringLiteral("EXCEL POWER UP TOOLS"),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "無料ソフト300本")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "シェアウェア100本")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "撮り下ろしアイドル写真集")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "壁紙")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "アイコン")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "カーソル")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "フォント")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "デジタル小説")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "スキンデータ")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "サウンド")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "クラシック")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "スクリーンセーバー")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ホームページ素材")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "エラーが出る場合")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ADSLで楽々ダウンロード")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "お読みください")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "おすすめADSLサービス")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "初心者卒業! ドメインでアドレスが短く!")),
-    QStringLiteral("BBplus"),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "終 了")),
+constexpr auto kBlink = Acknowledge::Blink;
+constexpr auto kAtOnce = Acknowledge::AtOnce;
+
+// Button i shows bitmap kNormalBase + i, and kHighlightBase + i when lit.
+const std::vector<MenuButton> kMenu = {
+    {{24, 130, 192, 42},
+     QStringLiteral(QT_TRANSLATE_NOOP("korimax", "市販ソフトに負けない高機能フリーソフト大収録")),
+     kBlink, OpenWindow{FormKind::SoftTrial, {}}},
+    {{223, 130, 192, 42}, QStringLiteral("EXCEL POWER UP TOOLS"), kBlink,
+     OpenWindow{FormKind::Hanyou, {.menuSelection = 1}}},
+    {{423, 130, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "無料ソフト300本")), kBlink,
+     OpenWindow{FormKind::SoftShare2, {}}},
+    {{24, 175, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "シェアウェア100本")), kBlink,
+     OpenWindow{FormKind::SoftShare3, {}}},
+    {{223, 175, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "撮り下ろしアイドル写真集")),
+     kBlink, OpenWindow{FormKind::Idol, {}}},
+    {{423, 175, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "壁紙")), kBlink,
+     OpenWindow{FormKind::Wall, {.menuSelection = std::nullopt, .then = MenuAfterOpen::Unload, .releaseCapture = false}}},
+    {{24, 220, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "アイコン")), kBlink,
+     OpenFile{QStringLiteral("ICON")}},
+    {{223, 220, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "カーソル")), kBlink,
+     OpenFile{QStringLiteral("Cursor")}},
+    {{423, 220, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "フォント")), kBlink,
+     OpenWindow{FormKind::Hanyou, {.menuSelection = 2, .then = MenuAfterOpen::Unload}}},
+    {{24, 265, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "デジタル小説")), kBlink,
+     OpenWindow{FormKind::Book, {}}},
+    {{223, 265, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "スキンデータ")), kBlink,
+     OpenWindow{FormKind::Hanyou, {.menuSelection = 3, .then = MenuAfterOpen::Unload}}},
+    {{423, 265, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "サウンド")), kBlink,
+     OpenFile{QStringLiteral("Sound")}},
+    {{24, 310, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "クラシック")), kBlink,
+     OpenFile{QStringLiteral("Classic")}},
+    {{223, 310, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "スクリーンセーバー")), kBlink,
+     OpenWindow{FormKind::Hanyou, {.menuSelection = 4}}},
+    {{423, 310, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ホームページ素材")), kBlink,
+     OpenFile{QStringLiteral("HomePage")}},
+    {{124, 355, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "エラーが出る場合")), kAtOnce,
+     AskThenOpen{QStringLiteral(QT_TRANSLATE_NOOP("korimax", "KORIMAをセットアップしますか？")),
+                 QStringLiteral("SETUP\\SETUP.EXE")}},
+    {{324, 355, 192, 42}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ADSLで楽々ダウンロード")),
+     kBlink, OpenFile{QStringLiteral("interQMEMBERS\\setup.exe")}},
+    {{12, 434, 126, 37}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "お読みください")), kAtOnce,
+     OpenFile{QStringLiteral("Readme.txt")}},
+    {{149, 434, 136, 37}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "おすすめADSLサービス")),
+     kAtOnce, OpenFile{QStringLiteral("interQMEMBERS\\setup.exe")}},
+    {{297, 434, 135, 37},
+     QStringLiteral(QT_TRANSLATE_NOOP("korimax", "初心者卒業! ドメインでアドレスが短く!")), kAtOnce,
+     OpenFile{QStringLiteral("interQMEMBERS\\setup.exe")}},
+    {{446, 434, 85, 37}, QStringLiteral("BBplus"), kAtOnce,
+     OpenFile{QStringLiteral("BBplus\\BB_setup.exe")}},
+    {{548, 434, 79, 37}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "終 了")), kAtOnce, EndProgram{}},
 };
+
+QVector<QRect> Places() {
+  QVector<QRect> places;
+  for (const MenuButton& button : kMenu) places.append(button.place);
+  return places;
+}
+
+QStringList Labels() {
+  QStringList labels;
+  for (const MenuButton& button : kMenu) labels.append(button.label);
+  return labels;
+}
+
 }  // namespace
 
 frmMAIN::frmMAIN(Context& context)
-    : Form(context, FormKind::Main), buttons_(*this, kNormalBase, kHighlightBase, kPlaces, kLabels) {
+    : Form(context, FormKind::Main), buttons_(*this, kNormalBase, kHighlightBase, Places(), Labels()) {
+  Q_ASSERT(kMenu.size() == kButtons);
   setObjectName(QStringLiteral("frmMAIN"));
   buttons_.onClick = [this](int index) { imgBUTTON_Click(index); };
 }
 
 void frmMAIN::Form_Load() {
   SetCaption();
-  IsBusy = false;
   if (host().desktop.AnotherCopyRunning()) host().desktop.EndProgram(0);
   Centre();
   SetBackgroundPicture(QStringLiteral("MENU\\") + QStringLiteral("TOP") + QStringLiteral(".bmp"));
@@ -77,55 +142,29 @@ void frmMAIN::FrameChanged(const QMargins& old) {
 
 void frmMAIN::imgBUTTON_Click(int index) {
   CurrentButton = index;
-  switch (index) {
-    case 15:
-      capture().ReleaseCapture();
-      buttons_.ShowNormal(15);
-      if (host().desktop.MessageBox(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "KORIMAをセットアップしますか？")),
-                                    MessageButtons::YesNo, MessageIcon::Question,
-                                    kCaption) != MessageAnswer::No)
-        OpenGuarded(QStringLiteral("SETUP\\SETUP.EXE"));
-      return;
-    case 17:
-      OpenGuarded(QStringLiteral("Readme.txt"));
-      return;
-    case 18:
-    case 19:
-      OpenGuarded(QStringLiteral("interQMEMBERS\\setup.exe"));
-      return;
-    case 20:
-      OpenGuarded(QStringLiteral("BBplus\\BB_setup.exe"));
-      return;
-    case 21:
-      host().desktop.EndProgram(0);
-    default:
-      break;
-  }
   if (index < 0 || index >= kButtons) return;
+  const MenuButton& button = kMenu.at(index);
 
-  Blink(index);
-  buttons_.ShowNormal(index);
-  imgBUTTON(index)->setVisible(true);
-  buttons_.myTimer.stop();
+  if (button.acknowledge == Acknowledge::Blink) {
+    Blink(index);
+    buttons_.ShowNormal(index);
+    imgBUTTON(index)->setVisible(true);
+    buttons_.myTimer.stop();
+  }
 
-  switch (index) {
-    case 0: OpenSubWindow(FormKind::SoftTrial, -1, false, true); break;
-    case 1: OpenSubWindow(FormKind::Hanyou, 1, false, true); break;
-    case 2: OpenSubWindow(FormKind::SoftShare2, -1, false, true); break;
-    case 3: OpenSubWindow(FormKind::SoftShare3, -1, false, true); break;
-    case 4: OpenSubWindow(FormKind::Idol, -1, false, true); break;
-    case 5: OpenSubWindow(FormKind::Wall, -1, true, false); break;
-    case 6: OpenGuarded(QStringLiteral("ICON")); break;
-    case 7: OpenGuarded(QStringLiteral("Cursor")); break;
-    case 8: OpenSubWindow(FormKind::Hanyou, 2, true, true); break;
-    case 9: OpenSubWindow(FormKind::Book, -1, false, true); break;
-    case 10: OpenSubWindow(FormKind::Hanyou, 3, true, true); break;
-    case 11: OpenGuarded(QStringLiteral("Sound")); break;
-    case 12: OpenGuarded(QStringLiteral("Classic")); break;
-    case 13: OpenSubWindow(FormKind::Hanyou, 4, false, true); break;
-    case 14: OpenGuarded(QStringLiteral("HomePage")); break;
-    case 16: OpenGuarded(QStringLiteral("interQMEMBERS\\setup.exe")); break;
-    default: break;
+  if (const auto* open = std::get_if<OpenWindow>(&button.action)) {
+    OpenSubWindow(open->kind, open->options);
+  } else if (const auto* file = std::get_if<OpenFile>(&button.action)) {
+    OpenGuarded(host(), busy_, file->relative);
+  } else if (const auto* ask = std::get_if<AskThenOpen>(&button.action)) {
+    // The button goes back to normal before the question box comes.
+    capture().ReleaseCapture();
+    buttons_.ShowNormal(index);
+    if (host().desktop.MessageBox(ask->question, MessageButtons::YesNo, MessageIcon::Question,
+                                  kCaption) != MessageAnswer::No)
+      OpenGuarded(host(), busy_, ask->relative);
+  } else if (std::holds_alternative<EndProgram>(button.action)) {
+    host().desktop.EndProgram(0);
   }
 }
 
@@ -141,22 +180,11 @@ void frmMAIN::Blink(int index) {
   }
 }
 
-void frmMAIN::OpenGuarded(const QString& relative) {
-  if (IsBusy) return;
-  IsBusy = true;
-  struct Clear {
-    bool& flag;
-    ~Clear() { flag = false; }
-  } clear{IsBusy};
-  OpenDocument(host(), relative);
-}
-
-void frmMAIN::OpenSubWindow(FormKind kind, int menuSelectionOrMinus1, bool unloadSelf,
-                            bool releaseCapture) {
-  if (menuSelectionOrMinus1 >= 0) state().MenuSelection = menuSelectionOrMinus1;
+void frmMAIN::OpenSubWindow(FormKind kind, const SubWindowOptions& options) {
+  if (options.menuSelection) state().MenuSelection = *options.menuSelection;
   forms().Get(kind).ShowForm();
-  if (releaseCapture) capture().ReleaseCapture();
-  if (unloadSelf)
+  if (options.releaseCapture) capture().ReleaseCapture();
+  if (options.then == MenuAfterOpen::Unload)
     Unload();
   else
     HideForm();

@@ -3,12 +3,25 @@
 // or end the program.
 #pragma once
 
-#include "menu/Form.h"
-#include "menu/HoverButtons.h"
+#include "forms/BusyGuard.h"
+#include "forms/Form.h"
+#include "forms/HoverButtons.h"
 
 #include <QString>
 
+#include <optional>
+
 namespace korimax {
+
+// What the main menu does after it has shown a sub-window.
+enum class MenuAfterOpen { Hide, Unload };
+
+struct SubWindowOptions {
+  // Stored in MenuSelection before the window loads; none leaves it.
+  std::optional<int> menuSelection;
+  MenuAfterOpen then = MenuAfterOpen::Hide;
+  bool releaseCapture = true;
+};
 
 class frmMAIN : public Form {
   Q_OBJECT
@@ -27,13 +40,12 @@ class frmMAIN : public Form {
 
   void imgBUTTON_Click(int index);
 
-  // Opens a sub-window: sets MenuSelection first (unless -1), shows the
+  // Opens a sub-window: sets MenuSelection first (when given), shows the
   // window (loading it, so it takes this window's place), then releases the
   // mouse capture when asked and hides or unloads this window.
-  void OpenSubWindow(FormKind kind, int menuSelectionOrMinus1, bool unloadSelf,
-                     bool releaseCapture);
+  void OpenSubWindow(FormKind kind, const SubWindowOptions& options);
 
-  bool IsBusy = false;
+  bool IsBusy() const { return busy_.IsSet(); }
   int CurrentButton = -1;
 
  protected:
@@ -44,11 +56,9 @@ class frmMAIN : public Form {
   // 10 pixels above the middle of the screen, the frame counted.
   void Centre();
   void Blink(int index);
-  // Opens a disc-relative file, folder or program unless one is being
-  // opened already.
-  void OpenGuarded(const QString& relative);
 
   HoverButtons buttons_;
+  Busy busy_;
   // Where the start-up put the client area: re-centred when the frame
   // becomes known only after the window is shown, unless it moved since.
   QPoint centredAt_{-1, -1};

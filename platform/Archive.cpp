@@ -21,9 +21,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -31,6 +33,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -341,9 +344,19 @@ constexpr std::int64_t kNoStop = std::numeric_limits<std::int64_t>::max();
 // Archives smaller than this are unpacked by one worker: more would cost
 // more than they save.
 constexpr std::int64_t kParallelFrom = 256 * 1024;
-// ZIPs whose entries average less than this are unpacked by one worker.
+// ZIPs whose entries average less than this are read by one reader, with
+// writers beside it.
 constexpr std::int64_t kParallelZipEntry = 16 * 1024;
 constexpr int kMostWorkers = 4;
+// What one reader may have handed to its writers and not yet written, and
+// what a job counts beside its data.
+constexpr std::int64_t kQueuedBytes = 32 * kMiB;
+constexpr std::int64_t kJobCost = 256;
+// A sleeping writer is woken once this many jobs wait for it (or a large
+// one), or when the reader is about to wait itself: fewer wake-ups than one
+// a job, and never a writer left asleep with work that others wait for.
+constexpr size_t kWakeAt = 32;
+constexpr std::int64_t kWakeAtCost = 64 * 1024;
 
 struct SkipRecord {
   std::int64_t index;
@@ -358,21 +371,54 @@ struct MadeRecord {
   std::vector<std::string> parts;
 };
 
-// What the workers of one extraction share. Each worker reads the whole
-// archive with a reader of its own and unpacks the entries it owns, chosen
-// by name, so that entries of one name stay in archive order in one worker.
+// A small file read whole by the reader, for a writer to put in place.
+struct Job {
+  std::int64_t index = 0;
+  std::shared_ptr<const Descriptor> folderKeep;  // holds folder open; null for the root
+  int folder = -1;
+  std::string name;
+  std::vector<std::string> parts;
+  std::string path;  // parts joined by '/'
+  std::vector<char> data;
+  std::int64_t truncateTo = -1;  // the declared size, when longer than the data
+  std::optional<timespec> mtime;
+};
+
+// How an extraction is shared out: several readers, each with its share of
+// the entries, or one reader handing small files to writers.
+struct Plan {
+  int readers = 1;
+  int writers = 0;
+};
+
+// What the workers of one extraction share. With several readers, each
+// reads the whole archive with a reader of its own and unpacks the entries
+// it owns, chosen by name, so that entries of one name stay in archive order
+// in one worker. With writers, the one reader reads every entry, keeps a
+// small file's data in memory and queues it to the writer its folder hashes
+// to, so that entries of one name are written in archive order; it makes
+// folders and writes large files itself, once no job of that name is queued.
 // Replacing an existing file waits until every earlier entry is done, and
 // files made after the entry that stopped the extraction are removed at the
 // end: the outcome is that of one worker going through the archive in order.
 struct Shared {
-  Shared(const std::filesystem::path& archivePath, const ExtractOptions& options, int workers)
-      : archivePath(archivePath), options(options), workers(workers), passed(static_cast<size_t>(workers)) {
-    for (auto& p : passed) p.store(0);
+  Shared(const std::filesystem::path& archivePath, const ExtractOptions& options, Plan plan)
+      : archivePath(archivePath),
+        options(options),
+        workers(plan.readers + plan.writers),
+        readers(plan.readers),
+        passed(static_cast<size_t>(workers)),
+        queues(static_cast<size_t>(plan.writers)),
+        work(static_cast<size_t>(plan.writers)),
+        asleep(static_cast<size_t>(plan.writers), 0) {
+    // A writer has nothing to do until something is queued to it.
+    for (size_t w = 0; w < passed.size(); ++w) passed[w].store(static_cast<int>(w) < readers ? 0 : kNoStop);
   }
 
   const std::filesystem::path& archivePath;
   const ExtractOptions& options;
   const int workers;
+  const int readers;
   // Workers whose thread could not start: worker 0 unpacks their entries.
   // Set before worker 0 starts, read by it alone.
   std::vector<bool> adopted = std::vector<bool>(static_cast<size_t>(workers), false);
@@ -395,8 +441,20 @@ struct Shared {
   std::atomic<std::int64_t> done{0};  // data bytes unpacked
   // passed[w]: worker w has finished every entry below this index.
   std::vector<std::atomic<std::int64_t>> passed;
-  std::mutex passedMutex;
+  std::mutex passedMutex;  // also guards the queues
   std::condition_variable passedChanged;
+
+  // Writers only: queues[w] holds what writer readers + w has still to
+  // write, the one being written first; passed of a writer is the index of
+  // its first queued job, kNoStop when it has none.
+  std::vector<std::deque<Job>> queues;
+  std::vector<std::condition_variable> work;  // a job was queued, or the reader is done
+  std::condition_variable room;               // a job was written
+  std::int64_t queuedBytes = 0;
+  std::unordered_map<std::string, int> queuedPaths;  // of the jobs queued, with their count
+  std::vector<char> asleep;  // writer slot w waits for work
+  bool closing = false;
+  int startedWriters = 0;  // set before the reader starts
 
   void Stop(std::int64_t index, const QString& message, bool limit) {
     {
@@ -430,18 +488,89 @@ struct Shared {
   }
 
   // Waits until every entry below index is done; false when the extraction
-  // was cancelled or stopped at an earlier entry meanwhile.
-  bool WaitForEarlier(std::int64_t index) {
+  // was cancelled (unless throughCancel) or stopped at an earlier entry
+  // meanwhile.
+  bool WaitForEarlier(std::int64_t index, bool throughCancel = false) {
+    auto given = [&] { return !throughCancel && cancelled.load(); };
     if (workers > 1) {
       std::unique_lock lock(passedMutex);
+      WakeWriters();
       passedChanged.wait(lock, [&] {
-        if (cancelled.load() || stopAt.load() < index) return true;
+        if (given() || stopAt.load() < index) return true;
         for (const auto& p : passed)
           if (p.load() < index) return false;
         return true;
       });
     }
-    return !cancelled.load() && stopAt.load() > index;
+    return !given() && stopAt.load() > index;
+  }
+
+  static std::int64_t Cost(const Job& job) {
+    return static_cast<std::int64_t>(job.data.size() + job.path.size()) + kJobCost;
+  }
+
+  // Queues a job to the writer its folder hashes to, waiting while the
+  // writers hold too much. One writer a folder: writers in one folder would
+  // wait for each other's changes to it.
+  void Queue(Job job) {
+    size_t hash = 0;
+    for (size_t i = 0; i + 1 < job.parts.size(); ++i) hash = hash * 1000003u ^ std::hash<std::string>{}(job.parts[i]);
+    const size_t w = hash % static_cast<size_t>(startedWriters);
+    const std::int64_t cost = Cost(job);
+    std::unique_lock lock(passedMutex);
+    if (!queues[w].empty() && queuedBytes + cost > kQueuedBytes) {
+      WakeWriters();
+      room.wait(lock, [&] { return queues[w].empty() || queuedBytes + cost <= kQueuedBytes; });
+    }
+    if (queues[w].empty()) passed[static_cast<size_t>(readers) + w].store(job.index);
+    queuedBytes += cost;
+    ++queuedPaths[job.path];
+    queues[w].push_back(std::move(job));
+    if (asleep[w] && (queues[w].size() >= kWakeAt || cost >= kWakeAtCost)) {
+      asleep[w] = 0;
+      work[w].notify_one();
+    }
+  }
+
+  // Wakes every writer that sleeps with work queued; under passedMutex.
+  void WakeWriters() {
+    for (size_t w = 0; w < queues.size(); ++w)
+      if (asleep[w] && !queues[w].empty()) {
+        asleep[w] = 0;
+        work[w].notify_one();
+      }
+  }
+
+  // The job at the front of writer slot's queue is written.
+  void Written(size_t slot) {
+    {
+      std::lock_guard lock(passedMutex);
+      std::deque<Job>& queue = queues[slot];
+      queuedBytes -= Cost(queue.front());
+      if (const auto at = queuedPaths.find(queue.front().path); at != queuedPaths.end() && --at->second == 0)
+        queuedPaths.erase(at);
+      queue.pop_front();
+      passed[static_cast<size_t>(readers) + slot].store(queue.empty() ? kNoStop : queue.front().index);
+    }
+    room.notify_one();
+    passedChanged.notify_all();
+  }
+
+  // Waits until no job for path is queued: what the reader makes under that
+  // name comes after it.
+  void WaitUntilWritten(const std::string& path) {
+    if (startedWriters == 0) return;
+    std::unique_lock lock(passedMutex);
+    if (queuedPaths.find(path) == queuedPaths.end()) return;
+    WakeWriters();
+    room.wait(lock, [&] { return queuedPaths.find(path) == queuedPaths.end(); });
+  }
+
+  // The reader is done: writers end once their queues are empty.
+  void Close() {
+    std::lock_guard lock(passedMutex);
+    closing = true;
+    for (auto& c : work) c.notify_all();
   }
 
   std::int64_t Room() const {
@@ -474,15 +603,44 @@ struct Shared {
   }
 };
 
+// A file being written for an entry: under its own name when the name is
+// new, else under a temporary name beside it.
+struct Output {
+  Descriptor fd;
+  std::string temporary;  // empty: written under its own name
+  const std::string& Written(const std::string& leaf) const { return temporary.empty() ? leaf : temporary; }
+};
+
+// A new name is written in place: made here (O_EXCL), so removing it on
+// failure loses nothing. A name that exists (a file, a link, a folder) is
+// written beside it under a temporary name and renamed over it when whole.
+// False with errno set when neither could be made.
+bool CreateOutput(int folder, const std::string& leaf, Output* out) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  out->fd = Descriptor(::openat(folder, leaf.c_str(), kFlags, 0666));
+  if (out->fd.valid()) return true;
+  if (errno != EEXIST) return false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    out->temporary = ".korimax-" + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter.fetch_add(1));
+    out->fd = Descriptor(::openat(folder, out->temporary.c_str(), kFlags, 0666));
+    if (out->fd.valid()) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 class Worker {
  public:
   Worker(Shared& shared, int number)
-      : shared_(shared), archivePath_(shared.archivePath), number_(number), buffer_(kWriteBuffer) {}
+      : shared_(shared), archivePath_(shared.archivePath), number_(number) {}
 
-  // Reads the archive to its end or to a stop, unpacking the entries this
-  // worker owns. Worker 0 runs on the calling thread and calls the progress
-  // callback.
-  void Run();
+  // Reads the archive to its end or to a stop with reader (opened under a
+  // UTF-8 character type of this thread, or null to open one here),
+  // unpacking the entries this worker owns. Worker 0 runs on the calling
+  // thread and calls the progress callback.
+  void Run(std::unique_ptr<archive, ArchiveFree> reader);
+  // Writes what the reader queues to this writer until the reader is done.
+  void RunWriter();
   // Calls the progress callback when due; false when it cancelled.
   bool Progress(bool now);
 
@@ -493,6 +651,8 @@ class Worker {
  private:
   enum class Outcome { Done, Skipped, Stop };
 
+  // The reader of an extraction with writers.
+  bool HandsOff() const { return shared_.startedWriters > 0 && number_ == 0; }
   bool Owns(const EntryInfo& info) const;
   Outcome ExtractEntry(archive* a, archive_entry* entry, const EntryInfo& info);
   // The folder below the destination named by parts[0, count), made as
@@ -500,7 +660,11 @@ class Worker {
   int OpenFolder(const std::vector<std::string>& parts, size_t count,
                  const std::string& name, Outcome* failure);
   Outcome WriteFile(archive* a, archive_entry* entry, int folder, const EntryInfo& info);
-  bool Flush(int fd, size_t* used);
+  void WriteJob(const Job& job);
+  // Gives the written file its declared size and time, closes it and puts
+  // it in place, waiting for earlier entries before replacing a file.
+  Outcome Finish(int folder, const std::string& name, const std::vector<std::string>& parts, Output& out,
+                 std::int64_t truncateTo, const std::optional<timespec>& mtime, bool throughCancel);
   // False once the extraction was cancelled or stopped at an earlier entry.
   bool GoOn() const { return !shared_.cancelled.load() && shared_.stopAt.load() > index_; }
 
@@ -533,33 +697,35 @@ class Worker {
   Shared& shared_;
   const std::filesystem::path& archivePath_;
   const int number_;
-  std::int64_t index_ = 0;  // of the entry being read
+  std::int64_t index_ = 0;  // of the entry being read or written
   std::string cachedFolderKey_;
-  Descriptor cachedFolder_;
-  std::vector<char> buffer_;
+  std::shared_ptr<const Descriptor> cachedFolder_;  // queued jobs share it
+  std::vector<char> buffer_;  // the reader's write buffer, kWriteBuffer bytes
   std::chrono::steady_clock::time_point lastProgress_{};
   bool called_ = false;  // the first call is never held back
 };
 
 bool Worker::Owns(const EntryInfo& info) const {
-  if (shared_.workers == 1) return true;
-  size_t owner = static_cast<size_t>(index_ % shared_.workers);
+  const auto readers = static_cast<size_t>(shared_.readers);
+  if (readers == 1) return true;
+  size_t owner = static_cast<size_t>(index_) % readers;
   if (!info.problem && !info.parts.empty()) {
     size_t hash = 0;
     for (const std::string& part : info.parts) hash = hash * 1000003u ^ std::hash<std::string>{}(part);
-    owner = hash % static_cast<size_t>(shared_.workers);
+    owner = hash % readers;
   }
   return static_cast<int>(owner) == number_ || (number_ == 0 && shared_.adopted[owner]);
 }
 
-void Worker::Run() {
+void Worker::Run(std::unique_ptr<archive, ArchiveFree> reader) {
   Utf8CharacterType utf8;  // a thread's own
-  const auto reader = OpenReader(archivePath_);
+  if (!reader) reader = OpenReader(archivePath_);
   if (!reader) {
     Stop(BrokenText(archivePath_, {}));
     shared_.Pass(number_, kNoStop);
     return;
   }
+  buffer_.resize(kWriteBuffer);
   archive* a = reader.get();
   for (index_ = 0;; ++index_) {
     if (!GoOn()) {
@@ -598,6 +764,47 @@ void Worker::Run() {
   shared_.Pass(number_, kNoStop);
 }
 
+void Worker::RunWriter() {
+  const auto slot = static_cast<size_t>(number_ - shared_.readers);
+  std::deque<Job>& queue = shared_.queues[slot];
+  for (;;) {
+    const Job* job = nullptr;
+    {
+      std::unique_lock lock(shared_.passedMutex);
+      if (queue.empty() && !shared_.closing) {
+        shared_.asleep[slot] = 1;
+        shared_.work[slot].wait(lock, [&] { return !queue.empty() || shared_.closing; });
+        shared_.asleep[slot] = 0;
+      }
+      if (queue.empty()) return;
+      job = &queue.front();  // stays put while the reader queues more
+    }
+    WriteJob(*job);
+    shared_.Written(slot);
+  }
+}
+
+// Jobs are written after the reader went on, even past a cancel: the file
+// was whole when it was queued, as it would be in place with one worker.
+void Worker::WriteJob(const Job& job) {
+  index_ = job.index;
+  if (shared_.stopAt.load() <= index_) return;  // an earlier entry stopped the extraction
+  const std::string& leaf = job.parts.back();
+  Output out;
+  if (!CreateOutput(job.folder, leaf, &out)) {
+    CreateFailure(errno, job.name);
+    return;
+  }
+  if (!WriteAll(out.fd.get(), job.data.data(), job.data.size())) {
+    const int error = errno;
+    out.fd.Reset();
+    ::unlinkat(job.folder, out.Written(leaf).c_str(), 0);
+    WriteFailure(error, job.name);
+    return;
+  }
+  Finish(job.folder, job.name, job.parts, out, job.truncateTo, job.mtime, true);
+}
+
 bool Worker::Progress(bool now) {
   if (number_ != 0 || !shared_.options.progress) return true;
   const auto time = std::chrono::steady_clock::now();
@@ -608,6 +815,10 @@ bool Worker::Progress(bool now) {
   {
     std::lock_guard lock(shared_.mutex);
     name = Text(shared_.currentName);
+  }
+  if (HandsOff()) {  // the callback may take its time
+    std::lock_guard lock(shared_.passedMutex);
+    shared_.WakeWriters();
   }
   return shared_.options.progress(shared_.done.load(), shared_.total, name);
 }
@@ -622,6 +833,8 @@ Worker::Outcome Worker::ExtractEntry(archive* a, archive_entry* entry, const Ent
   }
   const int folder = OpenFolder(info.parts, info.parts.size() - 1, info.name, &failure);
   if (folder < 0) return failure;
+  // Known before any data is read, also when a writer makes the file.
+  if (info.parts.back().size() > NAME_MAX) return CreateFailure(ENAMETOOLONG, info.name);
   return WriteFile(a, entry, folder, info);
 }
 
@@ -633,18 +846,28 @@ int Worker::OpenFolder(const std::vector<std::string>& parts, size_t count,
     key += parts[i];
     key += '/';
   }
-  if (cachedFolder_.valid() && key == cachedFolderKey_) return cachedFolder_.get();
-  cachedFolder_.Reset();
+  if (cachedFolder_ && key == cachedFolderKey_) return cachedFolder_->get();
+  cachedFolder_.reset();
 
+  constexpr int kFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
   Descriptor current;
   int at = shared_.root;
+  std::string path;
   for (size_t i = 0; i < count; ++i) {
     const char* part = parts[i].c_str();
-    if (::mkdirat(at, part, 0777) != 0 && errno != EEXIST) {
-      *failure = CreateFailure(errno, name);
-      return -1;
+    if (i > 0) path += '/';
+    path += parts[i];
+    Descriptor next(::openat(at, part, kFolder));
+    if (!next.valid() && errno == ENOENT) {
+      // A queued file may be about to take this name: in archive order it
+      // is there first.
+      if (HandsOff()) shared_.WaitUntilWritten(path);
+      if (::mkdirat(at, part, 0777) != 0 && errno != EEXIST) {
+        *failure = CreateFailure(errno, name);
+        return -1;
+      }
+      next = Descriptor(::openat(at, part, kFolder));
     }
-    Descriptor next(::openat(at, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!next.valid()) {
       *failure = CreateFailure(errno, name);
       return -1;
@@ -653,14 +876,8 @@ int Worker::OpenFolder(const std::vector<std::string>& parts, size_t count,
     at = current.get();
   }
   cachedFolderKey_ = std::move(key);
-  cachedFolder_ = std::move(current);
-  return cachedFolder_.get();
-}
-
-bool Worker::Flush(int fd, size_t* used) {
-  if (!WriteAll(fd, buffer_.data(), *used)) return false;
-  *used = 0;
-  return true;
+  cachedFolder_ = std::make_shared<const Descriptor>(std::move(current));
+  return cachedFolder_->get();
 }
 
 Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, const EntryInfo& info) {
@@ -673,28 +890,24 @@ Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, 
   if (const auto fit = shared_.Admit(shared_.blockSize); fit != Shared::Fit::Yes)
     return LimitReached(fit, name);
 
-  // A new name is written in place: made here (O_EXCL), so removing it on
-  // failure loses nothing. A name that exists (a file, a link, a folder) is
-  // written beside it under a temporary name and renamed over it when whole.
-  Descriptor out(::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  const bool inPlace = out.valid();
-  std::string temporary;
-  if (!inPlace) {
-    if (errno != EEXIST) return CreateFailure(errno, name);
-    for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
-      temporary = ".korimax-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(temporaryCounter.fetch_add(1));
-      out = Descriptor(::openat(folder, temporary.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-      if (!out.valid() && errno != EEXIST) break;
-    }
-    if (!out.valid()) return CreateFailure(errno, name);
-  }
-  const std::string& written = inPlace ? leaf : temporary;
+  // The reader with writers makes the file only when its data does not fit
+  // the buffer; what fits is queued whole to a writer.
+  Output out;
+  bool created = false;
+  std::string path;
+  if (HandsOff())
+    for (const std::string& part : info.parts) path += (path.empty() ? "" : "/") + part;
+  auto create = [&] {
+    if (HandsOff()) shared_.WaitUntilWritten(path);  // a queued entry of this name comes first
+    created = CreateOutput(folder, leaf, &out);
+    return created;
+  };
+  if (!HandsOff() && !create()) return CreateFailure(errno, name);
 
   auto discard = [&] {
-    out.Reset();
-    ::unlinkat(folder, written.c_str(), 0);
+    if (!created) return;
+    out.fd.Reset();
+    ::unlinkat(folder, out.Written(leaf).c_str(), 0);
   };
   auto writeFailure = [&] {
     const int error = errno;
@@ -706,8 +919,16 @@ Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, 
     discard();
     return shared_.cancelled.load() ? Cancelled(name) : Outcome::Stop;
   };
-
+  // Writes out what is buffered, making the file first when it is not yet.
   size_t used = 0;
+  auto flush = [&] {
+    if (!created && !create()) return false;
+    if (!WriteAll(out.fd.get(), buffer_.data(), used)) return false;
+    used = 0;
+    return true;
+  };
+  auto flushFailure = [&] { return created ? writeFailure() : CreateFailure(errno, name); };
+
   la_int64_t position = 0;  // file offset of buffer_[0]
   for (;;) {
     const void* block = nullptr;
@@ -737,12 +958,14 @@ Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, 
     }
     if (!GoOn()) return abandon();
     if (offset != end) {
-      if (!Flush(out.get(), &used) || ::lseek(out.get(), offset, SEEK_SET) < 0) return writeFailure();
+      if (!flush()) return flushFailure();
+      if (::lseek(out.fd.get(), offset, SEEK_SET) < 0) return writeFailure();
       position = offset;
     }
     const char* data = static_cast<const char*>(block);
     if (used == 0 && size >= buffer_.size()) {  // big enough: no copy
-      if (!WriteAll(out.get(), data, size)) return writeFailure();
+      if (!flush()) return flushFailure();
+      if (!WriteAll(out.fd.get(), data, size)) return writeFailure();
       position += static_cast<la_int64_t>(size);
       continue;
     }
@@ -753,44 +976,77 @@ Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, 
       data += take;
       size -= take;
       if (used == buffer_.size()) {
-        if (!Flush(out.get(), &used)) return writeFailure();
+        if (!flush()) return flushFailure();
         position += static_cast<la_int64_t>(buffer_.size());
       }
     }
   }
   const la_int64_t end = position + static_cast<la_int64_t>(used);
-  if (!Flush(out.get(), &used)) return writeFailure();
+  std::int64_t truncateTo = -1;
   if (sizeKnown && declared > end) {  // declared longer than its data: the rest reads as zeros
     if (const auto fit = shared_.Admit(declared - end); fit != Shared::Fit::Yes) {
       discard();
       return LimitReached(fit, name);
     }
-    if (::ftruncate(out.get(), declared) != 0) return writeFailure();
+    truncateTo = declared;
   }
+  std::optional<timespec> mtime;
+  if (archive_entry_mtime_is_set(entry))
+    mtime = timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
 
-  if (archive_entry_mtime_is_set(entry)) {
-    const timespec times[2] = {{0, UTIME_OMIT},
-                               {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
-    ::futimens(out.get(), times);
+  if (!created) {  // whole in the buffer: a writer puts it in place
+    Job job;
+    job.index = index_;
+    job.folderKeep = folder == shared_.root ? nullptr : cachedFolder_;
+    job.folder = folder;
+    job.name = name;
+    job.parts = info.parts;
+    job.path = std::move(path);
+    job.data.assign(buffer_.data(), buffer_.data() + used);
+    job.truncateTo = truncateTo;
+    job.mtime = mtime;
+    shared_.Queue(std::move(job));
+    return Outcome::Done;
   }
-  if (out.Close() != 0) {
+  if (!flush()) return writeFailure();
+  return Finish(folder, name, info.parts, out, truncateTo, mtime, false);
+}
+
+Worker::Outcome Worker::Finish(int folder, const std::string& name, const std::vector<std::string>& parts,
+                               Output& out, std::int64_t truncateTo, const std::optional<timespec>& mtime,
+                               bool throughCancel) {
+  const std::string& leaf = parts.back();
+  const std::string& written = out.Written(leaf);
+  auto writeFailure = [&] {
+    const int error = errno;
+    out.fd.Reset();
+    ::unlinkat(folder, written.c_str(), 0);
+    return WriteFailure(error, name);
+  };
+  if (truncateTo >= 0 && ::ftruncate(out.fd.get(), truncateTo) != 0) return writeFailure();
+  if (mtime) {
+    const timespec times[2] = {{0, UTIME_OMIT}, *mtime};
+    ::futimens(out.fd.get(), times);
+  }
+  if (out.fd.Close() != 0) {
     const int error = errno;
     ::unlinkat(folder, written.c_str(), 0);
     return WriteFailure(error, name);
   }
-  if (!inPlace) {
+  if (!out.temporary.empty()) {
     // Only once every earlier entry is done: a stop there must leave the old file.
-    if (!shared_.WaitForEarlier(index_)) {
-      ::unlinkat(folder, temporary.c_str(), 0);
+    if (!shared_.WaitForEarlier(index_, throughCancel)) {
+      ::unlinkat(folder, written.c_str(), 0);
+      if (throughCancel) return Outcome::Stop;  // stopped earlier: never reached in order
       return shared_.cancelled.load() ? Cancelled(name) : Outcome::Stop;
     }
-    if (::renameat(folder, temporary.c_str(), folder, leaf.c_str()) != 0) {
+    if (::renameat(folder, written.c_str(), folder, leaf.c_str()) != 0) {
       const int error = errno;
-      ::unlinkat(folder, temporary.c_str(), 0);
+      ::unlinkat(folder, written.c_str(), 0);
       return CreateFailure(error, name);
     }
   } else if (shared_.workers > 1) {  // one worker never runs ahead of a stop
-    made.push_back({index_, info.parts});
+    made.push_back({index_, parts});
   }
   filesDone.push_back(index_);
   return Outcome::Done;
@@ -830,19 +1086,21 @@ std::int64_t ZipEntryCount(const std::filesystem::path& archivePath, std::int64_
   return -1;
 }
 
-// How many workers pay: readers in parallel share the decoding of large
+// How the work pays best: readers in parallel share the decoding of large
 // entries, but each reads every header, which for a ZIP of many small files
 // costs more than it saves (two name conversions and two time conversions
-// an entry).
-int ChooseWorkers(const std::filesystem::path& archivePath, int asked) {
-  if (asked > 0) return std::min(asked, kMostWorkers);
+// an entry); there one reader reads and writers make the files.
+Plan ChoosePlan(const std::filesystem::path& archivePath, const ExtractOptions& options) {
+  if (options.workers > 1) return {std::min(options.workers, kMostWorkers), 0};
+  if (options.writers > 0) return {1, std::min(options.writers, kMostWorkers)};
+  if (options.workers == 1) return {1, 0};
   std::error_code ec;
   const auto size = static_cast<std::int64_t>(std::filesystem::file_size(archivePath, ec));
-  if (ec || size < kParallelFrom) return 1;
-  const std::int64_t zipEntries = ZipEntryCount(archivePath, size);
-  if (zipEntries > 0 && size / zipEntries < kParallelZipEntry) return 1;
+  if (ec || size < kParallelFrom) return {1, 0};
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores, 1, kMostWorkers);
+  const std::int64_t zipEntries = ZipEntryCount(archivePath, size);
+  if (zipEntries > 0 && size / zipEntries < kParallelZipEntry) return {1, std::clamp(cores - 1, 0, kMostWorkers)};
+  return {std::clamp(cores, 1, kMostWorkers), 0};
 }
 
 ExtractResult Extract(const std::filesystem::path& archivePath,
@@ -853,9 +1111,11 @@ ExtractResult Extract(const std::filesystem::path& archivePath,
     result.message = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) + FileName(archivePath);
     return result;
   }
+  std::unique_ptr<archive, ArchiveFree> firstReader;  // worker 0 goes on with it
   {
     Utf8CharacterType utf8;
-    if (!OpenReader(archivePath)) {
+    firstReader = OpenReader(archivePath);
+    if (!firstReader) {
       result.message = BrokenText(archivePath, {});
       return result;
     }
@@ -868,9 +1128,10 @@ ExtractResult Extract(const std::filesystem::path& archivePath,
     return result;
   }
 
-  const int workers = ChooseWorkers(archivePath, options.workers);
+  const Plan plan = ChoosePlan(archivePath, options);
+  const int workers = plan.readers + plan.writers;
 
-  Shared shared(archivePath, options, workers);
+  Shared shared(archivePath, options, plan);
   shared.root = root.get();
   struct statvfs vfs {};
   if (::fstatvfs(root.get(), &vfs) == 0 && vfs.f_frsize > 0) {
@@ -886,15 +1147,25 @@ ExtractResult Extract(const std::filesystem::path& archivePath,
   std::vector<std::unique_ptr<Worker>> all;
   for (int w = 0; w < workers; ++w) all.push_back(std::make_unique<Worker>(shared, w));
   std::vector<std::thread> threads;
-  for (int w = 1; w < workers; ++w) {
+  for (int w = 1; w < plan.readers; ++w) {
     try {
-      threads.emplace_back([&, w] { all[static_cast<size_t>(w)]->Run(); });
+      threads.emplace_back([&, w] { all[static_cast<size_t>(w)]->Run(nullptr); });
     } catch (const std::system_error&) {
       shared.adopted[static_cast<size_t>(w)] = true;
       shared.Pass(w, kNoStop);
     }
   }
-  all[0]->Run();
+  // Writers take their jobs by slot; those that could not start get none.
+  for (int w = plan.readers; w < workers; ++w) {
+    try {
+      threads.emplace_back([&, w] { all[static_cast<size_t>(w)]->RunWriter(); });
+      ++shared.startedWriters;
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  all[0]->Run(std::move(firstReader));
+  shared.Close();
   if (options.progress && !threads.empty()) {
     // The others may still be at work: keep reporting until they are done.
     for (;;) {

@@ -91,6 +91,11 @@ struct ExtractOptions {
   // per core, at most 4. The outcome is that of one reader going through the
   // archive in order.
   int workers = 0;
+  // With one reader: threads that make the files the reader has read whole
+  // into memory (up to 1 MiB each), at most 4; 0: one per further core for
+  // a ZIP of small entries of 256 KiB or more, else none. The outcome is the
+  // same as without them.
+  int writers = 0;
 };
 
 // Extracts every file of the archive below the destination folder, keeping

@@ -44,87 +44,54 @@ QString BookFilePath(int writer, const QString& file) {
   return QStringLiteral("BOOK\\") + AuthorFolderName(writer) + QLatin1Char('\\') + file;
 }
 
-BookIndexResult ParseBookIndex(const QString& text) {
-  BookIndexResult result;
-  BookIndex& index = result.index;
+Result<BookIndex> ParseBookIndex(const QString& text) {
+  BookIndex index;
   LineReader reader(text);
 
-  if (reader.AtEnd()) {
-    result.failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルが空です"));
-    result.line = 1;
-    return result;
-  }
+  if (reader.AtEnd())
+    return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルが空です")), 1);
   index.AuthorName = TrimBlanks(reader.ReadLine());
 
-  if (reader.AtEnd()) {
-    result.failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルに作品数の行がありません"));
-    result.line = 2;
-    return result;
-  }
+  if (reader.AtEnd())
+    return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルに作品数の行がありません")), 2);
   const QString countLine = reader.ReadLine();
   const std::optional<int> count = ParseCount(countLine);
-  if (!count) {
-    result.failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品数が数値ではありません: ")) + countLine;
-    result.line = 2;
-    return result;
-  }
-  if (*count < 1) {
-    result.failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品数が 1 未満です: %1")).arg(*count);
-    result.line = 2;
-    return result;
-  }
+  if (!count)
+    return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品数が数値ではありません: ")) + countLine, 2);
+  if (*count < 1)
+    return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品数が 1 未満です: %1")).arg(*count), 2);
   index.TitleCount = *count;
 
   for (int i = 1; i <= index.TitleCount; ++i) {
-    if (reader.AtEnd()) {
-      result.failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品の行が足りません（%1 件のうち %2 件）"))
-                           .arg(index.TitleCount)
-                           .arg(i - 1);
-      result.line = reader.LinesRead() + 1;
-      return result;
-    }
+    if (reader.AtEnd())
+      return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品の行が足りません（%1 件のうち %2 件）"))
+                                .arg(index.TitleCount)
+                                .arg(i - 1),
+                            reader.LinesRead() + 1);
     const QString line = reader.ReadLine();
-    std::optional<QStringList> fields;
-    try {
-      fields = SplitFields(line, QStringLiteral("~"));
-    } catch (const RuntimeError& error) {
-      result.failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "%1 番目の作品の行: ")).arg(i) + error.message();
-      result.line = reader.LinesRead();
-      return result;
+    const auto split = SplitFields(line, QStringLiteral("~"));
+    if (!split) {
+      Error error = split.error().AtLine(reader.LinesRead());
+      error.text = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "%1 番目の作品の行: ")).arg(i) + error.text;
+      return error;
     }
-    if (!fields || fields->size() < 2) {
-      result.failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "%1 番目の作品の行に「~」がありません: ")).arg(i) + line;
-      result.line = reader.LinesRead();
-      return result;
-    }
+    const std::optional<QStringList>& fields = *split;
+    if (!fields || fields->size() < 2)
+      return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "%1 番目の作品の行に「~」がありません: ")).arg(i) + line,
+                            reader.LinesRead());
     const QString& title = fields->at(0);
     const QString file = TrimBlanks(fields->at(1));
     index.BookTitles.append(title);
     index.BookFiles.append(file.isEmpty() ? TrimBlanks(title) + QStringLiteral(".ebk") : file);
   }
-  return result;
+  return index;
 }
 
-int LoadBookIndex(Host& host, int writer, BookIndex& index, ReadDefect* defect) {
-  const QString path = AppFilePath(host, BookIndexPath(writer));
-  QString failure;
-  int line = 0;
-  if (!FileExists(host, path)) {
-    failure = kMsgIndexMissing;
-  } else if (const std::optional<QString> text = ReadTextFile(host, path); !text) {
-    failure = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルを読み込めません"));
-  } else {
-    BookIndexResult result = ParseBookIndex(*text);
-    if (result.ok()) {
-      index = std::move(result.index);
-      return 1;
-    }
-    failure = result.failure;
-    line = result.line;
-  }
-  if (defect) *defect = {line, failure};
-  host.desktop.MessageBox(failure, MessageButtons::Ok, MessageIcon::None, QString());
-  return -1;
+Result<BookIndex> LoadBookIndex(Host& host, int writer) {
+  static const IndexFileOptions kOptions{
+      Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルを読み込めません"))),
+      /*showFailures=*/true};
+  return LoadIndexFile(host, BookIndexPath(writer), kOptions, ParseBookIndex);
 }
 
 }  // namespace korimax

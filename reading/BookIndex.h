@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/Host.h"
-#include "services/ReadDefect.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,13 +19,6 @@ struct BookIndex {
   QStringList BookFiles;
 };
 
-struct BookIndexResult {
-  BookIndex index;
-  QString failure;  // what went wrong, for the message box; empty when read
-  int line = 0;     // the line at fault, from 1, when there is one
-  bool ok() const { return failure.isEmpty(); }
-};
-
 // "AUTHOR" followed by the writer's number with at least two digits.
 QString AuthorFolderName(int writer);
 // Disc-relative paths of a writer's files.
@@ -33,13 +26,14 @@ QString BookIndexPath(int writer);        // BOOK\AUTHORnn\AUTHORnn.ini
 QString BookDescriptionPath(int writer);  // BOOK\AUTHORnn\AUTHORnn.txt
 QString BookFilePath(int writer, const QString& file);  // BOOK\AUTHORnn\<file>
 
-// Reads an index from its decoded text. The tables grow with the title lines
-// actually read, so an announced count never sizes anything by itself.
-BookIndexResult ParseBookIndex(const QString& text);
+// Reads an index from its decoded text; a failure describes what went wrong
+// for the message box. The tables grow with the title lines actually read, so
+// an announced count never sizes anything by itself.
+Result<BookIndex> ParseBookIndex(const QString& text);
 
-// Reads the writer's index from the disc. Returns 1 when it was read and -1
-// when not; before -1 the reason has been shown in a message box (and is
-// described in *defect when one is given).
-int LoadBookIndex(Host& host, int writer, BookIndex& index, ReadDefect* defect = nullptr);
+// Reads the writer's index from the disc; before a failure its reason has been
+// shown in a message box. The window takes the index with Into(), whose
+// 1 / -1 is the reader's result.
+Result<BookIndex> LoadBookIndex(Host& host, int writer);
 
 }  // namespace korimax

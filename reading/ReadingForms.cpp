@@ -1,6 +1,6 @@
 #include "reading/ReadingForms.h"
 
-#include "menu/FormRegistry.h"
+#include "forms/FormRegistry.h"
 #include "reading/frmBOOK.h"
 #include "reading/frmBOOK_MAIN.h"
 #include "reading/frmBOOK_SETUP.h"

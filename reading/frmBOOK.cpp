@@ -41,7 +41,7 @@ void frmBOOK::imgBUTTON_Click(int index) {
     forms().Get(FormKind::BookMain).ShowForm();
     Unload();
   } else if (index == kBack) {
-    ReturnTo(FormKind::Main, /*enableMainTimer=*/true);
+    ReturnTo(FormKind::Main, {.enableMainTimer = true});
   }
 }
 

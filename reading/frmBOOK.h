@@ -1,8 +1,8 @@
 // The book menu: read-first, five writers, back to the main menu.
 #pragma once
 
-#include "menu/Form.h"
-#include "menu/HoverButtons.h"
+#include "forms/Form.h"
+#include "forms/HoverButtons.h"
 
 namespace korimax {
 

@@ -65,7 +65,6 @@ frmBOOK_MAIN::frmBOOK_MAIN(Context& context)
 
 void frmBOOK_MAIN::Form_Load() {
   SetCaption();
-  isBusy_ = false;
   TakePlaceOf(forms().Get(FormKind::Book));
   SetBackgroundPicture(QStringLiteral("MENU\\orgBG.bmp"));
   SetFormIcon();
@@ -91,7 +90,7 @@ void frmBOOK_MAIN::Form_Load() {
 }
 
 int frmBOOK_MAIN::LoadBookIndex() {
-  return korimax::LoadBookIndex(host(), state().MenuSelection, index_);
+  return korimax::LoadBookIndex(host(), state().MenuSelection).Into(index_);
 }
 
 void frmBOOK_MAIN::lstTITLE_DblClick() {
@@ -99,10 +98,7 @@ void frmBOOK_MAIN::lstTITLE_DblClick() {
   // With no title selected there is nothing to open.
   if (n < 1 || n > index_.BookFiles.size()) return;
   const QString path = BookFilePath(state().MenuSelection, index_.BookFiles.at(n - 1));
-  if (isBusy_) return;
-  isBusy_ = true;
-  OpenDocument(host(), path);
-  isBusy_ = false;
+  OpenGuarded(host(), busy_, path);
 }
 
 void frmBOOK_MAIN::lstTITLE_KeyPress(int keyAscii) {
@@ -110,7 +106,7 @@ void frmBOOK_MAIN::lstTITLE_KeyPress(int keyAscii) {
 }
 
 void frmBOOK_MAIN::imgBUTTON_Click(int index) {
-  if (index == 0) ReturnTo(FormKind::Book, /*enableMainTimer=*/false);
+  if (index == 0) ReturnTo(FormKind::Book);
 }
 
 }  // namespace korimax

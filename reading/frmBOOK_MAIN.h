@@ -2,8 +2,9 @@
 // a double-click or Enter opens the title's e-book file.
 #pragma once
 
-#include "menu/Form.h"
-#include "menu/HoverButtons.h"
+#include "forms/BusyGuard.h"
+#include "forms/Form.h"
+#include "forms/HoverButtons.h"
 #include "reading/BookIndex.h"
 
 class QLabel;
@@ -21,7 +22,7 @@ class frmBOOK_MAIN : public Form {
 
   HoverButtons& buttons() { return buttons_; }
   ImageButton* imgBUTTON(int i) const { return buttons_.imgBUTTON(i); }
-  bool IsBusy() const { return isBusy_; }
+  bool IsBusy() const { return busy_.IsSet(); }
   const BookIndex& Index() const { return index_; }
 
   int LoadBookIndex();
@@ -40,7 +41,7 @@ class frmBOOK_MAIN : public Form {
  private:
   HoverButtons buttons_;
   BookIndex index_;  // AuthorName, TitleCount, BookTitles, BookFiles
-  bool isBusy_ = false;
+  Busy busy_;
 };
 
 }  // namespace korimax

@@ -37,7 +37,6 @@ frmBOOK_SETUP::frmBOOK_SETUP(Context& context)
 
 void frmBOOK_SETUP::Form_Load() {
   SetCaption();
-  isBusy_ = false;
   TakePlaceOf(forms().Get(FormKind::Book));
   SetBackgroundPicture(QStringLiteral("MENU\\orgBG.bmp"));
   SetFormIcon();
@@ -47,14 +46,11 @@ void frmBOOK_SETUP::Form_Load() {
 }
 
 void frmBOOK_SETUP::cmdSETUP_Click() {
-  if (isBusy_) return;
-  isBusy_ = true;
-  OpenDocument(host(), QStringLiteral("BOOK") + QStringLiteral("\\bbj_17.EXE"));
-  isBusy_ = false;
+  OpenGuarded(host(), busy_, QStringLiteral("BOOK") + QStringLiteral("\\bbj_17.EXE"));
 }
 
 void frmBOOK_SETUP::imgBUTTON_Click(int index) {
-  if (index == 0) ReturnTo(FormKind::Book, /*enableMainTimer=*/false);
+  if (index == 0) ReturnTo(FormKind::Book);
 }
 
 }  // namespace korimax

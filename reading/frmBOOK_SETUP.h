@@ -1,8 +1,9 @@
 // The reader set-up: BOOK\README.txt and the e-book browser's set-up program.
 #pragma once
 
-#include "menu/Form.h"
-#include "menu/HoverButtons.h"
+#include "forms/BusyGuard.h"
+#include "forms/Form.h"
+#include "forms/HoverButtons.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -16,7 +17,7 @@ class frmBOOK_SETUP : public Form {
 
   HoverButtons& buttons() { return buttons_; }
   ImageButton* imgBUTTON(int i) const { return buttons_.imgBUTTON(i); }
-  bool IsBusy() const { return isBusy_; }
+  bool IsBusy() const { return busy_.IsSet(); }
 
   void cmdSETUP_Click();
   void imgBUTTON_Click(int index);
@@ -29,7 +30,7 @@ class frmBOOK_SETUP : public Form {
 
  private:
   HoverButtons buttons_;
-  bool isBusy_ = false;
+  Busy busy_;
 };
 
 }  // namespace korimax

@@ -73,12 +73,12 @@ QString QuoteIfSpaced(const QString& text) {
 
 QString QuoteIfSpaced(long long number) { return QuoteIfSpaced(QString::number(number)); }
 
-std::optional<QStringList> SplitFields(const QString& text, const QString& delimiter) {
-  if (delimiter.isEmpty()) return std::nullopt;
+Result<std::optional<QStringList>> SplitFields(const QString& text, const QString& delimiter) {
+  if (delimiter.isEmpty()) return std::optional<QStringList>();
   const QChar d = delimiter.at(0);
-  if (!text.contains(d)) return QStringList{text};
+  if (!text.contains(d)) return std::optional(QStringList{text});
   // The old walk counted positions with a 16-bit signed counter.
-  if (text.size() > 32767) throw RuntimeError(RunError::Overflow);
+  if (text.size() > 32767) return Error::Run(RunError::Overflow);
   QStringList fields{QString()};
   for (QChar c : text) {
     if (c == d)
@@ -86,7 +86,7 @@ std::optional<QStringList> SplitFields(const QString& text, const QString& delim
     else
       fields.last().append(c);
   }
-  return fields;
+  return std::optional(std::move(fields));
 }
 
 QString ForegroundTitle(const Host& host) {
@@ -125,6 +125,29 @@ std::optional<QString> ReadTextFile(const Host& host, const QString& path) {
   if (!bytes) return std::nullopt;
   return DecodeCp932(*bytes);
 }
+
+namespace detail {
+
+void ShowIndexFailure(Host& host, const Error& error, const IndexFileOptions& options) {
+  if (options.showFailures && !error.text.isEmpty())
+    host.desktop.MessageBox(error.text, MessageButtons::Ok, MessageIcon::None, QString());
+}
+
+Result<QString> ReadIndexText(Host& host, const QString& relative, const IndexFileOptions& options) {
+  const QString path = AppFilePath(host, relative);
+  if (!FileExists(host, path)) {
+    host.desktop.MessageBox(kMsgIndexMissing, MessageButtons::Ok, MessageIcon::None, QString());
+    return Error::Message(kMsgIndexMissing);
+  }
+  std::optional<QString> text = ReadTextFile(host, path);
+  if (!text) {
+    ShowIndexFailure(host, options.unreadable, options);
+    return options.unreadable;
+  }
+  return std::move(*text);
+}
+
+}  // namespace detail
 
 QImage LoadPictureOrFail(const Host& host, const QString& path) {
   if (host.files.FileLength(path) < 0) throw RuntimeError(RunError::FileNotFound);

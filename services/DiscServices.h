@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Host.h"
+#include "platform/Result.h"
 
 #include <QImage>
 #include <QString>
@@ -32,9 +33,9 @@ QString TrimBlanks(const QString& text);
 QString QuoteIfSpaced(const QString& text);
 QString QuoteIfSpaced(long long number);
 // Splits at a one-character delimiter. nullopt is the absent value (empty
-// delimiter), never an empty list. Throws RuntimeError (overflow) when the
+// delimiter), never an empty list. Fails with the run-time's overflow when the
 // delimiter occurs in a text of more than 32,767 characters.
-std::optional<QStringList> SplitFields(const QString& text, const QString& delimiter);
+Result<std::optional<QStringList>> SplitFields(const QString& text, const QString& delimiter);
 // Title of the window in front, cut to 127 bytes of code page 932.
 QString ForegroundTitle(const Host& host);
 // Hands a disc-relative file, folder or program to the shell's open action;
@@ -51,5 +52,36 @@ QImage LoadPictureOrFail(const Host& host, const QString& path);
 // The program's own messages about its files, shown by several readers.
 inline const QString kMsgIndexMissing = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルが見つかりません"));
 inline const QString kMsgError = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "エラーが発生しました"));
+
+// What sets the index readers apart where a file is there but unusable.
+struct IndexFileOptions {
+  // The failure of a file that exists but cannot be read (a special file,
+  // or one longer than kMaxTextFileBytes).
+  Error unreadable;
+  // Shows that failure and the parse's in a message box; when false only the
+  // missing file's message is shown.
+  bool showFailures = true;
+};
+
+namespace detail {
+Result<QString> ReadIndexText(Host& host, const QString& relative, const IndexFileOptions& options);
+void ShowIndexFailure(Host& host, const Error& error, const IndexFileOptions& options);
+}  // namespace detail
+
+// Reads an index file of the disc (relative to the program folder) and
+// parses its text (code page 932) with `parse`, a function of the text
+// giving a Result. A file FileExists does not find shows kMsgIndexMissing and
+// fails with it; the other failures are shown as the options say, a failure
+// with an empty text never. Message boxes have an OK button and the default
+// title.
+template <typename Parse>
+auto LoadIndexFile(Host& host, const QString& relative, const IndexFileOptions& options,
+                   Parse&& parse) -> decltype(parse(QString())) {
+  const Result<QString> text = detail::ReadIndexText(host, relative, options);
+  if (!text) return text.error();
+  auto parsed = parse(*text);
+  if (!parsed) detail::ShowIndexFailure(host, parsed.error(), options);
+  return parsed;
+}
 
 }  // namespace korimax

@@ -3,12 +3,13 @@
 // --check answers with the exit status and output the callers rely on.
 #include "app/DiscCheck.h"
 
+#include "catalog/CatalogForms.h"
 #include "catalog/frmSOFT.h"
+#include "forms/FormRegistry.h"
 #include "gallery/GalleryForms.h"
 #include "gallery/GalleryMenu.h"
 #include "gallery/frmIDOL_ALL.h"
 #include "gallery/frmWALL1.h"
-#include "menu/FormRegistry.h"
 #include "menu/frmMAIN.h"
 #include "platform/DiscImage.h"
 #include "reading/Controls.h"

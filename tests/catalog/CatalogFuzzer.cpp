@@ -8,10 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  korimax::Catalog catalog;
-  const int result = korimax::LoadCatalog(korimax::DecodeCp932(bytes), catalog);
-  if (result != 1 && result != -1) __builtin_trap();
-  if (result == 1) {
+  const auto result = korimax::ParseCatalog(korimax::DecodeCp932(bytes));
+  if (result) {
+    const korimax::Catalog& catalog = *result;
     if (catalog.CategoryCount < 1 || catalog.ItemCapacity < 1) __builtin_trap();
     const int rows = catalog.CategoryCount < 64 ? catalog.CategoryCount : 64;
     for (int c = -1; c <= rows; ++c) {

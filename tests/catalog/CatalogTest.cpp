@@ -47,7 +47,7 @@ class CatalogTest : public QObject {
         QStringLiteral("viewer.zip~Photo Viewer 0.9~Shows and converts pictures"),
     });
     Catalog c;
-    QCOMPARE(LoadCatalog(text, c), 1);
+    QCOMPARE(ParseCatalog(text).Into(c), 1);
     QCOMPARE(Dump(c, 6),
              QStringLiteral("6,50 @1\n"
                             "0 NET 1 | clock.lzh/Clock Sync 1.2/Sets the PC clock from a time "
@@ -117,13 +117,13 @@ class CatalogTest : public QObject {
     QFETCH(int, shown);
     QFETCH(QString, dump);
     Catalog c;
-    QCOMPARE(LoadCatalog(text, c), 1);
+    QCOMPARE(ParseCatalog(text).Into(c), 1);
     QCOMPARE(Dump(c, shown), dump);
   }
 
   void overwrittenEntriesBeyondTheNewCountStayUnlisted() {
     Catalog c;
-    QCOMPARE(LoadCatalog(Crlf({"1,5", "[0:A]3", "a~a~a", "b~b~b", "c~c~c~ROOT", "[0:A]1", "x~x~x"}), c),
+    QCOMPARE(ParseCatalog(Crlf({"1,5", "[0:A]3", "a~a~a", "b~b~b", "c~c~c~ROOT", "[0:A]1", "x~x~x"})).Into(c),
              1);
     QCOMPARE(int(c.CategoryItemCounts(0)), 1);
     QCOMPARE(c.ItemFiles(0, 0), QStringLiteral("x"));
@@ -133,7 +133,7 @@ class CatalogTest : public QObject {
 
   void unfilledCellsReadEmpty() {
     Catalog c;
-    QCOMPARE(LoadCatalog(Crlf({"6,50", "[0:A]1", "a~b~c"}), c), 1);
+    QCOMPARE(ParseCatalog(Crlf({"6,50", "[0:A]1", "a~b~c"})).Into(c), 1);
     QCOMPARE(int(c.CategoryItemCounts(3)), 0);
     QCOMPARE(c.CategoryNames(3), QString());
     QCOMPARE(c.ItemFiles(0, 1), QString());
@@ -147,13 +147,13 @@ class CatalogTest : public QObject {
   // them nor fail (a dense table here would be 4 * 10^18 cells).
   void hugeAnnouncedCountsAllocateNothing() {
     Catalog c;
-    QCOMPARE(LoadCatalog(Crlf({"2000000000,2000000000", "[32767:LAST]1", "a~b~c"}), c), 1);
+    QCOMPARE(ParseCatalog(Crlf({"2000000000,2000000000", "[32767:LAST]1", "a~b~c"})).Into(c), 1);
     QCOMPARE(c.CategoryCount, 2000000000);
     QCOMPARE(c.ItemCapacity, 2000000000);
     QCOMPARE(int(c.CurrentCategory), 32767);
     QCOMPARE(c.ItemFiles(32767, 0), QStringLiteral("a"));
     Catalog d;
-    QCOMPARE(LoadCatalog(Crlf({"30000,30000", "[0:A]1", "a~b~c"}), d), 1);
+    QCOMPARE(ParseCatalog(Crlf({"30000,30000", "[0:A]1", "a~b~c"})).Into(d), 1);
     QCOMPARE(d.ItemTitles(0, 0), QStringLiteral("b"));
   }
 
@@ -191,7 +191,11 @@ class CatalogTest : public QObject {
   void failures() {
     QFETCH(QString, text);
     Catalog c;
-    QCOMPARE(LoadCatalog(text, c), -1);
+    QCOMPARE(ParseCatalog(text).Into(c), -1);
+    // Every defect is described at a line of the file.
+    const auto read = ParseCatalog(text);
+    QVERIFY(!read.error().text.isEmpty());
+    QVERIFY(read.error().line >= 1);
   }
 
   void numbers_data() {
@@ -240,7 +244,7 @@ class CatalogTest : public QObject {
   void readerOverTheDisc() {
     test::RecordingHost rh;
     Catalog c;
-    QCOMPARE(LoadCatalog(rh.host(), QStringLiteral("FREE"), c), -1);
+    QCOMPARE(LoadCatalog(rh.host(), QStringLiteral("FREE")).Into(c), -1);
     QCOMPARE(rh.desktop.messages.size(), 1);
     QCOMPARE(rh.desktop.messages[0].text, QStringLiteral("設定ファイルが見つかりません"));
     QCOMPARE(rh.desktop.messages[0].buttons, MessageButtons::Ok);
@@ -248,7 +252,7 @@ class CatalogTest : public QObject {
 
     rh.WriteDiscText(QStringLiteral("FREE\\FREE.INI"),
                      Crlf({"6,50", "[0:ネット]1", "時計.lzh~時計合わせ~説明~ROOT"}));
-    QCOMPARE(LoadCatalog(rh.host(), QStringLiteral("FREE"), c), 1);
+    QCOMPARE(LoadCatalog(rh.host(), QStringLiteral("FREE")).Into(c), 1);
     QCOMPARE(c.CategoryNames(0), QStringLiteral("ネット"));
     QCOMPARE(c.ItemFiles(0, 0), QStringLiteral("時計.lzh"));
     QCOMPARE(c.ItemKinds(0, 0), QStringLiteral("ROOT"));

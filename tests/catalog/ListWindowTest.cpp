@@ -1,9 +1,10 @@
 // The four software list windows, offscreen, over the recording host: the
 // opening, the category buttons, the description, the install actions, the
 // DLL set-up and how-to buttons, back and the close box.
+#include "catalog/CatalogForms.h"
 #include "catalog/frmSOFT.h"
-#include "menu/FormRegistry.h"
-#include "menu/MouseCapture.h"
+#include "forms/FormRegistry.h"
+#include "forms/MouseCapture.h"
 #include "menu/frmMAIN.h"
 #include "platform/Errors.h"
 #include "resources/BuiltIn.h"
@@ -259,7 +260,7 @@ class ListWindowTest : public QObject {
     QCOMPARE(f.rec.shell.opens.size(), 1);
     QCOMPARE(f.rec.shell.opens[0].target, QStringLiteral("Q:\\FREE\\FREE.txt"));
     QCOMPARE(f.rec.shell.opens[0].workingFolder, QStringLiteral("Q:\\FREE"));
-    QVERIFY(!w.IsBusy);
+    QVERIFY(!w.IsBusy());
   }
 
   void hanyouFollowsMenuSelection() {

@@ -34,7 +34,9 @@ void ReadCatalog(const QString& folder, Catalog& c) {
   QVERIFY(ini.open(QIODevice::ReadOnly));
   const QByteArray bytes = ini.readAll();
   QVERIFY(bytes.contains("\r\n"));
-  QCOMPARE(LoadCatalog(DecodeCp932(bytes), c), 1);
+  const auto read = ParseCatalog(DecodeCp932(bytes));
+  QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.error().text));
+  c = *read;
 }
 }  // namespace
 

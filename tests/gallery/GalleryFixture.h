@@ -7,10 +7,10 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #endif
 
+#include "forms/Form.h"
+#include "forms/FormRegistry.h"
 #include "gallery/GalleryForms.h"
 #include "gallery/GalleryIndex.h"
-#include "menu/Form.h"
-#include "menu/FormRegistry.h"
 #include "menu/frmMAIN.h"
 #include "platform/Errors.h"
 #include "services/ProgramState.h"

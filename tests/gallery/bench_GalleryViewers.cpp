@@ -14,11 +14,11 @@
 // measured.
 //
 //   bench_GalleryViewers [rounds]
+#include "forms/FormRegistry.h"
 #include "gallery/GalleryForms.h"
 #include "gallery/GalleryIndex.h"
 #include "gallery/frmIDOL_ALL.h"
 #include "gallery/frmWALL1.h"
-#include "menu/FormRegistry.h"
 #include "menu/frmMAIN.h"
 #include "platform/qt/QtDesktop.h"
 #include "services/DiscServices.h"

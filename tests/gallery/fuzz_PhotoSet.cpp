@@ -11,12 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QString text = DecodeCp932(
       QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
   const auto r = ParsePhotoSet(text, k);
-  if (r.result != 1 && r.result != -1) std::abort();
-  if (r.result == 1) {
-    if (k < 1 || !r.message.isEmpty()) std::abort();
+  if (r) {
+    if (k < 1) std::abort();
     // The names of the set's pictures can be formed for any count.
-    (void)PhotoPath(r.record.Prefix, r.record.PictureCount);
-    (void)ThumbnailPath(r.record.Prefix, std::int64_t{r.record.PictureCount} + 1);
+    (void)PhotoPath(r->Prefix, r->PictureCount);
+    (void)ThumbnailPath(r->Prefix, std::int64_t{r->PictureCount} + 1);
   }
   return 0;
 }

@@ -9,13 +9,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QString text =
       DecodeCp932(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   const auto r = ParseWallpaperList(text);
-  if (r.result == 1) {
+  if (r) {
     // Never more entries than announced, and never more than the file holds.
-    if (r.record.PictureCount < 1) std::abort();
-    if (r.record.Entries.size() > static_cast<std::size_t>(r.record.PictureCount)) std::abort();
-    if (r.record.Entries.size() > size) std::abort();
-    (void)r.record.Entry(r.record.PictureCount);
-  } else if (r.result != -1 || r.message.isEmpty()) {
+    if (r->PictureCount < 1) std::abort();
+    if (r->Entries.size() > static_cast<std::size_t>(r->PictureCount)) std::abort();
+    if (r->Entries.size() > size) std::abort();
+    (void)r->Entry(r->PictureCount);
+  } else if (r.error().text.isEmpty()) {
     std::abort();  // every failure of a wallpaper index has its description
   }
   return 0;

@@ -93,13 +93,15 @@ void GalleryIndexTest::wallpaperIndex() {
   QFETCH(QStringList, entries);
 
   const auto r = ParseWallpaperList(text);
-  QCOMPARE(r.result, result);
-  QCOMPARE(r.message, message);
-  if (result != 1) return;
-  QCOMPARE(r.record.PictureCount, count);
-  QCOMPARE(Flatten(r.record), entries);
+  QCOMPARE(r.ok() ? 1 : -1, result);
+  if (result != 1) {
+    QCOMPARE(r.error().text, message);
+    return;
+  }
+  QCOMPARE(r->PictureCount, count);
+  QCOMPARE(Flatten(*r), entries);
   // Entries the file did not fill read as empty, up to the count.
-  const auto& last = r.record.Entry(count);
+  const auto& last = r->Entry(count);
   if (entries.size() < count) {
     QVERIFY(last.FileName.isEmpty());
     QVERIFY(last.Description.isEmpty());
@@ -110,12 +112,12 @@ void GalleryIndexTest::wallpaperIndex() {
 
 void GalleryIndexTest::announcedCountDoesNotAllocate() {
   const auto r = ParseWallpaperList(QStringLiteral("2000000000\r\na.jpg:A\r\nb.jpg:B"));
-  QCOMPARE(r.result, 1);
-  QCOMPARE(r.record.PictureCount, 2000000000);
-  QCOMPARE(r.record.Entries.size(), std::size_t{2});
-  QCOMPARE(r.record.Entry(2).FileName, QStringLiteral("b.jpg"));
-  QVERIFY(r.record.Entry(1999999999).FileName.isEmpty());
-  QVERIFY(r.record.Entry(2000000000).Description.isEmpty());
+  QVERIFY(r.ok());
+  QCOMPARE(r->PictureCount, 2000000000);
+  QCOMPARE(r->Entries.size(), std::size_t{2});
+  QCOMPARE(r->Entry(2).FileName, QStringLiteral("b.jpg"));
+  QVERIFY(r->Entry(1999999999).FileName.isEmpty());
+  QVERIFY(r->Entry(2000000000).Description.isEmpty());
 }
 
 void GalleryIndexTest::photoSet_data() {
@@ -175,12 +177,14 @@ void GalleryIndexTest::photoSet() {
   QFETCH(QString, extra);
 
   const auto r = ParsePhotoSet(text, k);
-  QCOMPARE(r.result, result);
-  QCOMPARE(r.message, message);
-  if (result != 1) return;
-  QCOMPARE(r.record.Prefix, prefix);
-  QCOMPARE(r.record.PictureCount, count);
-  QCOMPARE(r.record.Extra, extra);
+  QCOMPARE(r.ok() ? 1 : -1, result);
+  if (result != 1) {
+    QCOMPARE(r.error().text, message);
+    return;
+  }
+  QCOMPARE(r->Prefix, prefix);
+  QCOMPARE(r->PictureCount, count);
+  QCOMPARE(r->Extra, extra);
 }
 
 // The readers over a disc: which failure shows which message, and the
@@ -220,14 +224,14 @@ void GalleryIndexTest::readersShowTheirMessages() {
 
   if (wall) {
     WallpaperList list;
-    QCOMPARE(LoadWallpaperList(rec.host(), 2, list), result);
+    QCOMPARE(LoadWallpaperList(rec.host(), 2).Into(list), result);
     if (result == 1) {
       QCOMPARE(list.PictureCount, 3);
       QCOMPARE(list.Entry(1).Description, QStringLiteral("海"));
     }
   } else {
     PhotoSet set;
-    QCOMPARE(LoadPhotoSet(rec.host(), 2, set), result);
+    QCOMPARE(LoadPhotoSet(rec.host(), 2).Into(set), result);
     if (result == 1) {
       QCOMPARE(set.Prefix, QStringLiteral("B_"));
       QCOMPARE(set.Extra, QStringLiteral("アイドル"));
@@ -248,11 +252,11 @@ void GalleryIndexTest::readerFindsIndexOfCollection() {
   rec.WriteDiscText("WALL\\wall3\\Wall3.INI", "1\r\nx.jpg:three");
   rec.WriteDiscText("WALL\\WALL10\\WALL10.ini", "1\r\ny.jpg:ten");
   WallpaperList list;
-  QCOMPARE(LoadWallpaperList(rec.host(), 3, list), 1);
+  QCOMPARE(LoadWallpaperList(rec.host(), 3).Into(list), 1);
   QCOMPARE(list.Entry(1).Description, QStringLiteral("three"));
-  QCOMPARE(LoadWallpaperList(rec.host(), 10, list), 1);
+  QCOMPARE(LoadWallpaperList(rec.host(), 10).Into(list), 1);
   QCOMPARE(list.Entry(1).Description, QStringLiteral("ten"));
-  QCOMPARE(LoadWallpaperList(rec.host(), 1, list), -1);
+  QCOMPARE(LoadWallpaperList(rec.host(), 1).Into(list), -1);
   QCOMPARE(rec.desktop.messages.size(), 1);
 }
 

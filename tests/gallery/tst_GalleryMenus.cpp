@@ -155,10 +155,10 @@ void GalleryMenusTest::documentButtons() {
   QFETCH(QString, folder);
   MenusFixture f;
   Form& menu = MenuOf(f, wall);
-  bool& busy = wall ? static_cast<frmWALL&>(menu).IsBusy : static_cast<frmIDOL&>(menu).IsBusy;
+  const auto& gallery = static_cast<const GalleryMenu&>(menu);
   // A second click while the shell is still opening the first is ignored.
   f.rec.shell.whileOpening = [&] {
-    QVERIFY(busy);
+    QVERIFY(gallery.IsBusy());
     if (wall)
       static_cast<frmWALL&>(menu).imgBUTTON_Click(index);
     else
@@ -168,7 +168,7 @@ void GalleryMenusTest::documentButtons() {
   QCOMPARE(f.rec.shell.opens.size(), 1);
   QCOMPARE(f.rec.shell.opens.first().target, target);
   QCOMPARE(f.rec.shell.opens.first().workingFolder, folder);
-  QVERIFY(!busy);
+  QVERIFY(!gallery.IsBusy());
   QVERIFY(menu.isVisible());
 
   f.rec.shell.whileOpening = nullptr;

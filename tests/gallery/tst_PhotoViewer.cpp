@@ -59,6 +59,13 @@ QList<int> ShownSlots(frmIDOL_ALL& viewer) {
   return shown;
 }
 
+// The window's own background at a point that no control covers.
+QColor BackgroundAt(QWidget& window) {
+  const QPoint p(8, 250);
+  if (window.childAt(p)) return QColor();
+  return window.grab().toImage().pixelColor(p);
+}
+
 QList<int> Range(int from, int to) {
   QList<int> list;
   for (int i = from; i <= to; ++i) list << i;
@@ -136,12 +143,15 @@ void PhotoViewerTest::thumbnailClickOpensThatPhoto() {
   PhotoFixture f;
   auto& viewer = f.Viewer(1);
   GalleryFixture::ClickAt(viewer.imgBUTTON(1));
+  QCOMPARE(BackgroundAt(viewer), QColor(Qt::darkGreen));
   GalleryFixture::ClickAt(viewer.imgPICT[2]);
 
   QCOMPARE(viewer.ViewMode, 1);
   QCOMPARE(viewer.PhotoNumber, qint64(15));
   QCOMPARE(viewer.lblNUMBER->text(), QStringLiteral(" 15/ 31"));
   for (PictureBox* thumb : viewer.imgPICT) QVERIFY(!thumb->isVisible());
+  // The index page's background goes: the photo stands on black.
+  QCOMPARE(BackgroundAt(viewer), QColor(Qt::black));
   QVERIFY(viewer.imgBIG->isVisible());
   QVERIFY(IsColour(viewer.imgBIG->Picture(), ColourOf(15)));
   QCOMPARE(viewer.imgBIG->geometry(), QRect(CentredPicturePlace({320, 240}), QSize(320, 240)));
@@ -208,14 +218,11 @@ void PhotoViewerTest::profilePageCanBeReadAndLeft() {
 void PhotoViewerTest::photoStandsOnBlackAndTheIndexOnItsBackground() {
   PhotoFixture f;
   auto& viewer = f.Viewer(1);
-  // A spot left of the thumbnails and the photo, below the buttons.
-  const QPoint spot(3, 200);
-  auto shownAt = [&] { return viewer.grab().toImage().pixelColor(spot); };
-  QCOMPARE(shownAt(), QColor(Qt::darkGreen));  // MENU\orgBG.bmp
+  QCOMPARE(BackgroundAt(viewer), QColor(Qt::darkGreen));  // MENU\orgBG.bmp
 
   GalleryFixture::ClickAt(viewer.imgPICT[1]);
   QCOMPARE(viewer.PhotoNumber, qint64(2));
-  QCOMPARE(shownAt(), QColor(Qt::black));
+  QCOMPARE(BackgroundAt(viewer), QColor(Qt::black));
 
   // << BACK from the second photo shows the first.
   GalleryFixture::ClickAt(viewer.imgBUTTON(0));
@@ -223,13 +230,13 @@ void PhotoViewerTest::photoStandsOnBlackAndTheIndexOnItsBackground() {
   QCOMPARE(viewer.lblNUMBER->text(), QStringLiteral("  1/ 31"));
   QVERIFY(IsColour(viewer.imgBIG->Picture(), ColourOf(1)));
   QVERIFY(viewer.imgBIG->isVisible());
-  QCOMPARE(shownAt(), QColor(Qt::black));
+  QCOMPARE(BackgroundAt(viewer), QColor(Qt::black));
 
   // 戻る: the index page on its background again.
   GalleryFixture::ClickAt(viewer.imgBUTTON(2));
   QCOMPARE(viewer.ViewMode, 0);
   QCOMPARE(ShownSlots(viewer), Range(1, 12));
-  QCOMPARE(shownAt(), QColor(Qt::darkGreen));
+  QCOMPARE(BackgroundAt(viewer), QColor(Qt::darkGreen));
 }
 
 void PhotoViewerTest::backReturnsToThePageOfTheLastPhoto_data() {
@@ -245,6 +252,7 @@ void PhotoViewerTest::backReturnsToThePageOfTheLastPhoto_data() {
   QTest::newRow("photo 14: page 2") << 1 << 1 << 1 << 0 << "  2/  3" << Range(13, 24);
   QTest::newRow("photo 12 stepped to 13: page 2") << 1 << 0 << 11 << 1 << "  2/  3"
                                                   << Range(13, 24);
+  QTest::newRow("photo 2 stepped back to 1: page 1") << 1 << 0 << 1 << -1 << "  1/  3" << Range(1, 12);
   QTest::newRow("photo 13 stepped back to 12: page 1") << 1 << 1 << 0 << -1 << "  1/  3"
                                                        << Range(1, 12);
   QTest::newRow("profile page of 12 photos: page 1") << 2 << 0 << 11 << 1 << "  1/  1"
@@ -267,6 +275,8 @@ void PhotoViewerTest::backReturnsToThePageOfTheLastPhoto() {
   viewer.imgBUTTON_Click(2);
 
   QCOMPARE(viewer.ViewMode, 0);
+  // 戻る brings the index page's background back.
+  QCOMPARE(BackgroundAt(viewer), QColor(Qt::darkGreen));
   QVERIFY(!viewer.imgBIG->isVisible());
   QVERIFY(!viewer.lblINFO->isVisible());
   QCOMPARE(viewer.lblNUMBER->text(), number);
@@ -336,13 +346,13 @@ void PhotoViewerTest::highResolutionButtonIsGuarded() {
   PhotoFixture f;
   auto& viewer = f.Viewer(2);
   f.rec.shell.whileOpening = [&] {
-    QVERIFY(viewer.IsBusy);
+    QVERIFY(viewer.IsBusy());
     viewer.cmdHIGH_Click();
   };
   GalleryFixture::ClickAt(viewer.cmdHIGH);
   QCOMPARE(f.rec.shell.opens.size(), 1);
   QCOMPARE(f.rec.shell.opens.first().target, QStringLiteral("Q:\\IDOL\\JPEG"));
-  QVERIFY(!viewer.IsBusy);
+  QVERIFY(!viewer.IsBusy());
 }
 
 void PhotoViewerTest::backFromIndexOpensAFreshMenuHere() {

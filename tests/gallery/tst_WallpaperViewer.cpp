@@ -190,13 +190,13 @@ void WallpaperViewerTest::highResolutionButtonIsGuarded() {
   f.WriteCollection(4, "1\r\na.bmp:x", {{"a.bmp", {10, 10}}});
   auto& viewer = f.Open<frmWALL1>(FormKind::Wall1, 4);
   f.rec.shell.whileOpening = [&] {
-    QVERIFY(viewer.IsBusy);
+    QVERIFY(viewer.IsBusy());
     viewer.cmdBUTTON_Click();
   };
   GalleryFixture::ClickAt(viewer.cmdBUTTON);
   QCOMPARE(f.rec.shell.opens.size(), 1);
   QCOMPARE(f.rec.shell.opens.first().target, QStringLiteral("Q:\\WALL\\JPEG"));
-  QVERIFY(!viewer.IsBusy);
+  QVERIFY(!viewer.IsBusy());
   f.rec.shell.whileOpening = nullptr;
   viewer.cmdBUTTON_Click();
   QCOMPARE(f.rec.shell.opens.size(), 2);

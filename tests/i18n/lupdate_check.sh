@@ -7,7 +7,7 @@ lupdate=$1 root=$2 committed=$3 scratch=$4
 cp "$committed" "$scratch"
 cd "$root"
 "$lupdate" -silent -locations none -no-obsolete -source-language ja -target-language en \
-  app catalog gallery menu platform reading resources services -ts "$scratch"
+  app catalog forms gallery menu platform reading resources services -ts "$scratch"
 if grep -n -B3 'type="unfinished"' "$scratch"; then
   echo "FAIL: texts above have no English in $committed" >&2
   exit 1

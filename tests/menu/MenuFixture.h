@@ -10,10 +10,11 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #endif
 
-#include "menu/Form.h"
-#include "menu/FormRegistry.h"
-#include "menu/HoverButtons.h"
-#include "menu/MouseCapture.h"
+#include "forms/Form.h"
+#include "forms/FormRegistry.h"
+#include "forms/HoverButtons.h"
+#include "forms/MouseCapture.h"
+#include "menu/MenuForms.h"
 #include "menu/frmMAIN.h"
 #include "services/ProgramState.h"
 #include "tests/support/RecordingHost.h"
@@ -38,7 +39,7 @@ class TestWindow : public Form {
                  QStringLiteral("三")}) {
     buttons.onClick = [this](int index) {
       if (index == 0)
-        ReturnTo(FormKind::Main, /*enableMainTimer=*/true);
+        ReturnTo(FormKind::Main, {.enableMainTimer = true});
       else if (onButton)
         onButton(*this, index);
     };
@@ -71,7 +72,7 @@ struct MenuFixture {
   MenuFixture() {
     rec.WriteDiscPicture(QStringLiteral("MENU\\TOP.bmp"), {637, 477}, Qt::darkBlue);
     rec.WriteDiscPicture(QStringLiteral("MENU\\orgBG.bmp"), {637, 477}, Qt::darkGreen);
-    forms.Register(FormKind::Main, [](Context& c) { return new frmMAIN(c); });
+    RegisterMenuForms(forms);
     for (FormKind kind : {FormKind::SoftTrial, FormKind::SoftShare2, FormKind::SoftShare3,
                           FormKind::Hanyou, FormKind::Wall, FormKind::Wall1, FormKind::Idol,
                           FormKind::IdolAll, FormKind::Book, FormKind::BookSetup,

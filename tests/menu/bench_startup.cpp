@@ -4,7 +4,8 @@
 // fails loudly when it measured nothing.
 //
 //   bench_startup [rounds]
-#include "menu/FormRegistry.h"
+#include "forms/FormRegistry.h"
+#include "menu/MenuForms.h"
 #include "menu/frmMAIN.h"
 #include "services/ProgramState.h"
 #include "tests/support/BenchSession.h"
@@ -75,7 +76,7 @@ qint64 TimeMenu(test::RecordingHost& disc, qint64* loaded = nullptr) {
   QElapsedTimer clock;
   clock.start();
   auto* forms = new FormRegistry(disc.host(), state);
-  forms->Register(FormKind::Main, [](Context& c) { return new frmMAIN(c); });
+  RegisterMenuForms(*forms);
   Form& main = forms->Get(FormKind::Main);
   if (loaded) *loaded = clock.nsecsElapsed();
   main.ShowForm();

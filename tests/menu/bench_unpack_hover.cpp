@@ -11,7 +11,8 @@
 //
 // Without an archive it packs 200 MB of generated files with lha once and
 // keeps the archive in the temporary folder for the next run.
-#include "menu/FormRegistry.h"
+#include "forms/FormRegistry.h"
+#include "menu/MenuForms.h"
 #include "menu/frmMAIN.h"
 #include "platform/ArchiveLibrary.h"
 #include "services/ProgramState.h"
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
 
   ProgramState state;
   FormRegistry forms(rec.host(), state);
-  forms.Register(FormKind::Main, [](Context& c) -> Form* { return new frmMAIN(c); });
+  RegisterMenuForms(forms);
   auto& menu = static_cast<frmMAIN&>(forms.Get(FormKind::Main));
   menu.ShowForm();
   // The window is in front, so the hover timer leaves a lit button lit.

@@ -77,7 +77,7 @@ void MainMenuTest::startUpCentresAndLoads() {
   QVERIFY(qAbs(main.x() - (screen.width() - 637) / 2.0) <= 1.0);
   QVERIFY(qAbs(main.y() - ((screen.height() - 477) / 2.0 - 10)) <= 1.0);
   QCOMPARE(main.Left(), main.x() * 15);
-  QVERIFY(!main.IsBusy);
+  QVERIFY(!main.IsBusy());
   for (int i = 0; i < frmMAIN::kButtons; ++i) {
     QCOMPARE(main.ShownPicture()[i], -1);
     QCOMPARE(main.imgBUTTON(i)->picture(), 10 + i);
@@ -238,7 +238,7 @@ void MainMenuTest::dispatch() {
   QCOMPARE(main.myTimer().isActive(), !timerOff);
   // Acknowledged buttons are back to normal; the others stay lit.
   QCOMPARE(main.ShownPicture()[index], timerOff ? 10 + index : 110 + index);
-  QVERIFY(!main.IsBusy);
+  QVERIFY(!main.IsBusy());
 }
 
 void MainMenuTest::setupQuestion_data() {
@@ -322,7 +322,7 @@ void MainMenuTest::guardedOpenIgnoresClicksMeanwhile() {
   int during = 0;
   f.rec.shell.whileOpening = [&] {
     if (during++ > 0) return;
-    QVERIFY(main.IsBusy);
+    QVERIFY(main.IsBusy());
     // A click the window gets to process while the open runs...
     QTest::mouseClick(main.imgBUTTON(20), Qt::LeftButton);
     // ...and the handler itself entered meanwhile: both open nothing.
@@ -333,7 +333,7 @@ void MainMenuTest::guardedOpenIgnoresClicksMeanwhile() {
   QTest::mouseClick(main.imgBUTTON(17), Qt::LeftButton);
   QCOMPARE(f.rec.shell.opens.size(), 1);
   QCOMPARE(f.rec.shell.opens[0].target, QStringLiteral("Q:\\Readme.txt"));
-  QVERIFY(!main.IsBusy);
+  QVERIFY(!main.IsBusy());
 
   // Once the open has returned a click opens its target as usual.
   QTest::mouseClick(main.imgBUTTON(20), Qt::LeftButton);

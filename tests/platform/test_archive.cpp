@@ -37,13 +37,18 @@ Q_DECLARE_METATYPE(EntryProblem)
 
 namespace {
 
-// The workers every extraction here uses: KORIMAX_TEST_ARCHIVE_WORKERS, so
-// that the suite runs once with the default and once with several readers
-// in parallel on every fixture, however small.
+// The workers every extraction here uses: KORIMAX_TEST_ARCHIVE_WORKERS and
+// KORIMAX_TEST_ARCHIVE_WRITERS, so that the suite runs once with the
+// default, once with several readers in parallel and once with one reader
+// and several writers on every fixture, however small.
 int Workers() { return qEnvironmentVariableIntValue("KORIMAX_TEST_ARCHIVE_WORKERS"); }
+int Writers() { return qEnvironmentVariableIntValue("KORIMAX_TEST_ARCHIVE_WRITERS"); }
 
 ExtractResult Unpack(const fs::path& archive, const fs::path& destination, ExtractOptions options = {}) {
-  if (options.workers == 0) options.workers = Workers();
+  if (options.workers == 0 && options.writers == 0) {
+    options.workers = Workers();
+    options.writers = Writers();
+  }
   return ExtractArchive(archive, destination, options);
 }
 
@@ -121,6 +126,57 @@ std::string FirstDifference(const std::string& got, const std::string& want) {
   while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
   return "sizes " + std::to_string(got.size()) + " / " + std::to_string(want.size()) +
          ", first difference at byte " + std::to_string(i);
+}
+
+std::uint32_t Crc32(const std::string& data) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const unsigned char c : data) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A ZIP of stored entries in the order given (a name ending in '/' is a
+// folder), made by hand so that it can hold what zip refuses to make: the
+// same name twice, a file and then a folder of that name.
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  auto u16 = [](std::string& o, std::uint32_t v) {
+    o += static_cast<char>(v & 0xFF);
+    o += static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto u32 = [&](std::string& o, std::uint32_t v) {
+    u16(o, v & 0xFFFF);
+    u16(o, v >> 16);
+  };
+  const std::uint32_t time = 10u << 11, date = ((2003u - 1980u) << 9) | (10u << 5) | 1u;
+  std::string out, central;
+  for (const auto& [name, data] : entries) {
+    const auto offset = static_cast<std::uint32_t>(out.size());
+    const auto size = static_cast<std::uint32_t>(data.size());
+    const std::uint32_t crc = Crc32(data);
+    out += "PK\3\4";
+    for (const std::uint32_t v : {10u, 0u, 0u, time, date}) u16(out, v);
+    for (const std::uint32_t v : {crc, size, size}) u32(out, v);
+    u16(out, static_cast<std::uint32_t>(name.size()));
+    u16(out, 0);
+    out += name + data;
+    central += "PK\1\2";
+    for (const std::uint32_t v : {20u, 10u, 0u, 0u, time, date}) u16(central, v);
+    for (const std::uint32_t v : {crc, size, size}) u32(central, v);
+    for (const std::uint32_t v : {static_cast<std::uint32_t>(name.size()), 0u, 0u, 0u, 0u}) u16(central, v);
+    u32(central, name.back() == '/' ? 0x10u : 0u);
+    u32(central, offset);
+    central += name;
+  }
+  const auto count = static_cast<std::uint32_t>(entries.size());
+  const auto at = static_cast<std::uint32_t>(out.size());
+  out += central + "PK\5\6";
+  for (const std::uint32_t v : {0u, 0u, count, count}) u16(out, v);
+  u32(out, static_cast<std::uint32_t>(central.size()));
+  u32(out, at);
+  u16(out, 0);
+  return out;
 }
 
 const char* kAbsoluteProbe = "/tmp/korimax-archive-absolute-probe.txt";
@@ -591,6 +647,87 @@ class TestArchive : public QObject {
     QStringList names;
     for (const auto& [name, data] : Tree(s.destination)) names << QString::fromStdString(name);
     QCOMPARE(names, QStringList{QStringLiteral("first.txt")});
+  }
+
+  // Several readers, or one reader with writers, end as one reader going in
+  // order: a name given twice holds its later copy, a file in the way of a
+  // later folder (and a folder in the way of a later file) makes that entry
+  // skipped, a file that was there is replaced, and an archive cut short
+  // keeps what came before the cut.
+  void sameOutcomeEveryWay_data() {
+    QTest::addColumn<bool>("cut");
+    QTest::addRow("whole") << false;
+    QTest::addRow("cut short") << true;
+  }
+  void sameOutcomeEveryWay() {
+    QFETCH(bool, cut);
+    std::vector<std::pair<std::string, std::string>> entries{{"first.txt", "first\n"}, {"clash", "a file\n"}};
+    for (int folder = 0; folder < 6; ++folder) {
+      if (folder % 2 == 0) entries.push_back({"d" + std::to_string(folder) + "/", ""});
+      for (int i = 0; i < 60; ++i) {
+        std::string data;
+        for (int k = 0; k <= i; ++k) data += "d" + std::to_string(folder) + " f" + std::to_string(i) + "\n";
+        const std::string name = "d" + std::to_string(folder) + "/f" + std::to_string(i) + ".txt";
+        entries.push_back({name, data});
+        if (i % 10 == 3) entries.push_back({name, "the later copy\n"});
+      }
+      if (folder == 2) {
+        entries.push_back({"clash/inner.txt", "never written\n"});
+        entries.push_back({"d0/f3.txt", "the latest copy\n"});
+        entries.push_back({"d9/", ""});
+        entries.push_back({"d9", "never written\n"});
+      }
+    }
+    entries.push_back({"last.txt", "last\n"});
+    Scratch s;
+    std::string zip = StoredZip(entries);
+    if (cut) zip.resize(zip.size() * 3 / 5);
+    WriteAll(s.root / "many.zip", zip);
+
+    struct Way {
+      const char* name;
+      int workers, writers;
+    };
+    std::map<std::string, std::string> firstTree;
+    ExtractResult first;
+    for (const Way way : {Way{"one reader", 1, 0}, Way{"four readers", 4, 0}, Way{"one reader, three writers", 1, 3}}) {
+      const fs::path destination = s.root / way.name;
+      WriteAll(destination / "d1" / "f7.txt", "the old copy\n");
+      ExtractOptions options;
+      options.workers = way.workers;
+      options.writers = way.writers;
+      const ExtractResult r = ExtractArchive(s.root / "many.zip", destination, options);
+      const auto tree = Tree(destination);
+      QVERIFY2(!HasTemporaryFiles(destination), way.name);
+      if (way.workers == 1 && way.writers == 0) {
+        first = r;
+        firstTree = tree;
+        QVERIFY2(!r.ok, qPrintable(r.message));
+        QCOMPARE(tree.at("clash"), std::string("a file\n"));
+        QCOMPARE(tree.at("d9"), std::string("<dir>"));
+        std::string replaced;
+        for (int k = 0; k < 8; ++k) replaced += "d1 f7\n";
+        QCOMPARE(tree.at("d1/f7.txt"), replaced);  // before the cut
+        if (cut) {
+          QVERIFY2(r.message.startsWith(QStringLiteral("書庫が壊れています: ")), qPrintable(r.message));
+          QVERIFY(!tree.count("last.txt"));
+        } else {
+          QCOMPARE(tree.at("d0/f3.txt"), std::string("the latest copy\n"));
+          QCOMPARE(tree.at("d5/f13.txt"), std::string("the later copy\n"));
+          QCOMPARE(tree.at("last.txt"), std::string("last\n"));
+          QCOMPARE(r.skipped, (QStringList{QStringLiteral("clash/inner.txt"), QStringLiteral("d9")}));
+          const auto files = std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.first.back() != '/'; });
+          QCOMPARE(r.filesWritten, static_cast<int>(files) - 2);
+        }
+        QVERIFY(r.filesWritten > 100);
+        continue;
+      }
+      QVERIFY2(tree == firstTree, (std::string(way.name) + ": " + Describe(tree)).c_str());
+      QCOMPARE(r.ok, first.ok);
+      QCOMPARE(r.filesWritten, first.filesWritten);
+      QCOMPARE(r.skipped, first.skipped);
+      QCOMPARE(r.message, first.message);
+    }
   }
 
   void linkedFolderIsNotEntered() {

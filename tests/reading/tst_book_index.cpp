@@ -91,12 +91,12 @@ void BookIndexTest::reads_data() {
 
 void BookIndexTest::reads() {
   QFETCH(QString, text);
-  const BookIndexResult result = ParseBookIndex(text);
-  QVERIFY2(result.ok(), qPrintable(result.failure));
-  QTEST(result.index.AuthorName, "author");
-  QTEST(result.index.TitleCount, "count");
-  QTEST(result.index.BookTitles, "titles");
-  QTEST(result.index.BookFiles, "files");
+  const Result<BookIndex> result = ParseBookIndex(text);
+  QVERIFY2(result.ok(), qPrintable(result.ok() ? QString() : result.error().text));
+  QTEST(result->AuthorName, "author");
+  QTEST(result->TitleCount, "count");
+  QTEST(result->BookTitles, "titles");
+  QTEST(result->BookFiles, "files");
 }
 
 void BookIndexTest::fails_data() {
@@ -125,11 +125,9 @@ void BookIndexTest::fails_data() {
 void BookIndexTest::fails() {
   QFETCH(QString, text);
   QFETCH(QString, failure);
-  const BookIndexResult result = ParseBookIndex(text);
+  const Result<BookIndex> result = ParseBookIndex(text);
   QVERIFY(!result.ok());
-  QVERIFY2(result.failure.contains(failure), qPrintable(result.failure));
-  // Tables never hold more entries than lines were read.
-  QVERIFY(result.index.BookTitles.size() <= text.count(QLatin1Char('~')));
+  QVERIFY2(result.error().text.contains(failure), qPrintable(result.error().text));
 }
 
 void BookIndexTest::loadsFromDisc() {
@@ -137,7 +135,7 @@ void BookIndexTest::loadsFromDisc() {
   recording.WriteDiscText(QStringLiteral("BOOK\\AUTHOR05\\AUTHOR05.ini"),
                           QStringLiteral("  森 彩花 \r\n3\r\n星の地図~\r\n雨の駅~ ame.ebk\r\n冬の星座~\r\n"));
   BookIndex index;
-  QCOMPARE(LoadBookIndex(recording.host(), 5, index), 1);
+  QCOMPARE(LoadBookIndex(recording.host(), 5).Into(index), 1);
   QCOMPARE(index.AuthorName, QStringLiteral("森 彩花"));
   // 冬 is 0x93 0x7E in code page 932: its second byte is no "~".
   QCOMPARE(index.BookTitles, (QStringList{"星の地図", "雨の駅", "冬の星座"}));
@@ -150,7 +148,7 @@ void BookIndexTest::missingFileIsReported() {
   recording.WriteDiscText(QStringLiteral("BOOK\\AUTHOR01\\AUTHOR01.ini"),
                           QStringLiteral("W\r\n1\r\nA~\r\n"));
   BookIndex index;
-  QCOMPARE(LoadBookIndex(recording.host(), 2, index), -1);
+  QCOMPARE(LoadBookIndex(recording.host(), 2).Into(index), -1);
   QCOMPARE(recording.desktop.messages.size(), 1);
   QCOMPARE(recording.desktop.messages[0].text, QStringLiteral("設定ファイルが見つかりません"));
   QCOMPARE(recording.desktop.messages[0].buttons, MessageButtons::Ok);
@@ -163,9 +161,9 @@ void BookIndexTest::malformedFileIsReported() {
   recording.WriteDiscText(QStringLiteral("BOOK\\AUTHOR03\\AUTHOR03.ini"),
                           QStringLiteral("W\r\n0\r\nA~\r\n"));
   BookIndex index;
-  QCOMPARE(LoadBookIndex(recording.host(), 3, index), -1);
+  QCOMPARE(LoadBookIndex(recording.host(), 3).Into(index), -1);
   QCOMPARE(recording.desktop.messages.size(), 1);
-  QCOMPARE(recording.desktop.messages[0].text, ParseBookIndex("W\r\n0\r\nA~\r\n").failure);
+  QCOMPARE(recording.desktop.messages[0].text, ParseBookIndex("W\r\n0\r\nA~\r\n").error().text);
   QCOMPARE(recording.desktop.messages[0].buttons, MessageButtons::Ok);
 }
 

@@ -1,6 +1,6 @@
 // The reading room's windows against the recording host: the ways in and
 // back, the read-me text, the browser's set-up and the title list.
-#include "menu/FormRegistry.h"
+#include "forms/FormRegistry.h"
 #include "platform/Errors.h"
 #include "reading/Controls.h"
 #include "reading/ReadingForms.h"

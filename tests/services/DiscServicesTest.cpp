@@ -268,20 +268,19 @@ void DiscServicesTest::splitFields() {
   QFETCH(bool, absent);
   QFETCH(QStringList, fields);
   const auto split = SplitFields(text, delimiter);
-  QCOMPARE(!split.has_value(), absent);
-  if (split) QCOMPARE(*split, fields);
+  QVERIFY(split.ok());
+  QCOMPARE(!split->has_value(), absent);
+  if (*split) QCOMPARE(**split, fields);
 }
 
 void DiscServicesTest::splitFieldsOverflow() {
   const QString limit = QString(32766, 'a') + u"~"_qs;
-  QCOMPARE(SplitFields(limit, u"~"_qs)->size(), 2);
-  QCOMPARE(SplitFields(QString(40000, 'a'), u"~"_qs), std::optional(QStringList{QString(40000, 'a')}));
-  try {
-    SplitFields(limit + u"a"_qs, u"~"_qs);
-    QFAIL("no overflow past 32,767 characters");
-  } catch (const RuntimeError& e) {
-    QCOMPARE(e.message(), RunErrorText(RunError::Overflow));
-  }
+  QCOMPARE(SplitFields(limit, u"~"_qs).value()->size(), 2);
+  QCOMPARE(SplitFields(QString(40000, 'a'), u"~"_qs).value(), std::optional(QStringList{QString(40000, 'a')}));
+  const auto past = SplitFields(limit + u"a"_qs, u"~"_qs);
+  QVERIFY2(!past.ok(), "no overflow past 32,767 characters");
+  QCOMPARE(past.error().text, RunErrorText(RunError::Overflow));
+  QCOMPARE(past.error().number, 6);
 }
 
 void DiscServicesTest::foregroundTitle_data() {

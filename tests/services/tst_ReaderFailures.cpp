@@ -22,23 +22,27 @@ namespace {
 struct Outcome {
   int result = 0;
   QStringList texts;  // message boxes, then the text of a run-time error
+  QString reason;     // the failure's text, shown or not (the disc checker reports it)
 };
+
+template <typename T>
+void Take(Result<T> read, Outcome& out) {
+  if (!read) out.reason = read.error().text;
+  T record;
+  out.result = std::move(read).Into(record);
+}
 
 Outcome RunReader(RecordingHost& rec, const QString& reader) {
   Outcome out;
   try {
     if (reader == "wallpapers") {
-      WallpaperList list;
-      out.result = LoadWallpaperList(rec.host(), 1, list);
+      Take(LoadWallpaperList(rec.host(), 1), out);
     } else if (reader == "photos") {
-      PhotoSet set;
-      out.result = LoadPhotoSet(rec.host(), 1, set);
+      Take(LoadPhotoSet(rec.host(), 1), out);
     } else if (reader == "book") {
-      BookIndex index;
-      out.result = LoadBookIndex(rec.host(), 1, index);
+      Take(LoadBookIndex(rec.host(), 1), out);
     } else if (reader == "catalog") {
-      Catalog catalog;
-      out.result = LoadCatalog(rec.host(), QStringLiteral("F"), catalog);
+      Take(LoadCatalog(rec.host(), QStringLiteral("F")), out);
     } else {
       ReadWholeText(rec.host(), AppFilePath(rec.host(), QStringLiteral("BOOK\\README.txt")));
       out.result = 1;
@@ -56,15 +60,37 @@ Outcome RunReader(RecordingHost& rec, const QString& reader) {
 class ReaderFailuresTest : public QObject {
   Q_OBJECT
  private slots:
+  void runTimeTexts_data();
   void runTimeTexts();
   void unreadableFiles_data();
   void unreadableFiles();
 };
 
-// The two file-access texts that were once two definitions of one name.
+// The run-time's table, the two file-access texts among it that were once two
+// definitions of one name, and the errors built from it.
+void ReaderFailuresTest::runTimeTexts_data() {
+  QTest::addColumn<int>("error");
+  QTest::addColumn<int>("number");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("overflow") << int(RunError::Overflow) << 6 << "オーバーフローしました。";
+  QTest::newRow("subscript") << int(RunError::SubscriptOutOfRange) << 9 << "インデックスが有効範囲にありません。";
+  QTest::newRow("type mismatch") << int(RunError::TypeMismatch) << 13 << "型が一致しません。";
+  QTest::newRow("file not found") << int(RunError::FileNotFound) << 53 << "ファイルが見つかりません。";
+  QTest::newRow("input past end") << int(RunError::InputPastEnd) << 62 << "ファイルにこれ以上データがありません。";
+  QTest::newRow("path/file access") << int(RunError::PathFileAccess) << 75 << "パス/ファイル アクセス エラーです。";
+  QTest::newRow("invalid path name") << int(RunError::InvalidPathName) << 0 << "パス名が無効です。";
+  QTest::newRow("invalid picture") << int(RunError::InvalidPicture) << 481 << "ピクチャが不正です。";
+}
+
 void ReaderFailuresTest::runTimeTexts() {
-  QCOMPARE(RunErrorText(RunError::PathFileAccess), QStringLiteral("パス/ファイル アクセス エラーです。"));
-  QCOMPARE(RunErrorText(RunError::InvalidPathName), QStringLiteral("パス名が無効です。"));
+  QFETCH(int, error);
+  QFETCH(int, number);
+  QFETCH(QString, text);
+  const auto e = static_cast<RunError>(error);
+  QCOMPARE(RunErrorText(e), text);
+  QCOMPARE(RunErrorNumber(e), number);
+  QCOMPARE(Error::Run(e, 4), (Error{text, number, 4}));
+  QCOMPARE(RuntimeError(e).message(), text);
   QCOMPARE(kMsgIndexMissing, QStringLiteral("設定ファイルが見つかりません"));
   QCOMPARE(kMsgError, QStringLiteral("エラーが発生しました"));
 }
@@ -75,28 +101,32 @@ void ReaderFailuresTest::unreadableFiles_data() {
   QTest::addColumn<QString>("kind");  // "long", "fifo" or "limit"
   QTest::addColumn<int>("result");    // 0: a run-time error was raised
   QTest::addColumn<QStringList>("texts");
+  QTest::addColumn<QString>("reason");
   const QString access = QStringLiteral("パス/ファイル アクセス エラーです。");
   const QString pathName = QStringLiteral("パス名が無効です。");
   const QString missing = QStringLiteral("設定ファイルが見つかりません");
+  const QString bookUnreadable = QStringLiteral("設定ファイルを読み込めません");
+  const QString catalogUnreadable = QStringLiteral("ファイルを読み込めません");
   const QString wall = QStringLiteral("WALL\\WALL1\\WALL1.ini");
   const QString idol = QStringLiteral("IDOL\\IDOL.INI");
   const QString book = QStringLiteral("BOOK\\AUTHOR01\\AUTHOR01.ini");
   const QString catalog = QStringLiteral("F\\F.INI");
   const QString readme = QStringLiteral("BOOK\\README.txt");
-  QTest::newRow("wallpaper index too long") << "wallpapers" << wall << "long" << -1 << QStringList{access};
-  QTest::newRow("photo index too long") << "photos" << idol << "long" << -1 << QStringList{access};
+  const QString none;
+  QTest::newRow("wallpaper index too long") << "wallpapers" << wall << "long" << -1 << QStringList{access} << access;
+  QTest::newRow("photo index too long") << "photos" << idol << "long" << -1 << QStringList{access} << access;
   QTest::newRow("book index too long")
-      << "book" << book << "long" << -1 << QStringList{QStringLiteral("設定ファイルを読み込めません")};
-  QTest::newRow("catalog too long") << "catalog" << catalog << "long" << -1 << QStringList{};
-  QTest::newRow("reading text too long") << "text" << readme << "long" << 0 << QStringList{pathName};
+      << "book" << book << "long" << -1 << QStringList{bookUnreadable} << bookUnreadable;
+  QTest::newRow("catalog too long") << "catalog" << catalog << "long" << -1 << QStringList{} << catalogUnreadable;
+  QTest::newRow("reading text too long") << "text" << readme << "long" << 0 << QStringList{pathName} << none;
   // Directory searches do not list a FIFO: an index there is missing.
-  QTest::newRow("wallpaper index a FIFO") << "wallpapers" << wall << "fifo" << -1 << QStringList{missing};
-  QTest::newRow("book index a FIFO") << "book" << book << "fifo" << -1 << QStringList{missing};
-  QTest::newRow("catalog a FIFO") << "catalog" << catalog << "fifo" << -1 << QStringList{missing};
-  QTest::newRow("reading text a FIFO") << "text" << readme << "fifo" << 0 << QStringList{pathName};
-  QTest::newRow("photo index at the limit") << "photos" << idol << "limit" << 1 << QStringList{};
-  QTest::newRow("book index at the limit") << "book" << book << "limit" << 1 << QStringList{};
-  QTest::newRow("catalog at the limit") << "catalog" << catalog << "limit" << 1 << QStringList{};
+  QTest::newRow("wallpaper index a FIFO") << "wallpapers" << wall << "fifo" << -1 << QStringList{missing} << missing;
+  QTest::newRow("book index a FIFO") << "book" << book << "fifo" << -1 << QStringList{missing} << missing;
+  QTest::newRow("catalog a FIFO") << "catalog" << catalog << "fifo" << -1 << QStringList{missing} << missing;
+  QTest::newRow("reading text a FIFO") << "text" << readme << "fifo" << 0 << QStringList{pathName} << none;
+  QTest::newRow("photo index at the limit") << "photos" << idol << "limit" << 1 << QStringList{} << none;
+  QTest::newRow("book index at the limit") << "book" << book << "limit" << 1 << QStringList{} << none;
+  QTest::newRow("catalog at the limit") << "catalog" << catalog << "limit" << 1 << QStringList{} << none;
 }
 
 void ReaderFailuresTest::unreadableFiles() {
@@ -105,6 +135,7 @@ void ReaderFailuresTest::unreadableFiles() {
   QFETCH(QString, kind);
   QFETCH(int, result);
   QFETCH(QStringList, texts);
+  QFETCH(QString, reason);
   RecordingHost rec;
   std::filesystem::path host;
   if (kind == "fifo") {
@@ -125,6 +156,7 @@ void ReaderFailuresTest::unreadableFiles() {
            "the reader waited on the file");
   QCOMPARE(out.result, result);
   QCOMPARE(out.texts, texts);
+  QCOMPARE(out.reason, reason);
 }
 
 QTEST_GUILESS_MAIN(ReaderFailuresTest)

@@ -4,7 +4,7 @@
 // from it and names its controls and handlers as the old forms did.
 #pragma once
 
-#include "menu/Forms.h"
+#include "forms/Forms.h"
 
 #include <QImage>
 #include <QWidget>
@@ -15,7 +15,11 @@ class QTimer;
 
 namespace korimax {
 
-class HoverButtons;
+// What the back path does besides bringing the opener back.
+struct ReturnOptions {
+  bool enableMainTimer = false;  // switch the main menu's hover timer on
+  bool releaseCapture = false;   // release the mouse capture
+};
 
 class Form : public QWidget {
   Q_OBJECT
@@ -74,11 +78,11 @@ class Form : public QWidget {
   // The back path: move the opener to this window's left and top, show it
   // (loading it afresh when unloaded), switch the main menu's timer on when
   // asked, release the mouse capture when asked, and unload this window.
-  void ReturnTo(FormKind opener, bool enableMainTimer, bool releaseCapture = false);
+  void ReturnTo(FormKind opener, ReturnOptions options = {});
 
-  // The window's hover timer (myTimer), or nullptr when it has none. By
-  // default the timer of the window's HoverButtons.
-  virtual QTimer* HoverTimer();
+  // The timer the back path switches on when it returns to this window, or
+  // nullptr when it has none (the main menu has its myTimer).
+  virtual QTimer* HoverTimer() { return nullptr; }
 
   // While the window handles a click of its controls it does not act on
   // another one; paint and mouse moves still run. Image button clicks run
@@ -125,7 +129,6 @@ class Form : public QWidget {
 
  private:
   friend class FormRegistry;
-  friend class HoverButtons;
 
   // Keeps the window alive while one of its handlers runs; an unload asked
   // for meanwhile deletes it only when the last one has returned.
@@ -163,7 +166,6 @@ class Form : public QWidget {
   Context& context_;
   FormKind kind_;
   QImage background_;
-  HoverButtons* hover_ = nullptr;
   bool loaded_ = false;
   bool handlingClick_ = false;
   int clickScopesEntered_ = 0;

@@ -6,12 +6,12 @@
 // on an application-wide event filter, never on the X pointer grab.
 #pragma once
 
+#include "forms/ImageButton.h"
+
 #include <QObject>
 #include <QPointer>
 
 namespace korimax {
-
-class ImageButton;
 
 class MouseCapture : public QObject {
   Q_OBJECT

@@ -1,7 +1,8 @@
 // The window registry and the context every window is handed: the host, the
 // program-wide values and the registry. The registry breaks the cycle between
-// the main menu and the subsystem windows: menu/ names the kinds, app/ (or a
-// test) supplies a factory per kind.
+// the main menu and the subsystem windows: the framework names the kinds,
+// each window folder registers a factory per kind of its own (app/ calls
+// them; a test registers the kinds it needs).
 #pragma once
 
 #include "platform/Host.h"

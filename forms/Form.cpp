@@ -1,7 +1,7 @@
-#include "menu/Form.h"
+#include "forms/Form.h"
 
-#include "menu/HoverButtons.h"
-#include "menu/MouseCapture.h"
+#include "forms/ImageButton.h"
+#include "forms/MouseCapture.h"
 #include "resources/Drawing.h"
 #include "services/Caption.h"
 #include "services/DiscServices.h"
@@ -262,19 +262,17 @@ void Form::HideForm() { hide(); }
 
 void Form::Unload() { forms().Unload(kind_); }
 
-void Form::ReturnTo(FormKind opener, bool enableMainTimer, bool releaseCapture) {
+void Form::ReturnTo(FormKind opener, ReturnOptions options) {
   HandlerScope running(*this);
   Form& back = forms().Get(opener);
   back.Move(Left(), Top());
   back.ShowForm();
-  if (enableMainTimer && forms().IsLoaded(FormKind::Main)) {
+  if (options.enableMainTimer && forms().IsLoaded(FormKind::Main)) {
     if (QTimer* timer = forms().Get(FormKind::Main).HoverTimer()) timer->start();
   }
-  if (releaseCapture) capture().ReleaseCapture();
+  if (options.releaseCapture) capture().ReleaseCapture();
   Unload();
 }
-
-QTimer* Form::HoverTimer() { return hover_ ? &hover_->myTimer : nullptr; }
 
 Form::ClickScope::ClickScope(Form& form) : form_(form), entered_(!form.handlingClick_) {
   if (!entered_) return;
@@ -395,11 +393,13 @@ int Form::BackButton() const {
 void Form::keyPressEvent(QKeyEvent* event) {
   // Esc that no control took presses the back button.
   const int back = BackButton();
-  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && !previewActed_ && hover_ &&
-      back >= 0 && back < hover_->Count()) {
-    event->accept();
-    hover_->imgBUTTON(back)->Press();
-    return;
+  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && !previewActed_ && back >= 0) {
+    for (ImageButton* button : findChildren<ImageButton*>(Qt::FindDirectChildrenOnly)) {
+      if (button->index() != back) continue;
+      event->accept();
+      button->Press();
+      return;
+    }
   }
   QWidget::keyPressEvent(event);
 }

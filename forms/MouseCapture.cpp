@@ -1,6 +1,6 @@
-#include "menu/MouseCapture.h"
+#include "forms/MouseCapture.h"
 
-#include "menu/HoverButtons.h"
+#include "forms/ImageButton.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -1,7 +1,7 @@
-#include "menu/FormRegistry.h"
+#include "forms/FormRegistry.h"
 
-#include "menu/Form.h"
-#include "menu/HoverButtons.h"
+#include "forms/Form.h"
+#include "forms/ImageButton.h"
 #include "platform/Errors.h"
 
 #include <QString>

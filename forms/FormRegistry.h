@@ -1,8 +1,8 @@
 // The registry over one factory per window kind.
 #pragma once
 
-#include "menu/Forms.h"
-#include "menu/MouseCapture.h"
+#include "forms/Forms.h"
+#include "forms/MouseCapture.h"
 
 #include <QPointer>
 
