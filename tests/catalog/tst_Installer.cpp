@@ -95,7 +95,7 @@ struct Fixture {
 
 }  // namespace
 
-class InstallerTest : public QObject {
+class tst_Installer : public QObject {
   Q_OBJECT
 
  private slots:
@@ -635,5 +635,5 @@ class InstallerTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(InstallerTest)
-#include "InstallerTest.moc"
+QTEST_GUILESS_MAIN(tst_Installer)
+#include "tst_Installer.moc"
