@@ -357,7 +357,13 @@ class tst_Installer : public QObject {
     QCOMPARE(f.rh.desktop.messages[0].title, kCaption);
     QVERIFY(f.rh.files.log.isEmpty());
     QVERIFY(!std::filesystem::exists(f.rh.desktopFolder()));
-    QCOMPARE(PlanInstall({kind, "Q:\\FREE\\NET\\", file, "FREE", "Z:\\d\\", "Z:\\WINDOWS\\", "Q:\\L"})
+    QCOMPARE(PlanInstall({.kind = kind,
+                          .sourceFolder = "Q:\\FREE\\NET\\",
+                          .selectedFile = file,
+                          .catalogFolder = "FREE",
+                          .desktopFolder = "Z:\\d\\",
+                          .windowsFolder = "Z:\\WINDOWS\\",
+                          .unpacker = "Q:\\L"})
                  .action,
              InstallAction::Refuse);
   }
