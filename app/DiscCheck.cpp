@@ -248,9 +248,13 @@ class Checker {
   bool Entry(const QString& catalogFolder, const QString& source, const QString& file,
              const QString& kind) {
     const QString relative = source + QLatin1Char('\\') + file;
-    const InstallPlan plan = PlanInstall({kind, Full(source), file, catalogFolder,
-                                          DesktopFolder(host_), WindowsFolder(host_),
-                                          Full(QString::fromLatin1(kUnpacker))});
+    const InstallPlan plan = PlanInstall({.kind = kind,
+                                          .sourceFolder = Full(source),
+                                          .selectedFile = file,
+                                          .catalogFolder = catalogFolder,
+                                          .desktopFolder = DesktopFolder(host_),
+                                          .windowsFolder = WindowsFolder(host_),
+                                          .unpacker = Full(QString::fromLatin1(kUnpacker))});
     switch (plan.action) {
       case InstallAction::Refuse:
         if (FirstTime(relative)) Add(relative, 0, "refused", plan.refusal);

@@ -115,7 +115,7 @@ QList<DiscDefect> DefectsOf(const DiscCheckReport& report, const QString& file) 
 
 }  // namespace
 
-class TestDiscCheck : public QObject {
+class tst_DiscCheck : public QObject {
   Q_OBJECT
 
  private slots:
@@ -436,5 +436,5 @@ class TestDiscCheck : public QObject {
   }
 };
 
-QTEST_MAIN(TestDiscCheck)
+QTEST_MAIN(tst_DiscCheck)
 #include "tst_DiscCheck.moc"

@@ -30,19 +30,6 @@ print(x.XGetSelectionOwner(d, x.XInternAtom(d, sys.argv[1].encode(), 0)) if d el
 PY
 }
 
-# Reads the clipboard as image/png, waiting for a picture of the size given.
-clipboard_png() {
-  local out=$1 size=$2 i
-  for i in $(seq 50); do
-    if xclip -selection clipboard -t image/png -o >"$out" 2>/dev/null &&
-       [ "$(identify -format '%wx%h' "$out" 2>/dev/null)" = "$size" ]; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
 xfce4-clipman >"$E2E_TMP/clipman.log" 2>&1 &
 E2E_PIDS+=("$!")
 for i in $(seq 100); do
@@ -63,7 +50,7 @@ e2e_click "$menu" $((50 + 270)) $((110 + 60 + 22))     # collection 2
 sleep 1
 viewer=$(e2e_current_window) || e2e_fail "no wallpaper viewer"
 size=$(identify -format '%wx%h' "$picture")
-clipboard_png "$E2E_TMP/before.png" "$size" || e2e_fail "the viewer put no $size picture on the clipboard"
+e2e_clipboard_png "$E2E_TMP/before.png" "$size" || e2e_fail "the viewer put no $size picture on the clipboard"
 e2e_screenshot "$E2E_OUT/viewer.png"
 e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る
 sleep 1
@@ -83,7 +70,7 @@ e2e_wait_exit "$pid" 10 || e2e_fail "the program did not end on 終了"
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS"
 e2e_stop "$again"
 
-clipboard_png "$E2E_TMP/after.png" "$size" ||
+e2e_clipboard_png "$E2E_TMP/after.png" "$size" ||
   e2e_fail "after the end nothing pastes as a $size image/png; the clipboard offers:" \
     "$(xclip -selection clipboard -t TARGETS -o 2>&1 | tr '\n' ' ')"
 differing=$(compare -metric AE "$E2E_TMP/after.png" "$picture" null: 2>&1 || true)

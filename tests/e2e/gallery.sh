@@ -48,20 +48,6 @@ eventually() {
   return 1
 }
 
-# Reads the clipboard as image/png in another process, waiting for the
-# program to offer the expected size.
-clipboard_png() {
-  local out=$1 size=$2 i
-  for i in $(seq 50); do
-    if xclip -selection clipboard -t image/png -o >"$out" 2>/dev/null &&
-       [ "$(identify -format '%wx%h' "$out" 2>/dev/null)" = "$size" ]; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
 # True when the window shows the clipboard's picture (placed at left, top)
 # within the client area from (10, 45) to (630, 405), where no control lies.
 screen_shows() {
@@ -84,7 +70,7 @@ check_wallpaper() {
   size=$(identify -format '%wx%h' "$picture")
   w=${size%x*}
   h=${size#*x}
-  clipboard_png "$work/$name.clip.png" "$size" || e2e_fail "$name: clipboard does not hold a $size picture"
+  e2e_clipboard_png "$work/$name.clip.png" "$size" || e2e_fail "$name: clipboard does not hold a $size picture"
   [ "$(differing_pixels "$work/$name.clip.png" "$picture")" = "0" ] ||
     e2e_fail "$name: the clipboard differs from $(basename "$picture")"
   # Centred over the area above the strip: in twips, then whole pixels.
@@ -133,12 +119,7 @@ check_wallpaper "$viewer" "$disc/WALL/WALL2/mangetsu_640.bmp" wall2_3
 xdotool key --window "$viewer" Return                  # and wraps to the first
 check_wallpaper "$viewer" "$disc/WALL/WALL2/yakei_1024.jpg" wall2_4
 
-e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る: a fresh wallpaper menu
-sleep 1
-menu=$(e2e_current_window) || e2e_fail "no wallpaper menu after 戻る"
-e2e_click "$menu" $((494 + 50)) $((437 + 15))          # back to the main menu
-sleep 1
-main=$(e2e_current_window) || e2e_fail "no main menu after the wallpaper menu"
+main=$(e2e_gallery_to_main "$viewer") || e2e_fail "no way back from the wallpaper viewer"
 
 # ---- photo sets ----
 e2e_click "$main" $((223 + 96)) $((175 + 21))          # main menu button 4
@@ -183,7 +164,7 @@ check_slot idol_page3.png 0 25
 check_slot idol_page3.png 5 30
 
 e2e_click "$viewer" 254 213                            # slot 5: photo 30
-clipboard_png "$work/photo30.png" 480x360 || e2e_fail "photo 30 is not on the clipboard"
+e2e_clipboard_png "$work/photo30.png" 480x360 || e2e_fail "photo 30 is not on the clipboard"
 [ "$(differing_pixels "$work/photo30.png" "$disc/IDOL/S01_30.JPG")" = "0" ] ||
   e2e_fail "the clipboard differs from S01_30.JPG"
 # Centred at (78, 33); compared below the band of the buttons (y 41 on).
@@ -206,19 +187,14 @@ profile_shown() {
   awk -v m="$white" 'BEGIN { exit !(m > 0.9) }'
 }
 eventually profile_shown || e2e_fail "no profile text box"
-clipboard_png "$work/after_profile.png" 480x360 || e2e_fail "the profile page changed the clipboard"
+e2e_clipboard_png "$work/after_profile.png" 480x360 || e2e_fail "the profile page changed the clipboard"
 
 e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る: back to page 3
 check_slot idol_back.png 0 25
 shows_background_at "$E2E_OUT/idol_back.png" "$disc/MENU/orgBG.bmp" "${spot[@]}" ||
   e2e_fail "page 3 after 戻る does not stand on MENU\\orgBG.bmp"
 
-e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る: the photo-set menu
-sleep 1
-menu=$(e2e_current_window) || e2e_fail "no photo-set menu after 戻る"
-e2e_click "$menu" $((494 + 50)) $((437 + 15))          # back to the main menu
-sleep 1
-main=$(e2e_current_window) || e2e_fail "no main menu at the end"
+main=$(e2e_gallery_to_main "$viewer") || e2e_fail "no way back from the photo viewer"
 e2e_click "$main" $((548 + 40)) $((434 + 18))          # exit
 e2e_wait_exit "$pid" 15 || e2e_fail "the program did not end on its exit button"
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS"

@@ -236,6 +236,52 @@ e2e_screenshot() {
   e2e_log "screenshot $1"
 }
 
+# Reads the clipboard as image/png into a file in another process, waiting up
+# to five seconds for the program to offer a picture of the size given (WxH).
+e2e_clipboard_png() {
+  local out=$1 size=$2 i
+  for i in $(seq 50); do
+    if xclip -selection clipboard -t image/png -o >"$out" 2>/dev/null &&
+       [ "$(identify -format '%wx%h' "$out" 2>/dev/null)" = "$size" ]; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The window's client area's top-left corner on the screen, "X,Y".
+e2e_client_at() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$NF} /Absolute upper-left Y:/ {y=$NF} END {print x "," y}'
+}
+
+# Waits up to three seconds for the window's client area to be at the place
+# given (the window manager may still be placing it); else a screenshot to
+# $E2E_OUT/misplaced.png and a failure that says where it is.
+e2e_expect_at() {
+  local wid=$1 want=$2 what=$3 i at
+  for i in $(seq 30); do
+    at=$(e2e_client_at "$wid")
+    [ "$at" = "$want" ] && return 0
+    sleep 0.1
+  done
+  e2e_screenshot "$E2E_OUT/misplaced.png"
+  e2e_fail "$what: client area at $at, not at $want"
+}
+
+# From a gallery viewer: 戻る to a fresh gallery menu, then its button back to
+# the main menu. Prints the main menu's window; says on stderr where it
+# stopped otherwise.
+e2e_gallery_to_main() {
+  local viewer=$1 menu
+  e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る
+  sleep 1
+  menu=$(e2e_current_window) || { e2e_log "no gallery menu after 戻る"; return 1; }
+  e2e_click "$menu" $((494 + 50)) $((437 + 15))          # back to the main menu
+  sleep 1
+  e2e_current_window || { e2e_log "no main menu after the gallery menu"; return 1; }
+}
+
 # Ends a program that is still running (SIGTERM, then SIGKILL).
 e2e_stop() {
   local pid=$1

@@ -44,12 +44,7 @@ click_changes "$viewer" $((220 + 75)) $((10 + 15)) idol_page2 ||
   e2e_fail "NEXT >> changed nothing: the photo viewer does not answer"
 click_changes "$viewer" $((10 + 75)) $((10 + 15)) idol_back_to_page1 ||
   e2e_fail "<< BACK changed nothing: the photo viewer does not answer"
-e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る
-sleep 1
-menu=$(e2e_current_window) || e2e_fail "no photo-set menu after 戻る"
-e2e_click "$menu" $((494 + 50)) $((437 + 15))          # back to the main menu
-sleep 1
-main=$(e2e_current_window) || e2e_fail "no main menu after the photo sets"
+main=$(e2e_gallery_to_main "$viewer") || e2e_fail "no way back from the photo viewer"
 
 # ---- wallpaper collection 2, wallpaper 2 a FIFO ----
 e2e_click "$main" $((423 + 96)) $((175 + 21))          # main menu button 5
@@ -63,12 +58,7 @@ click_changes "$viewer" $((220 + 75)) $((10 + 15)) wall2_2 ||
   e2e_fail "NEXT >> to the FIFO changed nothing: the wallpaper viewer does not answer"
 click_changes "$viewer" $((220 + 75)) $((10 + 15)) wall2_3 ||
   e2e_fail "NEXT >> past the FIFO changed nothing: the wallpaper viewer does not answer"
-e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る
-sleep 1
-menu=$(e2e_current_window) || e2e_fail "no wallpaper menu after 戻る"
-e2e_click "$menu" $((494 + 50)) $((437 + 15))          # back to the main menu
-sleep 1
-main=$(e2e_current_window) || e2e_fail "no main menu at the end"
+main=$(e2e_gallery_to_main "$viewer") || e2e_fail "no way back from the wallpaper viewer"
 e2e_click "$main" $((548 + 40)) $((434 + 18))          # exit
 e2e_wait_exit "$pid" 15 || e2e_fail "the program did not end on its exit button"
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS"

@@ -9,28 +9,10 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 [ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
 
-# The client area's top-left corner on the screen, "X,Y".
-client_at() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$NF} /Absolute upper-left Y:/ {y=$NF} END {print x "," y}'
-}
-
-# Waits until the window's client area is at the place given (the window
-# manager may still be placing it); fails with where it is.
-expect_at() {
-  local wid=$1 want=$2 what=$3 i at
-  for i in $(seq 30); do
-    at=$(client_at "$wid")
-    [ "$at" = "$want" ] && return 0
-    sleep 0.1
-  done
-  e2e_screenshot "$E2E_OUT/misplaced.png"
-  e2e_fail "$what: client area at $at, not at $want"
-}
-
 # Drags the window by its title bar with the mouse, as a user does.
 drag_by_title() {
   local wid=$1 dx=$2 dy=$3 at x y
-  at=$(client_at "$wid")
+  at=$(e2e_client_at "$wid")
   x=$(( ${at%,*} + 300 )) y=$(( ${at#*,} - ft / 2 ))
   xdotool mousemove "$x" "$y"
   sleep 0.2
@@ -58,32 +40,32 @@ outer_w=$(( (637 + fl + fr) * 15 )) outer_h=$(( (477 + ft + fb) * 15 ))
 left=$(( (1280 * 15 - outer_w) / 2 )) top=$(( (1024 * 15 - outer_h) / 2 - 150 ))
 left=$(awk -v t=$left 'BEGIN { printf "%d", t / 15 + 0.5 }')
 top=$(awk -v t=$top 'BEGIN { printf "%d", t / 15 + 0.5 }')
-expect_at "$main" "$((left + fl)),$((top + ft))" "the main menu at start-up"
+e2e_expect_at "$main" "$((left + fl)),$((top + ft))" "the main menu at start-up"
 e2e_screenshot "$E2E_OUT/start.png"
 
 # Button 2 opens the FREE list; the list takes the main menu's place.
-place=$(client_at "$main")
+place=$(e2e_client_at "$main")
 for round in 1 2 3; do
   e2e_click "$main" $((423 + 96)) $((130 + 21))
   sleep 1
   list=$(e2e_current_window) || e2e_fail "round $round: no list window"
   [ "$list" != "$main" ] || e2e_fail "round $round: the main menu is still in front"
-  expect_at "$list" "$place" "round $round: the list over the main menu"
+  e2e_expect_at "$list" "$place" "round $round: the list over the main menu"
   # The user drags it elsewhere by its title bar (odd rounds), or a tool
   # moves it (even rounds).
-  before=$(client_at "$list")
+  before=$(e2e_client_at "$list")
   if [ $((round % 2)) -eq 1 ]; then
     drag_by_title "$list" $((40 * round)) $((30 * round))
   else
     xdotool windowmove "$list" $((150 + 40 * round)) $((100 + 30 * round))
   fi
   sleep 0.5
-  place=$(client_at "$list")
+  place=$(e2e_client_at "$list")
   [ "$place" != "$before" ] || e2e_fail "round $round: the list did not move"
   e2e_click "$list" $((530 + 51)) $((440 + 15))         # 戻る
   sleep 1
   main=$(e2e_current_window) || e2e_fail "round $round: no main menu after 戻る"
-  expect_at "$main" "$place" "round $round: the main menu after 戻る"
+  e2e_expect_at "$main" "$place" "round $round: the main menu after 戻る"
   e2e_log "round $round: list and main menu at $place"
 done
 e2e_screenshot "$E2E_OUT/after_lists.png"
@@ -93,11 +75,11 @@ for round in 1 2; do
   e2e_click "$main" $((423 + 96)) $((175 + 21))
   sleep 1
   menu=$(e2e_current_window) || e2e_fail "wallpaper round $round: no wallpaper menu"
-  expect_at "$menu" "$place" "wallpaper round $round: the menu over the main menu"
+  e2e_expect_at "$menu" "$place" "wallpaper round $round: the menu over the main menu"
   e2e_click "$menu" $((494 + 50)) $((437 + 15))         # 戻る
   sleep 1
   main=$(e2e_current_window) || e2e_fail "wallpaper round $round: no main menu"
-  expect_at "$main" "$place" "wallpaper round $round: the fresh main menu"
+  e2e_expect_at "$main" "$place" "wallpaper round $round: the fresh main menu"
 done
 
 e2e_click "$main" $((548 + 40)) $((434 + 18))          # exit

@@ -31,19 +31,6 @@ done
 sleep 2
 e2e_log "weston's Xwayland on $DISPLAY"
 
-client_at() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$NF} /Absolute upper-left Y:/ {y=$NF} END {print x "," y}'
-}
-# Waits for the window's client area to settle at the place given.
-expect_at() {
-  local wid=$1 want=$2 what=$3 i at
-  for i in $(seq 30); do
-    at=$(client_at "$wid")
-    [ "$at" = "$want" ] && return 0
-    sleep 0.1
-  done
-  e2e_fail "$what: client area at $at, not at $want"
-}
 
 e2e_start_program "$KORIMAX_DISC"
 pid=$E2E_PID
@@ -52,7 +39,7 @@ sleep 1.5
 main=$(e2e_current_window) || e2e_fail "no single main window"
 # Horizontally centred (the frame's sides are alike); the vertical place
 # counts the title bar, so it is only logged.
-place=$(client_at "$main")
+place=$(e2e_client_at "$main")
 [ "${place%,*}" = $(( (1280 - 637) / 2 )) ] || e2e_fail "the main menu at start-up: $place"
 e2e_log "main menu at start-up: $place"
 for round in 1 2 3; do
@@ -60,11 +47,11 @@ for round in 1 2 3; do
   sleep 1.5
   list=$(e2e_current_window) || e2e_fail "round $round: no list window"
   [ "$list" != "$main" ] || e2e_fail "round $round: the main menu is still in front"
-  expect_at "$list" "$place" "round $round: the list over the main menu"
+  e2e_expect_at "$list" "$place" "round $round: the list over the main menu"
   e2e_click "$list" $((530 + 51)) $((440 + 15))         # 戻る
   sleep 1.5
   main=$(e2e_current_window) || e2e_fail "round $round: no main menu after 戻る"
-  expect_at "$main" "$place" "round $round: the main menu after 戻る"
+  e2e_expect_at "$main" "$place" "round $round: the main menu after 戻る"
   e2e_log "round $round: list and main menu at $place"
 done
 e2e_click "$main" $((548 + 40)) $((434 + 18))          # exit

@@ -10,7 +10,7 @@
 
 namespace korimax::test {
 
-class BusyGuardTest : public QObject {
+class tst_BusyGuard : public QObject {
   Q_OBJECT
  private slots:
   void scopeHoldsTheFlagAlone();
@@ -19,7 +19,7 @@ class BusyGuardTest : public QObject {
   void guardedOpenThatThrowsLeavesTheWindowFree();
 };
 
-void BusyGuardTest::scopeHoldsTheFlagAlone() {
+void tst_BusyGuard::scopeHoldsTheFlagAlone() {
   Busy busy;
   QVERIFY(!busy.IsSet());
   {
@@ -38,7 +38,7 @@ void BusyGuardTest::scopeHoldsTheFlagAlone() {
   QVERIFY(again);
 }
 
-void BusyGuardTest::scopeClearsWhenLeftByAnException() {
+void tst_BusyGuard::scopeClearsWhenLeftByAnException() {
   Busy busy;
   try {
     BusyScope scope(busy);
@@ -49,7 +49,7 @@ void BusyGuardTest::scopeClearsWhenLeftByAnException() {
   QVERIFY(!busy.IsSet());
 }
 
-void BusyGuardTest::guardedOpenIgnoresAnOpenMeanwhile() {
+void tst_BusyGuard::guardedOpenIgnoresAnOpenMeanwhile() {
   RecordingHost rec;
   Busy busy;
   int nested = 0;
@@ -68,7 +68,7 @@ void BusyGuardTest::guardedOpenIgnoresAnOpenMeanwhile() {
   QCOMPARE(rec.shell.opens.size(), 2);
 }
 
-void BusyGuardTest::guardedOpenThatThrowsLeavesTheWindowFree() {
+void tst_BusyGuard::guardedOpenThatThrowsLeavesTheWindowFree() {
   RecordingHost rec;
   Busy busy;
   rec.shell.whileOpening = [] { throw std::runtime_error("shell failed"); };
@@ -81,5 +81,5 @@ void BusyGuardTest::guardedOpenThatThrowsLeavesTheWindowFree() {
 
 }  // namespace korimax::test
 
-QTEST_GUILESS_MAIN(korimax::test::BusyGuardTest)
+QTEST_GUILESS_MAIN(korimax::test::tst_BusyGuard)
 #include "tst_BusyGuard.moc"

@@ -17,7 +17,7 @@ QStringList Flatten(const WallpaperList& list) {
 }
 }  // namespace
 
-class GalleryIndexTest : public QObject {
+class tst_GalleryIndex : public QObject {
   Q_OBJECT
  private slots:
   void wallpaperIndex_data();
@@ -32,7 +32,7 @@ class GalleryIndexTest : public QObject {
   void pictureNames();
 };
 
-void GalleryIndexTest::wallpaperIndex_data() {
+void tst_GalleryIndex::wallpaperIndex_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("result");
   QTest::addColumn<QString>("message");
@@ -85,7 +85,7 @@ void GalleryIndexTest::wallpaperIndex_data() {
       << QStringList{};
 }
 
-void GalleryIndexTest::wallpaperIndex() {
+void tst_GalleryIndex::wallpaperIndex() {
   QFETCH(QString, text);
   QFETCH(int, result);
   QFETCH(QString, message);
@@ -110,7 +110,7 @@ void GalleryIndexTest::wallpaperIndex() {
   }
 }
 
-void GalleryIndexTest::announcedCountDoesNotAllocate() {
+void tst_GalleryIndex::announcedCountDoesNotAllocate() {
   const auto r = ParseWallpaperList(QStringLiteral("2000000000\r\na.jpg:A\r\nb.jpg:B"));
   QVERIFY(r.ok());
   QCOMPARE(r->PictureCount, 2000000000);
@@ -120,7 +120,7 @@ void GalleryIndexTest::announcedCountDoesNotAllocate() {
   QVERIFY(r->Entry(2000000000).Description.isEmpty());
 }
 
-void GalleryIndexTest::photoSet_data() {
+void tst_GalleryIndex::photoSet_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("k");
   QTest::addColumn<int>("result");
@@ -167,7 +167,7 @@ void GalleryIndexTest::photoSet_data() {
                                         << 0 << "";
 }
 
-void GalleryIndexTest::photoSet() {
+void tst_GalleryIndex::photoSet() {
   QFETCH(QString, text);
   QFETCH(int, k);
   QFETCH(int, result);
@@ -189,7 +189,7 @@ void GalleryIndexTest::photoSet() {
 
 // The readers over a disc: which failure shows which message, and the
 // record that a success fills.
-void GalleryIndexTest::readersShowTheirMessages_data() {
+void tst_GalleryIndex::readersShowTheirMessages_data() {
   QTest::addColumn<QString>("reader");  // "wall" or "idol"
   QTest::addColumn<bool>("writeFile");
   QTest::addColumn<QString>("text");
@@ -211,7 +211,7 @@ void GalleryIndexTest::readersShowTheirMessages_data() {
                                          << QStringList{};
 }
 
-void GalleryIndexTest::readersShowTheirMessages() {
+void tst_GalleryIndex::readersShowTheirMessages() {
   QFETCH(QString, reader);
   QFETCH(bool, writeFile);
   QFETCH(QString, text);
@@ -246,7 +246,7 @@ void GalleryIndexTest::readersShowTheirMessages() {
   QCOMPARE(shown, messages);
 }
 
-void GalleryIndexTest::readerFindsIndexOfCollection() {
+void tst_GalleryIndex::readerFindsIndexOfCollection() {
   test::RecordingHost rec;
   // The disc's letter case does not matter.
   rec.WriteDiscText("WALL\\wall3\\Wall3.INI", "1\r\nx.jpg:three");
@@ -260,7 +260,7 @@ void GalleryIndexTest::readerFindsIndexOfCollection() {
   QCOMPARE(rec.desktop.messages.size(), 1);
 }
 
-void GalleryIndexTest::pictureNames_data() {
+void tst_GalleryIndex::pictureNames_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("expected");
 
@@ -280,11 +280,11 @@ void GalleryIndexTest::pictureNames_data() {
                                             << "WALL\\WALL2\\ Sea 1.jpg";
 }
 
-void GalleryIndexTest::pictureNames() {
+void tst_GalleryIndex::pictureNames() {
   QFETCH(QString, name);
   QFETCH(QString, expected);
   QCOMPARE(name, expected);
 }
 
-QTEST_GUILESS_MAIN(GalleryIndexTest)
+QTEST_GUILESS_MAIN(tst_GalleryIndex)
 #include "tst_GalleryIndex.moc"

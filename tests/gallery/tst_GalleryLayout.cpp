@@ -8,7 +8,7 @@
 
 using namespace korimax;
 
-class GalleryLayoutTest : public QObject {
+class tst_GalleryLayout : public QObject {
   Q_OBJECT
  private slots:
   void positionText_data();
@@ -26,7 +26,7 @@ class GalleryLayoutTest : public QObject {
   void returnPage();
 };
 
-void GalleryLayoutTest::positionText_data() {
+void tst_GalleryLayout::positionText_data() {
   QTest::addColumn<qint64>("number");
   QTest::addColumn<qint64>("count");
   QTest::addColumn<QString>("text");
@@ -37,14 +37,14 @@ void GalleryLayoutTest::positionText_data() {
   QTest::newRow("a count past 32 bits") << qint64(1) << qint64(2147483648LL) << "  1/2147483648";
 }
 
-void GalleryLayoutTest::positionText() {
+void tst_GalleryLayout::positionText() {
   QFETCH(qint64, number);
   QFETCH(qint64, count);
   QFETCH(QString, text);
   QCOMPARE(PositionText(number, count), text);
 }
 
-void GalleryLayoutTest::gridCentres() {
+void tst_GalleryLayout::gridCentres() {
   // Twips from the formulas, and the pixels they stand for.
   const int xs[4] = {1866, 3807, 5748, 7689};
   const int ys[3] = {1571, 3202, 4833};
@@ -58,7 +58,7 @@ void GalleryLayoutTest::gridCentres() {
   }
 }
 
-void GalleryLayoutTest::places_data() {
+void tst_GalleryLayout::places_data() {
   QTest::addColumn<int>("slot");  // -1: centred picture
   QTest::addColumn<QSize>("size");
   QTest::addColumn<QPoint>("topLeft");
@@ -70,14 +70,14 @@ void GalleryLayoutTest::places_data() {
   QTest::newRow("a picture the size of the area") << -1 << QSize(637, 427) << QPoint(0, 0);
 }
 
-void GalleryLayoutTest::places() {
+void tst_GalleryLayout::places() {
   QFETCH(int, slot);
   QFETCH(QSize, size);
   QFETCH(QPoint, topLeft);
   QCOMPARE(slot < 0 ? CentredPicturePlace(size) : ThumbnailPlace(slot, size), topLeft);
 }
 
-void GalleryLayoutTest::pages_data() {
+void tst_GalleryLayout::pages_data() {
   QTest::addColumn<qint64>("count");
   QTest::addColumn<qint64>("pages");
   QTest::newRow("12 photos") << qint64(12) << qint64(1);
@@ -90,13 +90,13 @@ void GalleryLayoutTest::pages_data() {
                                      << qint64(178956971);
 }
 
-void GalleryLayoutTest::pages() {
+void tst_GalleryLayout::pages() {
   QFETCH(qint64, count);
   QFETCH(qint64, pages);
   QCOMPARE(PageCountOf(count), pages);
 }
 
-void GalleryLayoutTest::photoOfSlot_data() {
+void tst_GalleryLayout::photoOfSlot_data() {
   QTest::addColumn<qint64>("page");
   QTest::addColumn<int>("slot");
   QTest::addColumn<qint64>("photo");
@@ -107,7 +107,7 @@ void GalleryLayoutTest::photoOfSlot_data() {
       << qint64(178956971) << 11 << qint64(2147483652LL);
 }
 
-void GalleryLayoutTest::photoOfSlot() {
+void tst_GalleryLayout::photoOfSlot() {
   QFETCH(qint64, page);
   QFETCH(int, slot);
   QFETCH(qint64, photo);
@@ -115,7 +115,7 @@ void GalleryLayoutTest::photoOfSlot() {
   QCOMPARE(PageOfPhoto(photo), page);
 }
 
-void GalleryLayoutTest::stepping_data() {
+void tst_GalleryLayout::stepping_data() {
   QTest::addColumn<qint64>("value");
   QTest::addColumn<qint64>("last");
   QTest::addColumn<int>("delta");
@@ -130,7 +130,7 @@ void GalleryLayoutTest::stepping_data() {
       << qint64(2147483647) << qint64(2147483648LL) << 1 << qint64(2147483648LL);
 }
 
-void GalleryLayoutTest::stepping() {
+void tst_GalleryLayout::stepping() {
   QFETCH(qint64, value);
   QFETCH(qint64, last);
   QFETCH(int, delta);
@@ -138,7 +138,7 @@ void GalleryLayoutTest::stepping() {
   QCOMPARE(WrapStep(value, last, delta), next);
 }
 
-void GalleryLayoutTest::returnPage_data() {
+void tst_GalleryLayout::returnPage_data() {
   QTest::addColumn<qint64>("photo");
   QTest::addColumn<qint64>("count");
   QTest::addColumn<qint64>("page");
@@ -151,12 +151,12 @@ void GalleryLayoutTest::returnPage_data() {
   QTest::newRow("profile page of an empty set") << qint64(1) << qint64(0) << qint64(1);
 }
 
-void GalleryLayoutTest::returnPage() {
+void tst_GalleryLayout::returnPage() {
   QFETCH(qint64, photo);
   QFETCH(qint64, count);
   QFETCH(qint64, page);
   QCOMPARE(PageToReturnTo(photo, count), page);
 }
 
-QTEST_APPLESS_MAIN(GalleryLayoutTest)
+QTEST_APPLESS_MAIN(tst_GalleryLayout)
 #include "tst_GalleryLayout.moc"

@@ -37,7 +37,7 @@ ImageButton* ButtonOf(Form& menu, int index) {
 }
 }  // namespace
 
-class GalleryMenusTest : public QObject {
+class tst_GalleryMenus : public QObject {
   Q_OBJECT
  private slots:
   void mainMenuOpensTheMenus_data();
@@ -52,7 +52,7 @@ class GalleryMenusTest : public QObject {
   void backToTheMainMenu();
 };
 
-void GalleryMenusTest::mainMenuOpensTheMenus_data() {
+void tst_GalleryMenus::mainMenuOpensTheMenus_data() {
   QTest::addColumn<int>("button");
   QTest::addColumn<int>("kind");
   QTest::addColumn<bool>("mainStaysLoaded");
@@ -60,7 +60,7 @@ void GalleryMenusTest::mainMenuOpensTheMenus_data() {
   QTest::newRow("button 4: photo sets, the main menu hides") << 4 << int(FormKind::Idol) << true;
 }
 
-void GalleryMenusTest::mainMenuOpensTheMenus() {
+void tst_GalleryMenus::mainMenuOpensTheMenus() {
   QFETCH(int, button);
   QFETCH(int, kind);
   QFETCH(bool, mainStaysLoaded);
@@ -77,7 +77,7 @@ void GalleryMenusTest::mainMenuOpensTheMenus() {
   if (mainStaysLoaded) QVERIFY(!main.isVisible());
 }
 
-void GalleryMenusTest::buttonPlaces_data() {
+void tst_GalleryMenus::buttonPlaces_data() {
   QTest::addColumn<bool>("wall");
   QTest::addColumn<int>("index");
   QTest::addColumn<QRect>("place");
@@ -91,7 +91,7 @@ void GalleryMenusTest::buttonPlaces_data() {
   QTest::newRow("photo folder") << false << 14 << QRect(341, 437, 100, 30);
 }
 
-void GalleryMenusTest::buttonPlaces() {
+void tst_GalleryMenus::buttonPlaces() {
   QFETCH(bool, wall);
   QFETCH(int, index);
   QFETCH(QRect, place);
@@ -102,7 +102,7 @@ void GalleryMenusTest::buttonPlaces() {
   QCOMPARE(button->picture(), (wall ? 700 : 400) + index);
 }
 
-void GalleryMenusTest::choiceOpensItsViewer_data() {
+void tst_GalleryMenus::choiceOpensItsViewer_data() {
   QTest::addColumn<bool>("wall");
   QTest::addColumn<int>("index");
   QTest::addColumn<int>("selection");
@@ -112,7 +112,7 @@ void GalleryMenusTest::choiceOpensItsViewer_data() {
   QTest::newRow("set 12") << false << 11 << 12;
 }
 
-void GalleryMenusTest::choiceOpensItsViewer() {
+void tst_GalleryMenus::choiceOpensItsViewer() {
   QFETCH(bool, wall);
   QFETCH(int, index);
   QFETCH(int, selection);
@@ -135,7 +135,7 @@ void GalleryMenusTest::choiceOpensItsViewer() {
   }
 }
 
-void GalleryMenusTest::documentButtons_data() {
+void tst_GalleryMenus::documentButtons_data() {
   QTest::addColumn<bool>("wall");
   QTest::addColumn<int>("index");
   QTest::addColumn<QString>("target");
@@ -148,7 +148,7 @@ void GalleryMenusTest::documentButtons_data() {
   QTest::newRow("photo folder") << false << 14 << "Q:\\IDOL" << "Q:\\";
 }
 
-void GalleryMenusTest::documentButtons() {
+void tst_GalleryMenus::documentButtons() {
   QFETCH(bool, wall);
   QFETCH(int, index);
   QFETCH(QString, target);
@@ -176,13 +176,13 @@ void GalleryMenusTest::documentButtons() {
   QCOMPARE(f.rec.shell.opens.size(), 2);
 }
 
-void GalleryMenusTest::backToTheMainMenu_data() {
+void tst_GalleryMenus::backToTheMainMenu_data() {
   QTest::addColumn<bool>("wall");
   QTest::newRow("from the wallpaper menu") << true;
   QTest::newRow("from the photo-set menu") << false;
 }
 
-void GalleryMenusTest::backToTheMainMenu() {
+void tst_GalleryMenus::backToTheMainMenu() {
   QFETCH(bool, wall);
   MenusFixture f;
   f.ShowMain().imgBUTTON_Click(wall ? 5 : 4);
@@ -199,5 +199,5 @@ void GalleryMenusTest::backToTheMainMenu() {
   QVERIFY(main.myTimer().isActive());
 }
 
-QTEST_MAIN(GalleryMenusTest)
+QTEST_MAIN(tst_GalleryMenus)
 #include "tst_GalleryMenus.moc"

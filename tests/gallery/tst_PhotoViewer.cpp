@@ -74,7 +74,7 @@ QList<int> Range(int from, int to) {
 }
 }  // namespace
 
-class PhotoViewerTest : public QObject {
+class tst_PhotoViewer : public QObject {
   Q_OBJECT
  private slots:
   void indexPages_data();
@@ -96,7 +96,7 @@ class PhotoViewerTest : public QObject {
   void unreadableSetEndsTheProgram();
 };
 
-void PhotoViewerTest::indexPages_data() {
+void tst_PhotoViewer::indexPages_data() {
   QTest::addColumn<int>("set");
   QTest::addColumn<QString>("steps");  // N / B on the index view
   QTest::addColumn<QString>("number");
@@ -116,7 +116,7 @@ void PhotoViewerTest::indexPages_data() {
   QTest::newRow("a negative count: one empty page") << 8 << "B" << "  1/  1" << Range(1, 0);
 }
 
-void PhotoViewerTest::indexPages() {
+void tst_PhotoViewer::indexPages() {
   QFETCH(int, set);
   QFETCH(QString, steps);
   QFETCH(QString, number);
@@ -132,14 +132,14 @@ void PhotoViewerTest::indexPages() {
   QVERIFY(f.rec.desktop.clipboardImages.isEmpty());
 }
 
-void PhotoViewerTest::thumbnailsArePointingHands() {
+void tst_PhotoViewer::thumbnailsArePointingHands() {
   PhotoFixture f;
   auto& viewer = f.Viewer(2);
   QCOMPARE(viewer.imgPICT[0]->geometry(), QRect(44, 45, 160, 120));
   for (PictureBox* thumb : viewer.imgPICT) QCOMPARE(thumb->cursor().shape(), Qt::PointingHandCursor);
 }
 
-void PhotoViewerTest::thumbnailClickOpensThatPhoto() {
+void tst_PhotoViewer::thumbnailClickOpensThatPhoto() {
   PhotoFixture f;
   auto& viewer = f.Viewer(1);
   GalleryFixture::ClickAt(viewer.imgBUTTON(1));
@@ -160,7 +160,7 @@ void PhotoViewerTest::thumbnailClickOpensThatPhoto() {
   QCOMPARE(f.rec.desktop.clipboardImages.last(), viewer.imgBIG->Picture());
 }
 
-void PhotoViewerTest::steppingOverPhotosAndProfile() {
+void tst_PhotoViewer::steppingOverPhotosAndProfile() {
   PhotoFixture f;
   auto& viewer = f.Viewer(1);
   GalleryFixture::ClickAt(viewer.imgBUTTON(0));  // page 3
@@ -190,7 +190,7 @@ void PhotoViewerTest::steppingOverPhotosAndProfile() {
   QVERIFY(IsColour(f.rec.desktop.clipboardImages.last(), ColourOf(30)));
 }
 
-void PhotoViewerTest::profilePageCanBeReadAndLeft() {
+void tst_PhotoViewer::profilePageCanBeReadAndLeft() {
   PhotoFixture f;
   auto& viewer = f.Viewer(1);
   GalleryFixture::ClickAt(viewer.imgPICT[0]);
@@ -215,7 +215,7 @@ void PhotoViewerTest::profilePageCanBeReadAndLeft() {
   QCOMPARE(viewer.lblNUMBER->text(), QStringLiteral("  3/  3"));
 }
 
-void PhotoViewerTest::photoStandsOnBlackAndTheIndexOnItsBackground() {
+void tst_PhotoViewer::photoStandsOnBlackAndTheIndexOnItsBackground() {
   PhotoFixture f;
   auto& viewer = f.Viewer(1);
   QCOMPARE(BackgroundAt(viewer), QColor(Qt::darkGreen));  // MENU\orgBG.bmp
@@ -239,7 +239,7 @@ void PhotoViewerTest::photoStandsOnBlackAndTheIndexOnItsBackground() {
   QCOMPARE(BackgroundAt(viewer), QColor(Qt::darkGreen));
 }
 
-void PhotoViewerTest::backReturnsToThePageOfTheLastPhoto_data() {
+void tst_PhotoViewer::backReturnsToThePageOfTheLastPhoto_data() {
   QTest::addColumn<int>("set");
   QTest::addColumn<int>("nextPages");  // NEXT >> clicks in the index view
   QTest::addColumn<int>("slot");
@@ -259,7 +259,7 @@ void PhotoViewerTest::backReturnsToThePageOfTheLastPhoto_data() {
                                                      << Range(1, 12);
 }
 
-void PhotoViewerTest::backReturnsToThePageOfTheLastPhoto() {
+void tst_PhotoViewer::backReturnsToThePageOfTheLastPhoto() {
   QFETCH(int, set);
   QFETCH(int, nextPages);
   QFETCH(int, slot);
@@ -283,7 +283,7 @@ void PhotoViewerTest::backReturnsToThePageOfTheLastPhoto() {
   QCOMPARE(ShownSlots(viewer), shownSlots);
 }
 
-void PhotoViewerTest::missingThumbnailLeavesItsSlotEmpty() {
+void tst_PhotoViewer::missingThumbnailLeavesItsSlotEmpty() {
   PhotoFixture f;
   auto& viewer = f.Viewer(7);  // 14 photos, thumbnail 14 missing
   QCOMPARE(ShownSlots(viewer), Range(1, 12));
@@ -293,7 +293,7 @@ void PhotoViewerTest::missingThumbnailLeavesItsSlotEmpty() {
   QVERIFY(viewer.imgPICT[1]->Picture().isNull());
 }
 
-void PhotoViewerTest::missingPhotoKeepsThePrevious() {
+void tst_PhotoViewer::missingPhotoKeepsThePrevious() {
   PhotoFixture f;
   auto& viewer = f.Viewer(7);  // photo 2 missing
   viewer.imgPICT_Click(0);
@@ -308,7 +308,7 @@ void PhotoViewerTest::missingPhotoKeepsThePrevious() {
   QVERIFY(IsColour(viewer.imgBIG->Picture(), ColourOf(3)));
 }
 
-void PhotoViewerTest::missingProfileTextKeepsTheBox() {
+void tst_PhotoViewer::missingProfileTextKeepsTheBox() {
   PhotoFixture f;
   auto& viewer = f.Viewer(2);  // no B_.TXT
   viewer.imgPICT_Click(0);
@@ -318,7 +318,7 @@ void PhotoViewerTest::missingProfileTextKeepsTheBox() {
   QVERIFY(viewer.lblINFO->toPlainText().isEmpty());
 }
 
-void PhotoViewerTest::largestCountPagesWithoutOverflow() {
+void tst_PhotoViewer::largestCountPagesWithoutOverflow() {
   PhotoFixture f;
   auto& viewer = f.Viewer(5);  // 2147483647 photos, none on the disc
   QCOMPARE(viewer.PageCount, qint64(178956971));
@@ -342,7 +342,7 @@ void PhotoViewerTest::largestCountPagesWithoutOverflow() {
   QCOMPARE(viewer.PageNumber, qint64(178956971));
 }
 
-void PhotoViewerTest::highResolutionButtonIsGuarded() {
+void tst_PhotoViewer::highResolutionButtonIsGuarded() {
   PhotoFixture f;
   auto& viewer = f.Viewer(2);
   f.rec.shell.whileOpening = [&] {
@@ -355,7 +355,7 @@ void PhotoViewerTest::highResolutionButtonIsGuarded() {
   QVERIFY(!viewer.IsBusy());
 }
 
-void PhotoViewerTest::backFromIndexOpensAFreshMenuHere() {
+void tst_PhotoViewer::backFromIndexOpensAFreshMenuHere() {
   PhotoFixture f;
   f.Open<Form>(FormKind::Main, 0);
   auto& menu = f.Open<frmIDOL>(FormKind::Idol, 0);
@@ -375,7 +375,7 @@ void PhotoViewerTest::backFromIndexOpensAFreshMenuHere() {
   QCOMPARE(back.pos(), place);
 }
 
-void PhotoViewerTest::unreadableSetEndsTheProgram_data() {
+void tst_PhotoViewer::unreadableSetEndsTheProgram_data() {
   QTest::addColumn<int>("set");
   QTest::addColumn<QStringList>("messages");
   const QString error = QStringLiteral("エラーが発生しました");
@@ -384,7 +384,7 @@ void PhotoViewerTest::unreadableSetEndsTheProgram_data() {
   QTest::newRow("two fields") << 9 << QStringList{RunErrorText(RunError::SubscriptOutOfRange), error};
 }
 
-void PhotoViewerTest::unreadableSetEndsTheProgram() {
+void tst_PhotoViewer::unreadableSetEndsTheProgram() {
   QFETCH(int, set);
   QFETCH(QStringList, messages);
   PhotoFixture f;
@@ -396,5 +396,5 @@ void PhotoViewerTest::unreadableSetEndsTheProgram() {
   QCOMPARE(f.rec.desktop.endCalls.size(), 1);
 }
 
-QTEST_MAIN(PhotoViewerTest)
+QTEST_MAIN(tst_PhotoViewer)
 #include "tst_PhotoViewer.moc"

@@ -87,7 +87,7 @@ QByteArray CmykJpeg(QSize size) {
 
 }  // namespace
 
-class PictureLoadingTest : public QObject {
+class tst_PictureLoading : public QObject {
   Q_OBJECT
  private slots:
   void sameAsQtsReader_data();
@@ -100,7 +100,7 @@ class PictureLoadingTest : public QObject {
   void longFiles();
 };
 
-void PictureLoadingTest::sameAsQtsReader_data() {
+void tst_PictureLoading::sameAsQtsReader_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");
   const QImage art = Artwork({161, 121});
@@ -113,7 +113,7 @@ void PictureLoadingTest::sameAsQtsReader_data() {
   QTest::newRow("JPEG named .bmp") << "G.bmp" << Encode(art, "jpeg");
 }
 
-void PictureLoadingTest::sameAsQtsReader() {
+void tst_PictureLoading::sameAsQtsReader() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
   RecordingHost rec;
@@ -126,7 +126,7 @@ void PictureLoadingTest::sameAsQtsReader() {
   QCOMPARE(loaded->convertToFormat(QImage::Format_RGB32), expected);
 }
 
-void PictureLoadingTest::damagedFiles_data() {
+void tst_PictureLoading::damagedFiles_data() {
   QTest::addColumn<QByteArray>("bytes");
   const QByteArray jpeg = Encode(Artwork({200, 150}), "jpeg");
   QTest::newRow("JPEG cut short") << jpeg.left(jpeg.size() / 2);
@@ -145,7 +145,7 @@ void PictureLoadingTest::damagedFiles_data() {
   QTest::newRow("text") << QByteArray("not a picture at all");
 }
 
-void PictureLoadingTest::damagedFiles() {
+void tst_PictureLoading::damagedFiles() {
   QFETCH(QByteArray, bytes);
   RecordingHost rec;
   rec.WriteDiscFile("X.JPG", bytes);
@@ -158,13 +158,13 @@ void PictureLoadingTest::damagedFiles() {
   }
 }
 
-void PictureLoadingTest::specialFilesAreNotWaitedOn_data() {
+void tst_PictureLoading::specialFilesAreNotWaitedOn_data() {
   QTest::addColumn<QString>("name");
   QTest::newRow("JPEG name") << "T01.JPG";
   QTest::newRow("BMP name") << "TOP.bmp";
 }
 
-void PictureLoadingTest::specialFilesAreNotWaitedOn() {
+void tst_PictureLoading::specialFilesAreNotWaitedOn() {
   QFETCH(QString, name);
   RecordingHost rec;
   const std::filesystem::path fifo = rec.discFolder() / "INDEX" / name.toStdString();
@@ -175,7 +175,7 @@ void PictureLoadingTest::specialFilesAreNotWaitedOn() {
   QVERIFY(!loaded);
 }
 
-void PictureLoadingTest::longFiles_data() {
+void tst_PictureLoading::longFiles_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<qint64>("length");  // the file's length, the picture's bytes first
   QTest::addColumn<bool>("loads");
@@ -188,7 +188,7 @@ void PictureLoadingTest::longFiles_data() {
   QTest::newRow("2 GiB JPEG") << jpeg << (qint64(2) << 30) << false;
 }
 
-void PictureLoadingTest::longFiles() {
+void tst_PictureLoading::longFiles() {
   QFETCH(QByteArray, bytes);
   QFETCH(qint64, length);
   QFETCH(bool, loads);
@@ -201,5 +201,5 @@ void PictureLoadingTest::longFiles() {
   if (loaded) QCOMPARE(loaded->convertToFormat(QImage::Format_RGB32), QtDecode(bytes));
 }
 
-QTEST_MAIN(PictureLoadingTest)
+QTEST_MAIN(tst_PictureLoading)
 #include "tst_PictureLoading.moc"

@@ -12,14 +12,14 @@
 using namespace korimax;
 using namespace korimax::test;
 
-class ScaledDesktopTest : public QObject {
+class tst_ScaledDesktop : public QObject {
   Q_OBJECT
  private slots:
   void wallpaperDoubled();
   void thumbnailsAndPhotoDoubled();
 };
 
-void ScaledDesktopTest::wallpaperDoubled() {
+void tst_ScaledDesktop::wallpaperDoubled() {
   GalleryFixture f;
   f.WriteCollection(1, "1\r\na.bmp:x", {{"a.bmp", {100, 80}}});
   auto& viewer = f.Open<frmWALL1>(FormKind::Wall1, 1);
@@ -33,7 +33,7 @@ void ScaledDesktopTest::wallpaperDoubled() {
   QCOMPARE(f.rec.desktop.clipboardImages.last().devicePixelRatio(), 1.0);
 }
 
-void ScaledDesktopTest::thumbnailsAndPhotoDoubled() {
+void tst_ScaledDesktop::thumbnailsAndPhotoDoubled() {
   GalleryFixture f;
   f.rec.WriteDiscText(kPhotoIndexPath, "A_,2,x");
   f.WritePhotos("A_", 2);
@@ -49,7 +49,7 @@ void ScaledDesktopTest::thumbnailsAndPhotoDoubled() {
 int main(int argc, char** argv) {
   qputenv("QT_SCALE_FACTOR", "2");
   QApplication app(argc, argv);
-  ScaledDesktopTest test;
+  tst_ScaledDesktop test;
   return QTest::qExec(&test, argc, argv);
 }
 

@@ -16,7 +16,7 @@ namespace {
 const QString kThree = QStringLiteral("3\r\na.bmp:Red sky\r\nb.bmp:Green hills\r\nc.bmp:Blue sea");
 }
 
-class WallpaperViewerTest : public QObject {
+class tst_WallpaperViewer : public QObject {
   Q_OBJECT
  private slots:
   void stepping_data();
@@ -32,7 +32,7 @@ class WallpaperViewerTest : public QObject {
   void unreadableIndexEndsTheProgram();
 };
 
-void WallpaperViewerTest::stepping_data() {
+void tst_WallpaperViewer::stepping_data() {
   QTest::addColumn<QString>("index");
   QTest::addColumn<QString>("steps");  // N: NEXT >> click, B: << BACK click, E: Enter
   QTest::addColumn<int>("shown");
@@ -49,7 +49,7 @@ void WallpaperViewerTest::stepping_data() {
   QTest::newRow("a single wallpaper, back") << "1\r\na.bmp:Only" << "BB" << 1 << "  1/  1";
 }
 
-void WallpaperViewerTest::stepping() {
+void tst_WallpaperViewer::stepping() {
   QFETCH(QString, index);
   QFETCH(QString, steps);
   QFETCH(int, shown);
@@ -82,7 +82,7 @@ void WallpaperViewerTest::stepping() {
   QCOMPARE(f.rec.desktop.clipboardImages.last(), picture);
 }
 
-void WallpaperViewerTest::missingPictureKeepsThePrevious() {
+void tst_WallpaperViewer::missingPictureKeepsThePrevious() {
   GalleryFixture f;
   // Entry 2 names a missing file, entry 4 is left empty by the index.
   f.WriteCollection(1, "4\r\na.bmp:Red\r\ngone.bmp:Lost\r\nc.bmp:Third",
@@ -111,7 +111,7 @@ void WallpaperViewerTest::missingPictureKeepsThePrevious() {
   QCOMPARE(f.rec.desktop.clipboardClears, 4);
 }
 
-void WallpaperViewerTest::nothingShownYetLeavesTheAreaEmpty() {
+void tst_WallpaperViewer::nothingShownYetLeavesTheAreaEmpty() {
   GalleryFixture f;
   f.WriteCollection(1, "2\r\ngone.bmp:Lost\r\nb.bmp:Here", {{"x.bmp", {10, 10}}, {"b.bmp", {64, 48}}});
   auto& viewer = f.Open<frmWALL1>(FormKind::Wall1, 1);
@@ -124,7 +124,7 @@ void WallpaperViewerTest::nothingShownYetLeavesTheAreaEmpty() {
   QVERIFY(IsColour(viewer.imgPICT->Picture(), ColourOf(2)));
 }
 
-void WallpaperViewerTest::clipboardUnavailableDoesNotStop() {
+void tst_WallpaperViewer::clipboardUnavailableDoesNotStop() {
   GalleryFixture f;
   f.rec.desktop.clipboardUsable = false;
   f.WriteCollection(3, kThree, {{"a.bmp", {30, 20}}, {"b.bmp", {30, 20}}, {"c.bmp", {30, 20}}});
@@ -136,7 +136,7 @@ void WallpaperViewerTest::clipboardUnavailableDoesNotStop() {
   QVERIFY(f.rec.desktop.clipboardImages.isEmpty());
 }
 
-void WallpaperViewerTest::largeWallpaperOverhangsUnderTheControls() {
+void tst_WallpaperViewer::largeWallpaperOverhangsUnderTheControls() {
   GalleryFixture f;
   f.WriteCollection(2, "1\r\nbig.bmp:A long description of the big one",
                     {{"big.bmp", {1024, 768}}});
@@ -154,7 +154,7 @@ void WallpaperViewerTest::largeWallpaperOverhangsUnderTheControls() {
   QCOMPARE(viewer.childAt(QPoint(320, 200)), viewer.imgPICT);
 }
 
-void WallpaperViewerTest::descriptionStaysReadable_data() {
+void tst_WallpaperViewer::descriptionStaysReadable_data() {
   QTest::addColumn<QString>("description");
   QTest::addColumn<bool>("grows");
   QTest::newRow("short: the layout rectangle") << "海" << false;
@@ -162,7 +162,7 @@ void WallpaperViewerTest::descriptionStaysReadable_data() {
   QTest::newRow("long: grows to the left") << "夕暮れの港と灯台、遠くに見える島々" << true;
 }
 
-void WallpaperViewerTest::descriptionStaysReadable() {
+void tst_WallpaperViewer::descriptionStaysReadable() {
   QFETCH(QString, description);
   QFETCH(bool, grows);
   GalleryFixture f;
@@ -185,7 +185,7 @@ void WallpaperViewerTest::descriptionStaysReadable() {
   QVERIFY(!r.intersects(viewer.imgBASE->geometry()));
 }
 
-void WallpaperViewerTest::highResolutionButtonIsGuarded() {
+void tst_WallpaperViewer::highResolutionButtonIsGuarded() {
   GalleryFixture f;
   f.WriteCollection(4, "1\r\na.bmp:x", {{"a.bmp", {10, 10}}});
   auto& viewer = f.Open<frmWALL1>(FormKind::Wall1, 4);
@@ -202,7 +202,7 @@ void WallpaperViewerTest::highResolutionButtonIsGuarded() {
   QCOMPARE(f.rec.shell.opens.size(), 2);
 }
 
-void WallpaperViewerTest::backOpensAFreshMenuHere() {
+void tst_WallpaperViewer::backOpensAFreshMenuHere() {
   GalleryFixture f;
   f.WriteCollection(1, kThree, {{"a.bmp", {30, 20}}, {"b.bmp", {30, 20}}, {"c.bmp", {30, 20}}});
   f.Open<Form>(FormKind::Main, 0);
@@ -225,7 +225,7 @@ void WallpaperViewerTest::backOpensAFreshMenuHere() {
   QCOMPARE(back.Buttons().ShownPicture, QVector<int>(8, -1));
 }
 
-void WallpaperViewerTest::unreadableIndexEndsTheProgram() {
+void tst_WallpaperViewer::unreadableIndexEndsTheProgram() {
   GalleryFixture f;
   f.rec.WriteDiscText(WallpaperIndexPath(1), "0");
   f.state.MenuSelection = 1;
@@ -237,5 +237,5 @@ void WallpaperViewerTest::unreadableIndexEndsTheProgram() {
   QVERIFY(!f.forms.IsLoaded(FormKind::Wall1));
 }
 
-QTEST_MAIN(WallpaperViewerTest)
+QTEST_MAIN(tst_WallpaperViewer)
 #include "tst_WallpaperViewer.moc"

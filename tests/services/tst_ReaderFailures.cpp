@@ -56,7 +56,7 @@ Outcome RunReader(RecordingHost& rec, const QString& reader) {
 
 }  // namespace
 
-class ReaderFailuresTest : public QObject {
+class tst_ReaderFailures : public QObject {
   Q_OBJECT
  private slots:
   void runTimeTexts_data();
@@ -67,7 +67,7 @@ class ReaderFailuresTest : public QObject {
 
 // The run-time's table, the two file-access texts among it that were once two
 // definitions of one name, and the errors built from it.
-void ReaderFailuresTest::runTimeTexts_data() {
+void tst_ReaderFailures::runTimeTexts_data() {
   QTest::addColumn<int>("error");
   QTest::addColumn<int>("number");
   QTest::addColumn<QString>("text");
@@ -81,7 +81,7 @@ void ReaderFailuresTest::runTimeTexts_data() {
   QTest::newRow("invalid picture") << int(RunError::InvalidPicture) << 481 << "ピクチャが不正です。";
 }
 
-void ReaderFailuresTest::runTimeTexts() {
+void tst_ReaderFailures::runTimeTexts() {
   QFETCH(int, error);
   QFETCH(int, number);
   QFETCH(QString, text);
@@ -94,7 +94,7 @@ void ReaderFailuresTest::runTimeTexts() {
   QCOMPARE(kMsgError, QStringLiteral("エラーが発生しました"));
 }
 
-void ReaderFailuresTest::unreadableFiles_data() {
+void tst_ReaderFailures::unreadableFiles_data() {
   QTest::addColumn<QString>("reader");
   QTest::addColumn<QString>("file");
   QTest::addColumn<QString>("kind");  // "long", "fifo" or "limit"
@@ -128,7 +128,7 @@ void ReaderFailuresTest::unreadableFiles_data() {
   QTest::newRow("catalog at the limit") << "catalog" << catalog << "limit" << 1 << QStringList{} << none;
 }
 
-void ReaderFailuresTest::unreadableFiles() {
+void tst_ReaderFailures::unreadableFiles() {
   QFETCH(QString, reader);
   QFETCH(QString, file);
   QFETCH(QString, kind);
@@ -158,5 +158,5 @@ void ReaderFailuresTest::unreadableFiles() {
   QCOMPARE(out.reason, reason);
 }
 
-QTEST_GUILESS_MAIN(ReaderFailuresTest)
+QTEST_GUILESS_MAIN(tst_ReaderFailures)
 #include "tst_ReaderFailures.moc"

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the archive fixtures of tests/platform/test_archive.cpp.
+"""Makes the archive fixtures of tests/platform/tst_Archive.cpp.
 
 Run from anywhere: python3 tests/data/archive/make_fixtures.py
 Needs jlha-utils (`lha`). Outputs, next to this script:

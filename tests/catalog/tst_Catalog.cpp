@@ -33,7 +33,7 @@ QString Crlf(const QStringList& lines) { return lines.join(QStringLiteral("\r\n"
 
 }  // namespace
 
-class CatalogTest : public QObject {
+class tst_Catalog : public QObject {
   Q_OBJECT
 
  private slots:
@@ -260,5 +260,5 @@ class CatalogTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(CatalogTest)
-#include "CatalogTest.moc"
+QTEST_GUILESS_MAIN(tst_Catalog)
+#include "tst_Catalog.moc"

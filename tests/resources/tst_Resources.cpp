@@ -48,7 +48,7 @@ struct Group {
 
 }  // namespace
 
-class TestResources : public QObject {
+class tst_Resources : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() { SubstituteJapaneseFonts(); }
@@ -252,5 +252,5 @@ class TestResources : public QObject {
   }
 };
 
-QTEST_MAIN(TestResources)
-#include "test_resources.moc"
+QTEST_MAIN(tst_Resources)
+#include "tst_Resources.moc"

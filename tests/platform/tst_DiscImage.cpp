@@ -88,7 +88,7 @@ QString Answer(DiscFileSystem& files, const Query& q) {
 
 }  // namespace
 
-class DiscImageTest : public QObject {
+class tst_DiscImage : public QObject {
   Q_OBJECT
 
  private slots:
@@ -121,7 +121,7 @@ class DiscImageTest : public QObject {
   std::string big_;
 };
 
-void DiscImageTest::initTestCase() {
+void tst_DiscImage::initTestCase() {
   scratch_ = std::make_unique<QTemporaryDir>();
   QVERIFY(scratch_->isValid());
   root_ = fs::path(scratch_->path().toStdString());
@@ -166,13 +166,13 @@ void DiscImageTest::initTestCase() {
   images_["raw-bin"] = root_ / "raw.bin";
 }
 
-void DiscImageTest::sameAnswersAsTheFolder_data() {
+void tst_DiscImage::sameAnswersAsTheFolder_data() {
   QTest::addColumn<QString>("kind");
   for (const char* kind : {"rock-joliet", "joliet", "rock", "plain", "bin-cue", "raw-bin"})
     QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
-void DiscImageTest::sameAnswersAsTheFolder() {
+void tst_DiscImage::sameAnswersAsTheFolder() {
   QFETCH(QString, kind);
   const bool plain = kind == QStringLiteral("plain");
   const QList<Query> queries = {
@@ -247,7 +247,7 @@ void DiscImageTest::sameAnswersAsTheFolder() {
   QCOMPARE(image.ReadFile(u"Q:\\big\\BIG.lzh"_qs, kMaxPictureFileBytes), QByteArray::fromStdString(big_));
 }
 
-void DiscImageTest::namesOfEachKind_data() {
+void tst_DiscImage::namesOfEachKind_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("sjisFolder");  // what Dir finds in Mixed\SJIS
   QTest::addColumn<QString>("longName");    // Mixed\Long Name.txt as stored
@@ -258,7 +258,7 @@ void DiscImageTest::namesOfEachKind_data() {
   QTest::newRow("plain, upper-case 8.3 without versions") << "plain" << "_E_X_G.TXT" << "LONG_NAM.TXT";
 }
 
-void DiscImageTest::namesOfEachKind() {
+void tst_DiscImage::namesOfEachKind() {
   QFETCH(QString, kind);
   QFETCH(QString, sjisFolder);
   QFETCH(QString, longName);
@@ -270,7 +270,7 @@ void DiscImageTest::namesOfEachKind() {
   QCOMPARE(files.Dir(u"Q:\\NOEXT"_qs, kDirNormal).toUpper(), u"NOEXT"_qs);
 }
 
-void DiscImageTest::readOnly() {
+void tst_DiscImage::readOnly() {
   DiscFileSystem files = FilesOn(Image("rock-joliet"));
   const QString desk = QStringLiteral("Z:") + QString::fromStdString((root_ / "Desktop").string()).replace('/', '\\');
   fs::create_directories(root_ / "Desktop");
@@ -291,7 +291,7 @@ void DiscImageTest::readOnly() {
   QCOMPARE(files.ReadFile(u"top.bmp"_qs, kMaxPictureFileBytes), QByteArray("top"));
 }
 
-void DiscImageTest::copiesOut() {
+void tst_DiscImage::copiesOut() {
   const fs::path cache = root_ / "copies";
   DiscFileSystem files = FilesOn(Image("rock"), cache);
   QVERIFY(!fs::exists(cache));  // nothing is copied before it is asked for
@@ -334,7 +334,7 @@ void DiscImageTest::copiesOut() {
     QVERIFY2(e.path().filename().string().find(".part-") == std::string::npos, e.path().c_str());
 }
 
-void DiscImageTest::cacheIsBounded() {
+void tst_DiscImage::cacheIsBounded() {
   const fs::path cache = root_ / "bounded";
   // Copies of two older images, one (sparse) above the limit by itself, and
   // a folder that is not an image's.
@@ -358,7 +358,7 @@ void DiscImageTest::cacheIsBounded() {
   QVERIFY(fs::exists(other / "keep.txt"));
 }
 
-void DiscImageTest::notAnImage() {
+void tst_DiscImage::notAnImage() {
   Write(root_ / "text.iso", std::string(100000, 'x'));
   QVERIFY(DiscImage::Open(root_ / "text.iso", root_ / "cache") == nullptr);
   QVERIFY(DiscImage::Open(root_ / "missing.iso", root_ / "cache") == nullptr);
@@ -367,7 +367,7 @@ void DiscImageTest::notAnImage() {
   QVERIFY(DiscImage::Open(root_ / "bad.cue", root_ / "cache") == nullptr);
 }
 
-void DiscImageTest::damagedImage() {
+void tst_DiscImage::damagedImage() {
   // An image cut short: what lies beyond the cut cannot be read, the rest can.
   const std::string whole = ReadAll(Image("rock"));
   const fs::path cut = root_ / "cut.iso";
@@ -407,5 +407,5 @@ void DiscImageTest::damagedImage() {
   QCOMPARE(copied, std::uint64_t(0));
 }
 
-QTEST_APPLESS_MAIN(DiscImageTest)
-#include "DiscImageTest.moc"
+QTEST_APPLESS_MAIN(tst_DiscImage)
+#include "tst_DiscImage.moc"

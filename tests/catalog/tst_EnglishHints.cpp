@@ -10,7 +10,7 @@
 using namespace korimax;
 using namespace korimax::test;
 
-class TestEnglishHints : public QObject {
+class tst_EnglishHints : public QObject {
   Q_OBJECT
 
  private slots:
@@ -64,5 +64,5 @@ class TestEnglishHints : public QObject {
   }
 };
 
-QTEST_MAIN(TestEnglishHints)
-#include "EnglishHintsTest.moc"
+QTEST_MAIN(tst_EnglishHints)
+#include "tst_EnglishHints.moc"

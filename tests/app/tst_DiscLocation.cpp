@@ -10,7 +10,7 @@
 
 using namespace korimax;
 
-class TestDiscLocation : public QObject {
+class tst_DiscLocation : public QObject {
   Q_OBJECT
 
   QTemporaryDir scratch_;
@@ -194,5 +194,5 @@ class TestDiscLocation : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestDiscLocation)
-#include "DiscLocationTest.moc"
+QTEST_GUILESS_MAIN(tst_DiscLocation)
+#include "tst_DiscLocation.moc"

@@ -11,7 +11,7 @@
 using namespace korimax;
 using namespace korimax::test;
 
-class HoverTest : public QObject {
+class tst_HoverButtons : public QObject {
   Q_OBJECT
  private slots:
   void borderCountsAsOutside_data();
@@ -27,7 +27,7 @@ class HoverTest : public QObject {
   void timerIsHalfASecondAndRunsFromLoad();
 };
 
-void HoverTest::borderCountsAsOutside_data() {
+void tst_HoverButtons::borderCountsAsOutside_data() {
   QTest::addColumn<QPoint>("at");
   QTest::addColumn<bool>("lit");
   // Button 0 of the main menu is 192 x 42.
@@ -40,7 +40,7 @@ void HoverTest::borderCountsAsOutside_data() {
   QTest::newRow("beyond the left edge") << QPoint(-3, 20) << false;
 }
 
-void HoverTest::borderCountsAsOutside() {
+void tst_HoverButtons::borderCountsAsOutside() {
   QFETCH(QPoint, at);
   QFETCH(bool, lit);
   MenuFixture f;
@@ -58,7 +58,7 @@ void HoverTest::borderCountsAsOutside() {
   QCOMPARE(f.capture().Holder(), lit ? button : nullptr);
 }
 
-void HoverTest::litButtonReloadsOnlyOnChange() {
+void tst_HoverButtons::litButtonReloadsOnlyOnChange() {
   MenuFixture f;
   frmMAIN& main = f.ShowMain();
   ImageButton* button = main.imgBUTTON(3);
@@ -75,7 +75,7 @@ void HoverTest::litButtonReloadsOnlyOnChange() {
   QCOMPARE(main.ShownPicture()[3], 13);
 }
 
-void HoverTest::atMostOneLitAcrossSeveral() {
+void tst_HoverButtons::atMostOneLitAcrossSeveral() {
   MenuFixture f;
   frmMAIN& main = f.ShowMain();
   // Across the whole top row and down the left column, in steps of 7 pixels.
@@ -95,7 +95,7 @@ void HoverTest::atMostOneLitAcrossSeveral() {
   QCOMPARE(main.ShownPicture()[17], 127);
 }
 
-void HoverTest::neighbourTakesOverOnSecondMove() {
+void tst_HoverButtons::neighbourTakesOverOnSecondMove() {
   MenuFixture f;
   f.ShowMain();
   TestWindow& w = f.Child(FormKind::SoftTrial);
@@ -116,7 +116,7 @@ void HoverTest::neighbourTakesOverOnSecondMove() {
   QCOMPARE(f.capture().Holder(), w.buttons.imgBUTTON(2));
 }
 
-void HoverTest::moveOverAnotherControlReachesTheHolder() {
+void tst_HoverButtons::moveOverAnotherControlReachesTheHolder() {
   MenuFixture f;
   f.ShowMain();
   TestWindow& w = f.Child(FormKind::Hanyou);
@@ -135,13 +135,13 @@ void HoverTest::moveOverAnotherControlReachesTheHolder() {
   QCOMPARE(f.capture().Holder(), nullptr);
 }
 
-void HoverTest::leavingTheProgramsWindowsTurnsItBack_data() {
+void tst_HoverButtons::leavingTheProgramsWindowsTurnsItBack_data() {
   QTest::addColumn<bool>("leaveWindow");
   QTest::newRow("leave of the window") << true;
   QTest::newRow("leave of the button alone, no move follows") << false;
 }
 
-void HoverTest::leavingTheProgramsWindowsTurnsItBack() {
+void tst_HoverButtons::leavingTheProgramsWindowsTurnsItBack() {
   QFETCH(bool, leaveWindow);
   MenuFixture f;
   frmMAIN& main = f.ShowMain();
@@ -158,7 +158,7 @@ void HoverTest::leavingTheProgramsWindowsTurnsItBack() {
   QCOMPARE(f.capture().Holder(), nullptr);
 }
 
-void HoverTest::timerResetsOneButtonPerTick_data() {
+void tst_HoverButtons::timerResetsOneButtonPerTick_data() {
   QTest::addColumn<QString>("foreground");
   QTest::addColumn<bool>("resets");
   QTest::newRow("the caption") << kCaption << false;
@@ -168,7 +168,7 @@ void HoverTest::timerResetsOneButtonPerTick_data() {
   QTest::newRow("no window in front") << QString() << true;
 }
 
-void HoverTest::timerResetsOneButtonPerTick() {
+void tst_HoverButtons::timerResetsOneButtonPerTick() {
   QFETCH(QString, foreground);
   QFETCH(bool, resets);
   MenuFixture f;
@@ -195,7 +195,7 @@ void HoverTest::timerResetsOneButtonPerTick() {
   QCOMPARE(f.capture().Holder(), resets ? nullptr : main.imgBUTTON(9));
 }
 
-void HoverTest::timerIsHalfASecondAndRunsFromLoad() {
+void tst_HoverButtons::timerIsHalfASecondAndRunsFromLoad() {
   MenuFixture f;
   frmMAIN& main = f.Main();
   QVERIFY(main.myTimer().isActive());
@@ -208,5 +208,5 @@ void HoverTest::timerIsHalfASecondAndRunsFromLoad() {
   QTRY_COMPARE_WITH_TIMEOUT(main.ShownPicture()[1], 11, 3000);
 }
 
-QTEST_MAIN(HoverTest)
-#include "test_hover.moc"
+QTEST_MAIN(tst_HoverButtons)
+#include "tst_HoverButtons.moc"

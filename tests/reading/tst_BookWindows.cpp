@@ -74,7 +74,7 @@ const QString kIndex2 = QStringLiteral(
 
 }  // namespace
 
-class BookWindowsTest : public QObject {
+class tst_BookWindows : public QObject {
   Q_OBJECT
  private slots:
   void bookMenuLoadsOverTheMainMenu();
@@ -98,7 +98,7 @@ class BookWindowsTest : public QObject {
   void unreadableIndexEndsTheProgram();
 };
 
-void BookWindowsTest::bookMenuLoadsOverTheMainMenu() {
+void tst_BookWindows::bookMenuLoadsOverTheMainMenu() {
   Fixture f;
   Form& main = f.registry.Get(FormKind::Main);
   frmBOOK& book = f.OpenBook();
@@ -113,7 +113,7 @@ void BookWindowsTest::bookMenuLoadsOverTheMainMenu() {
   QCOMPARE(book.imgBUTTON(6)->geometry(), QRect(494, 437, 100, 30));
 }
 
-void BookWindowsTest::backToTheMainMenu() {
+void tst_BookWindows::backToTheMainMenu() {
   Fixture f;
   auto& main = static_cast<StubMain&>(f.registry.Get(FormKind::Main));
   frmBOOK& book = f.OpenBook();
@@ -131,12 +131,12 @@ void BookWindowsTest::backToTheMainMenu() {
   QTest::qWait(1100);  // two ticks of a 500 ms timer
 }
 
-void BookWindowsTest::writerButtonsChooseTheWriter_data() {
+void tst_BookWindows::writerButtonsChooseTheWriter_data() {
   QTest::addColumn<int>("writer");
   for (int w = 1; w <= 5; ++w) QTest::addRow("writer %d", w) << w;
 }
 
-void BookWindowsTest::writerButtonsChooseTheWriter() {
+void tst_BookWindows::writerButtonsChooseTheWriter() {
   QFETCH(int, writer);
   Fixture f;
   for (int w = 1; w <= 5; ++w)
@@ -154,7 +154,7 @@ void BookWindowsTest::writerButtonsChooseTheWriter() {
   QCOMPARE(list.lstTITLE->item(0)->text(), QStringLiteral("Book %1").arg(writer));
 }
 
-void BookWindowsTest::readFirstShowsTheReadme() {
+void tst_BookWindows::readFirstShowsTheReadme() {
   Fixture f;
   f.recording.WriteDiscText(QStringLiteral("BOOK\\README.txt"),
                             QStringLiteral("ブラウザについて\r\n\r\n  インストール方法\r最後の行"));
@@ -171,7 +171,7 @@ void BookWindowsTest::readFirstShowsTheReadme() {
   QCOMPARE(setup.cmdSETUP->geometry(), QRect(203, 437, 254, 30));
 }
 
-void BookWindowsTest::readmeMissingLeavesTheTextEmpty() {
+void tst_BookWindows::readmeMissingLeavesTheTextEmpty() {
   Fixture f;
   f.OpenBook().imgBUTTON_Click(0);
   auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::BookSetup));
@@ -179,7 +179,7 @@ void BookWindowsTest::readmeMissingLeavesTheTextEmpty() {
   QVERIFY(f.recording.desktop.messages.isEmpty());
 }
 
-void BookWindowsTest::setupBackGivesAFreshBookMenuInPlace() {
+void tst_BookWindows::setupBackGivesAFreshBookMenuInPlace() {
   Fixture f;
   frmBOOK& first = f.OpenBook();
   first.buttons().imgBUTTON_MouseMove(3, 10, 10);  // light a button
@@ -199,7 +199,7 @@ void BookWindowsTest::setupBackGivesAFreshBookMenuInPlace() {
   }
 }
 
-void BookWindowsTest::setupButtonOpensTheBrowserSetup() {
+void tst_BookWindows::setupButtonOpensTheBrowserSetup() {
   Fixture f;
   f.recording.WriteDiscFile(QStringLiteral("BOOK\\bbj_17.EXE"), "MZ");
   f.OpenBook().imgBUTTON_Click(0);
@@ -213,7 +213,7 @@ void BookWindowsTest::setupButtonOpensTheBrowserSetup() {
   QVERIFY(!setup.IsBusy());
 }
 
-void BookWindowsTest::setupButtonIsGuardedOnlyWhileOpening() {
+void tst_BookWindows::setupButtonIsGuardedOnlyWhileOpening() {
   Fixture f;
   f.OpenBook().imgBUTTON_Click(0);
   auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::BookSetup));
@@ -232,7 +232,7 @@ void BookWindowsTest::setupButtonIsGuardedOnlyWhileOpening() {
   QCOMPARE(f.recording.shell.opens.size(), 2);
 }
 
-void BookWindowsTest::titleListShowsNameShadowDescriptionTitles() {
+void tst_BookWindows::titleListShowsNameShadowDescriptionTitles() {
   Fixture f;
   f.WriteWriter(2, kIndex2);
   f.recording.WriteDiscText(QStringLiteral("BOOK\\AUTHOR02\\AUTHOR02.txt"),
@@ -271,7 +271,7 @@ void BookWindowsTest::titleListShowsNameShadowDescriptionTitles() {
   QCOMPARE(list.imgBUTTON(0)->picture(), 806);
 }
 
-void BookWindowsTest::openingATitle_data() {
+void tst_BookWindows::openingATitle_data() {
   QTest::addColumn<int>("row");
   QTest::addColumn<bool>("byEnter");
   QTest::addColumn<QString>("target");
@@ -282,7 +282,7 @@ void BookWindowsTest::openingATitle_data() {
   QTest::newRow("Enter on a title with blanks") << 2 << true << "Q:\\BOOK\\AUTHOR02\\Letters.ebk";
 }
 
-void BookWindowsTest::openingATitle() {
+void tst_BookWindows::openingATitle() {
   QFETCH(int, row);
   QFETCH(bool, byEnter);
   Fixture f;
@@ -303,7 +303,7 @@ void BookWindowsTest::openingATitle() {
   QVERIFY(!list.IsBusy());
 }
 
-void BookWindowsTest::openingWithNoTitleSelectedDoesNothing() {
+void tst_BookWindows::openingWithNoTitleSelectedDoesNothing() {
   Fixture f;
   f.WriteWriter(1, QStringLiteral("W\r\n1\r\nOnly~\r\n"));
   frmBOOK_MAIN& list = f.OpenWriter(1);
@@ -323,7 +323,7 @@ void BookWindowsTest::openingWithNoTitleSelectedDoesNothing() {
   QVERIFY(list.isVisible());
 }
 
-void BookWindowsTest::aFileNameStaysOnTheDisc() {
+void tst_BookWindows::aFileNameStaysOnTheDisc() {
   Fixture f;
   f.WriteWriter(1, QStringLiteral("W\r\n1\r\nOut~..\\..\\..\\..\\home\\Desktop\\x.ebk\r\n"));
   frmBOOK_MAIN& list = f.OpenWriter(1);
@@ -335,7 +335,7 @@ void BookWindowsTest::aFileNameStaysOnTheDisc() {
   QVERIFY2(host.startsWith(disc + QLatin1Char('/')), qPrintable(host));
 }
 
-void BookWindowsTest::openingIsGuardedWhileOpening() {
+void tst_BookWindows::openingIsGuardedWhileOpening() {
   Fixture f;
   f.WriteWriter(2, kIndex2);
   frmBOOK_MAIN& list = f.OpenWriter(2);
@@ -355,7 +355,7 @@ void BookWindowsTest::openingIsGuardedWhileOpening() {
   QCOMPARE(f.recording.shell.opens.size(), 2);
 }
 
-void BookWindowsTest::selectingATitleChangesNothingElse() {
+void tst_BookWindows::selectingATitleChangesNothingElse() {
   Fixture f;
   f.WriteWriter(2, kIndex2);
   f.recording.WriteDiscText(QStringLiteral("BOOK\\AUTHOR02\\AUTHOR02.txt"), QStringLiteral("説明"));
@@ -369,7 +369,7 @@ void BookWindowsTest::selectingATitleChangesNothingElse() {
   QVERIFY(f.recording.shell.opens.isEmpty());
 }
 
-void BookWindowsTest::titleListBackRereadsTheIndex() {
+void tst_BookWindows::titleListBackRereadsTheIndex() {
   Fixture f;
   f.WriteWriter(3, QStringLiteral("W\r\n1\r\nOld~\r\n"));
   frmBOOK_MAIN& list = f.OpenWriter(3);
@@ -387,7 +387,7 @@ void BookWindowsTest::titleListBackRereadsTheIndex() {
   QCOMPARE(again.lstTITLE->item(0)->text(), QStringLiteral("New"));
 }
 
-void BookWindowsTest::unreadableIndexEndsTheProgram_data() {
+void tst_BookWindows::unreadableIndexEndsTheProgram_data() {
   QTest::addColumn<QString>("index");  // empty: no index file
   QTest::addColumn<QString>("firstMessage");
   QTest::newRow("index missing") << QString() << "設定ファイルが見つかりません";
@@ -396,7 +396,7 @@ void BookWindowsTest::unreadableIndexEndsTheProgram_data() {
                                          << "作品の行が足りません（4 件のうち 3 件）";
 }
 
-void BookWindowsTest::unreadableIndexEndsTheProgram() {
+void tst_BookWindows::unreadableIndexEndsTheProgram() {
   QFETCH(QString, index);
   Fixture f;
   if (!index.isEmpty()) f.WriteWriter(4, index);
@@ -410,5 +410,5 @@ void BookWindowsTest::unreadableIndexEndsTheProgram() {
   QCOMPARE(f.recording.desktop.messages[1].title, QString());
 }
 
-QTEST_MAIN(BookWindowsTest)
-#include "tst_book_windows.moc"
+QTEST_MAIN(tst_BookWindows)
+#include "tst_BookWindows.moc"

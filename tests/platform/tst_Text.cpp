@@ -5,7 +5,7 @@
 
 using namespace korimax;
 
-class TextTest : public QObject {
+class tst_Text : public QObject {
   Q_OBJECT
 
  private slots:
@@ -17,7 +17,7 @@ class TextTest : public QObject {
   void lines();
 };
 
-void TextTest::decode_data() {
+void tst_Text::decode_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("text");
 
@@ -47,13 +47,13 @@ void TextTest::decode_data() {
   QTest::newRow("empty") << QByteArray() << QString();
 }
 
-void TextTest::decode() {
+void tst_Text::decode() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, text);
   QCOMPARE(DecodeCp932(bytes), text);
 }
 
-void TextTest::encode_data() {
+void tst_Text::encode_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QByteArray>("bytes");
 
@@ -68,13 +68,13 @@ void TextTest::encode_data() {
                                                    << QByteArray("\x80\xA0\xFF");
 }
 
-void TextTest::encode() {
+void tst_Text::encode() {
   QFETCH(QString, text);
   QFETCH(QByteArray, bytes);
   QCOMPARE(EncodeCp932(text), bytes);
 }
 
-void TextTest::lines_data() {
+void tst_Text::lines_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QStringList>("lines");
 
@@ -88,7 +88,7 @@ void TextTest::lines_data() {
   QTest::newRow("LF CR is LF in a line, then an end") << u"a\n\rb"_qs << QStringList{"a\n", "b"};
 }
 
-void TextTest::lines() {
+void tst_Text::lines() {
   QFETCH(QString, text);
   QFETCH(QStringList, lines);
   LineReader reader(text);
@@ -101,5 +101,5 @@ void TextTest::lines() {
   QCOMPARE(reader.ReadLine(), QString());
 }
 
-QTEST_APPLESS_MAIN(TextTest)
-#include "TextTest.moc"
+QTEST_APPLESS_MAIN(tst_Text)
+#include "tst_Text.moc"

@@ -40,7 +40,7 @@ void ReadCatalog(const QString& folder, Catalog& c) {
 }
 }  // namespace
 
-class SampleDiscTest : public QObject {
+class tst_DiscSources : public QObject {
   Q_OBJECT
 
  private slots:
@@ -97,5 +97,5 @@ class SampleDiscTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(SampleDiscTest)
-#include "SampleDiscTest.moc"
+QTEST_GUILESS_MAIN(tst_DiscSources)
+#include "tst_DiscSources.moc"

@@ -27,7 +27,7 @@ QString OnZ(const fs::path& host) {
 
 }  // namespace
 
-class DiscFileSystemTest : public QObject {
+class tst_DiscFileSystem : public QObject {
   Q_OBJECT
 
  private slots:
@@ -53,7 +53,7 @@ class DiscFileSystemTest : public QObject {
   fs::path root_, disc_, desktop_;
 };
 
-void DiscFileSystemTest::initTestCase() {
+void tst_DiscFileSystem::initTestCase() {
   scratch_ = std::make_unique<QTemporaryDir>();
   QVERIFY(scratch_->isValid());
   root_ = fs::path(scratch_->path().toStdString());
@@ -74,11 +74,11 @@ void DiscFileSystemTest::initTestCase() {
   fs::create_directories(desktop_);
 }
 
-void DiscFileSystemTest::cleanupTestCase() {
+void tst_DiscFileSystem::cleanupTestCase() {
   fs::permissions(disc_ / "ro.txt", fs::perms::owner_write, fs::perm_options::add);
 }
 
-void DiscFileSystemTest::folders() {
+void tst_DiscFileSystem::folders() {
   DiscFileSystem files = Files();
   QCOMPARE(files.ProgramFolder(), u"Q:\\"_qs);
   QCOMPARE(files.DesktopDirectory(), OnZ(desktop_));
@@ -97,7 +97,7 @@ void DiscFileSystemTest::folders() {
   QVERIFY(!fs::exists(disc_ / "デスクトップ"));
 }
 
-void DiscFileSystemTest::resolve_data() {
+void tst_DiscFileSystem::resolve_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QByteArray>("host");  // relative to the scratch folder; "-" for no mapping
 
@@ -133,7 +133,7 @@ void DiscFileSystemTest::resolve_data() {
                                                    << QByteArray("disc/ICON");
 }
 
-void DiscFileSystemTest::resolve() {
+void tst_DiscFileSystem::resolve() {
   QFETCH(QString, path);
   QFETCH(QByteArray, host);
   const DiscFileSystem files = Files();
@@ -150,7 +150,7 @@ void DiscFileSystemTest::resolve() {
   QCOMPARE(files.HostPath(path), resolved);
 }
 
-void DiscFileSystemTest::dir_data() {
+void tst_DiscFileSystem::dir_data() {
   QTest::addColumn<QString>("pattern");
   QTest::addColumn<int>("attributes");
   QTest::addColumn<QString>("found");
@@ -193,14 +193,14 @@ void DiscFileSystemTest::dir_data() {
   QTest::newRow("unmapped drive") << u"C:\\*"_qs << int(kDirFolders) << QString();
 }
 
-void DiscFileSystemTest::dir() {
+void tst_DiscFileSystem::dir() {
   QFETCH(QString, pattern);
   QFETCH(int, attributes);
   QFETCH(QString, found);
   QCOMPARE(Files().Dir(pattern, attributes), found);
 }
 
-void DiscFileSystemTest::currentFolderPerDrive() {
+void tst_DiscFileSystem::currentFolderPerDrive() {
   DiscFileSystem files = Files();
   QCOMPARE(files.CurrentDrive(), QLatin1Char('Q'));
   QCOMPARE(files.CurrentFolder(), u"Q:\\"_qs);
@@ -233,7 +233,7 @@ void DiscFileSystemTest::currentFolderPerDrive() {
   QCOMPARE(files.CurrentFolder(), u"Q:\\"_qs);
 }
 
-void DiscFileSystemTest::relativeNames() {
+void tst_DiscFileSystem::relativeNames() {
   DiscFileSystem files = Files();
   QVERIFY(files.ChangeFolder(u"Q:\\WALL"_qs));
   QVERIFY(files.ChangeFolder(OnZ(desktop_)));
@@ -246,7 +246,7 @@ void DiscFileSystemTest::relativeNames() {
   QCOMPARE(files.Dir(u"Q:..\\menu\\top.bmp"_qs, kDirNormal), u"TOP.bmp"_qs);
 }
 
-void DiscFileSystemTest::makeFolder() {
+void tst_DiscFileSystem::makeFolder() {
   DiscFileSystem files = Files();
   QVERIFY(files.ChangeDrive(u"Z"_qs));
   QVERIFY(files.ChangeFolder(OnZ(desktop_)));
@@ -272,7 +272,7 @@ void DiscFileSystemTest::makeFolder() {
   QVERIFY(fs::is_directory(desktop_ / "KORIMX" / "デスクトップ"));
 }
 
-void DiscFileSystemTest::copyReadAndLength() {
+void tst_DiscFileSystem::copyReadAndLength() {
   DiscFileSystem files = Files();
   QCOMPARE(files.ReadFile(u"Q:\\README.TXT"_qs, kMaxTextFileBytes), QByteArray("read\r\nme\n"));
   QCOMPARE(files.FileLength(u"Q:\\readme.txt"_qs), 9);
@@ -297,7 +297,7 @@ void DiscFileSystemTest::copyReadAndLength() {
   QVERIFY(!files.CopyFile(u"Q:\\Readme.txt"_qs, desk + u"\\a/b"_qs));
 }
 
-void DiscFileSystemTest::readsOnlyRegularFilesWithinTheLimit_data() {
+void tst_DiscFileSystem::readsOnlyRegularFilesWithinTheLimit_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<qint64>("length");
   QTest::addColumn<qint64>("limit");
@@ -310,7 +310,7 @@ void DiscFileSystemTest::readsOnlyRegularFilesWithinTheLimit_data() {
   QTest::newRow("empty") << "sparse" << qint64(0) << qint64(kMaxTextFileBytes) << true;
 }
 
-void DiscFileSystemTest::readsOnlyRegularFilesWithinTheLimit() {
+void tst_DiscFileSystem::readsOnlyRegularFilesWithinTheLimit() {
   QFETCH(QString, kind);
   QFETCH(qint64, length);
   QFETCH(qint64, limit);
@@ -337,7 +337,7 @@ void DiscFileSystemTest::readsOnlyRegularFilesWithinTheLimit() {
 
 // A folder looked up once is not taken on trust: removed, replaced by
 // another spelling or given new files, it resolves as a fresh walk would.
-void DiscFileSystemTest::resolveFollowsChangedFolders() {
+void tst_DiscFileSystem::resolveFollowsChangedFolders() {
   const DiscFileSystem files = Files();
   const auto rel = [&](const fs::path& p) { return QByteArray::fromStdString(p.lexically_relative(root_).string()); };
   Write(disc_ / "PICS" / "S01" / "a.jpg", "a");
@@ -356,5 +356,5 @@ void DiscFileSystemTest::resolveFollowsChangedFolders() {
   QCOMPARE(files.FileLength(u"Q:\\pics\\s01\\a.jpg"_qs), -1);
 }
 
-QTEST_APPLESS_MAIN(DiscFileSystemTest)
-#include "DiscFileSystemTest.moc"
+QTEST_APPLESS_MAIN(tst_DiscFileSystem)
+#include "tst_DiscFileSystem.moc"

@@ -11,7 +11,7 @@
 
 using namespace korimax;
 
-class TestEnglish : public QObject {
+class tst_English : public QObject {
   Q_OBJECT
 
  private slots:
@@ -158,5 +158,5 @@ class TestEnglish : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestEnglish)
-#include "EnglishTest.moc"
+QTEST_GUILESS_MAIN(tst_English)
+#include "tst_English.moc"

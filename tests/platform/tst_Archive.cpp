@@ -203,7 +203,7 @@ struct Scratch {
 
 }  // namespace
 
-class TestArchive : public QObject {
+class tst_Archive : public QObject {
   Q_OBJECT
 
  private slots:
@@ -858,5 +858,5 @@ class TestArchive : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestArchive)
-#include "test_archive.moc"
+QTEST_GUILESS_MAIN(tst_Archive)
+#include "tst_Archive.moc"

@@ -9,7 +9,7 @@ using Action = Arguments::Action;
 
 Q_DECLARE_METATYPE(Arguments::Action)
 
-class TestArguments : public QObject {
+class tst_Arguments : public QObject {
   Q_OBJECT
 
  private slots:
@@ -67,5 +67,5 @@ class TestArguments : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestArguments)
-#include "ArgumentsTest.moc"
+QTEST_GUILESS_MAIN(tst_Arguments)
+#include "tst_Arguments.moc"

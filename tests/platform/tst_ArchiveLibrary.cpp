@@ -35,7 +35,7 @@ struct Scratch {
 
 }  // namespace
 
-class ArchiveLibraryTest : public QObject {
+class tst_ArchiveLibrary : public QObject {
   Q_OBJECT
 
  private slots:
@@ -160,5 +160,5 @@ class ArchiveLibraryTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ArchiveLibraryTest)
-#include "ArchiveLibraryTest.moc"
+QTEST_GUILESS_MAIN(tst_ArchiveLibrary)
+#include "tst_ArchiveLibrary.moc"

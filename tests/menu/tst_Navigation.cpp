@@ -16,7 +16,7 @@
 using namespace korimax;
 using namespace korimax::test;
 
-class NavigationTest : public QObject {
+class tst_Navigation : public QObject {
   Q_OBJECT
  private slots:
   void childTakesTheOpenersRectangle();
@@ -31,7 +31,7 @@ class NavigationTest : public QObject {
   void keyPreviewSeesKeysOfEveryControlFirst();  // and the activation event
 };
 
-void NavigationTest::childTakesTheOpenersRectangle() {
+void tst_Navigation::childTakesTheOpenersRectangle() {
   MenuFixture f;
   frmMAIN& main = f.ShowMain();
   main.Move(1500, 2250);  // 100, 150 pixels
@@ -46,7 +46,7 @@ void NavigationTest::childTakesTheOpenersRectangle() {
   for (int i = 0; i < 4; ++i) QCOMPARE(child.buttons.ShownPicture[i], -1);
 }
 
-void NavigationTest::theFrameIsCountedOnceKnown() {
+void tst_Navigation::theFrameIsCountedOnceKnown() {
   // The offscreen platform frames its windows as a window manager would,
   // and tells the frame only once a window is shown.
   MenuFixture f;
@@ -75,7 +75,7 @@ void NavigationTest::theFrameIsCountedOnceKnown() {
   QCOMPARE(main.geometry().topLeft(), QPoint(200 + m.left(), 100 + m.top()));
 }
 
-void NavigationTest::aManagerThatPlacesOnlyNewWindows() {
+void tst_Navigation::aManagerThatPlacesOnlyNewWindows() {
   // As weston's X window manager does: a new native window's client area
   // lands 6,27 off the position asked for; after that the manager neither
   // moves it when asked nor tells the toolkit where it is.
@@ -115,7 +115,7 @@ void NavigationTest::aManagerThatPlacesOnlyNewWindows() {
   }
 }
 
-void NavigationTest::backToAMovedPosition_data() {
+void tst_Navigation::backToAMovedPosition_data() {
   QTest::addColumn<int>("button");
   QTest::addColumn<bool>("menuUnloaded");
   QTest::addColumn<int>("kind");
@@ -124,7 +124,7 @@ void NavigationTest::backToAMovedPosition_data() {
   QTest::newRow("button 8, menu unloaded") << 8 << true << int(FormKind::Hanyou);
 }
 
-void NavigationTest::backToAMovedPosition() {
+void tst_Navigation::backToAMovedPosition() {
   QFETCH(int, button);
   QFETCH(bool, menuUnloaded);
   QFETCH(int, kind);
@@ -167,13 +167,13 @@ void NavigationTest::backToAMovedPosition() {
   QCOMPARE(f.rec.desktop.endCalls.size(), 0);
 }
 
-void NavigationTest::closeBoxEndsTheProgram_data() {
+void tst_Navigation::closeBoxEndsTheProgram_data() {
   QTest::addColumn<bool>("mainHidden");
   QTest::newRow("sub-window over the hidden menu") << true;
   QTest::newRow("sub-window two levels down, menu unloaded") << false;
 }
 
-void NavigationTest::closeBoxEndsTheProgram() {
+void tst_Navigation::closeBoxEndsTheProgram() {
   QFETCH(bool, mainHidden);
   MenuFixture f;
   frmMAIN& main = f.ShowMain();
@@ -195,7 +195,7 @@ void NavigationTest::closeBoxEndsTheProgram() {
   QCOMPARE(f.rec.desktop.endCalls, QList<int>{0});
 }
 
-void NavigationTest::referringToAnUnloadedWindowLoadsItHidden() {
+void tst_Navigation::referringToAnUnloadedWindowLoadsItHidden() {
   MenuFixture f;
   QVERIFY(!f.forms.IsLoaded(FormKind::Book));
   TestWindow& a = f.Child(FormKind::Book);  // loads the main menu too
@@ -210,7 +210,7 @@ void NavigationTest::referringToAnUnloadedWindowLoadsItHidden() {
   QCOMPARE(b.menuSelectionAtLoad, 5);  // a fresh load ran its start-up again
 }
 
-void NavigationTest::unloadInsideItsOwnHandlerIsSafe() {
+void tst_Navigation::unloadInsideItsOwnHandlerIsSafe() {
   MenuFixture f;
   f.ShowMain();
   TestWindow& w = f.Child(FormKind::SoftTrial);
@@ -258,7 +258,7 @@ class KeyWindow : public TestWindow {
 };
 }  // namespace
 
-void NavigationTest::keyPreviewSeesKeysOfEveryControlFirst() {
+void tst_Navigation::keyPreviewSeesKeysOfEveryControlFirst() {
   MenuFixture f;
   f.forms.Register(FormKind::Wall1, [](Context& c) { return new KeyWindow(c); });
   auto& w = static_cast<KeyWindow&>(f.forms.Get(FormKind::Wall1));
@@ -284,5 +284,5 @@ void NavigationTest::keyPreviewSeesKeysOfEveryControlFirst() {
   QCOMPARE(w.keys.last(), int('y'));
 }
 
-QTEST_MAIN(NavigationTest)
-#include "test_navigation.moc"
+QTEST_MAIN(tst_Navigation)
+#include "tst_Navigation.moc"

@@ -35,7 +35,7 @@ QByteArray IconBytes() {
 
 Q_DECLARE_METATYPE(After)
 
-class MainMenuTest : public QObject {
+class tst_frmMAIN : public QObject {
   Q_OBJECT
  private slots:
   void startUpCentresAndLoads_data();
@@ -58,13 +58,13 @@ class MainMenuTest : public QObject {
   void buttonsPaintAtTheScreensPixelRatio();
 };
 
-void MainMenuTest::startUpCentresAndLoads_data() {
+void tst_frmMAIN::startUpCentresAndLoads_data() {
   QTest::addColumn<QSize>("screen");
   QTest::newRow("1280 x 1024") << QSize(1280, 1024);
   QTest::newRow("1920 x 1080") << QSize(1920, 1080);
 }
 
-void MainMenuTest::startUpCentresAndLoads() {
+void tst_frmMAIN::startUpCentresAndLoads() {
   QFETCH(QSize, screen);
   MenuFixture f;
   f.rec.desktop.screen = screen;
@@ -90,7 +90,7 @@ void MainMenuTest::startUpCentresAndLoads() {
   QVERIFY(shot.pixelColor(24 + 96, 130 + 20) != QColor(Qt::darkBlue));  // button 0
 }
 
-void MainMenuTest::buttonsSitAtTheirPlacesWithTheirLabels() {
+void tst_frmMAIN::buttonsSitAtTheirPlacesWithTheirLabels() {
   MenuFixture f;
   frmMAIN& main = f.Main();
   const QList<QPair<QRect, QString>> table = {
@@ -128,7 +128,7 @@ void MainMenuTest::buttonsSitAtTheirPlacesWithTheirLabels() {
   }
 }
 
-void MainMenuTest::iconOnlyWhenTheFileIsThere() {
+void tst_frmMAIN::iconOnlyWhenTheFileIsThere() {
   if (!QImageWriter::supportedImageFormats().contains("ico")) QSKIP("no ICO writer");
   MenuFixture without;
   QVERIFY(without.Main().windowIcon().isNull());
@@ -138,7 +138,7 @@ void MainMenuTest::iconOnlyWhenTheFileIsThere() {
   QVERIFY(!with.Main().windowIcon().isNull());
 }
 
-void MainMenuTest::secondCopyEndsBeforeShowing() {
+void tst_frmMAIN::secondCopyEndsBeforeShowing() {
   MenuFixture f;
   f.rec.desktop.anotherCopy = true;
   bool ended = false;
@@ -155,14 +155,14 @@ void MainMenuTest::secondCopyEndsBeforeShowing() {
   for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!w->isVisible());
 }
 
-void MainMenuTest::missingBackgroundStopsStartUp() {
+void tst_frmMAIN::missingBackgroundStopsStartUp() {
   MenuFixture f;
   QFile::remove(QString::fromStdString((f.rec.discFolder() / "MENU" / "TOP.bmp").string()));
   QVERIFY_THROWS_EXCEPTION(RuntimeError, f.Main());
   QVERIFY(!f.forms.IsLoaded(FormKind::Main));
 }
 
-void MainMenuTest::dispatch_data() {
+void tst_frmMAIN::dispatch_data() {
   QTest::addColumn<int>("index");
   QTest::addColumn<int>("opens");        // window kind, -1 for none
   QTest::addColumn<QString>("document");  // disc-relative, empty for none
@@ -195,7 +195,7 @@ void MainMenuTest::dispatch_data() {
   QTest::newRow("20 BBplus") << 20 << none << QStringLiteral("BBplus\\BB_setup.exe") << 99 << After::Stays << false << false;
 }
 
-void MainMenuTest::dispatch() {
+void tst_frmMAIN::dispatch() {
   QFETCH(int, index);
   QFETCH(int, opens);
   QFETCH(QString, document);
@@ -241,14 +241,14 @@ void MainMenuTest::dispatch() {
   QVERIFY(!main.IsBusy());
 }
 
-void MainMenuTest::setupQuestion_data() {
+void tst_frmMAIN::setupQuestion_data() {
   QTest::addColumn<MessageAnswer>("answer");
   QTest::addColumn<bool>("opens");
   QTest::newRow("Yes") << MessageAnswer::Yes << true;
   QTest::newRow("No") << MessageAnswer::No << false;
 }
 
-void MainMenuTest::setupQuestion() {
+void tst_frmMAIN::setupQuestion() {
   QFETCH(MessageAnswer, answer);
   QFETCH(bool, opens);
   MenuFixture f;
@@ -278,7 +278,7 @@ void MainMenuTest::setupQuestion() {
   QVERIFY(main.myTimer().isActive());
 }
 
-void MainMenuTest::exitButtonEndsTheProgram() {
+void tst_frmMAIN::exitButtonEndsTheProgram() {
   MenuFixture f;
   frmMAIN& main = f.ShowMain();
   QVERIFY_THROWS_EXCEPTION(ProgramEnded, main.imgBUTTON_Click(21));
@@ -286,7 +286,7 @@ void MainMenuTest::exitButtonEndsTheProgram() {
   QVERIFY(f.rec.desktop.messages.isEmpty());
 }
 
-void MainMenuTest::blinkTogglesFourTimesByTheClock() {
+void tst_frmMAIN::blinkTogglesFourTimesByTheClock() {
   MenuFixture f;
   frmMAIN& main = f.ShowMain();
   ImageButton* button = main.imgBUTTON(7);
@@ -316,7 +316,7 @@ void MainMenuTest::blinkTogglesFourTimesByTheClock() {
   QCOMPARE(f.rec.shell.opens.size(), 1);
 }
 
-void MainMenuTest::guardedOpenIgnoresClicksMeanwhile() {
+void tst_frmMAIN::guardedOpenIgnoresClicksMeanwhile() {
   MenuFixture f;
   frmMAIN& main = f.ShowMain();
   int during = 0;
@@ -341,7 +341,7 @@ void MainMenuTest::guardedOpenIgnoresClicksMeanwhile() {
   QCOMPARE(f.rec.shell.opens[1].target, QStringLiteral("Q:\\BBplus\\BB_setup.exe"));
 }
 
-void MainMenuTest::oneClickAtATime_data() {
+void tst_frmMAIN::oneClickAtATime_data() {
   QTest::addColumn<int>("first");
   QTest::addColumn<int>("second");  // clicked during the first one's blink; -1: none
   QTest::addColumn<bool>("doubleClick");
@@ -355,7 +355,7 @@ void MainMenuTest::oneClickAtATime_data() {
   QTest::newRow("double-click on button 17") << 17 << -1 << true << -1 << 1;
 }
 
-void MainMenuTest::oneClickAtATime() {
+void tst_frmMAIN::oneClickAtATime() {
   QFETCH(int, first);
   QFETCH(int, second);
   QFETCH(bool, doubleClick);
@@ -392,7 +392,7 @@ void MainMenuTest::oneClickAtATime() {
   QCOMPARE(visible, 1);
 }
 
-void MainMenuTest::doubleClickEndingOverTheNextWindow() {
+void tst_frmMAIN::doubleClickEndingOverTheNextWindow() {
   // The second press of a double-click on button 0 comes during the blink;
   // its release, after the menu has hidden, goes to the list window shown
   // in its place. Back on the menu, the next click on button 0 counts.
@@ -427,7 +427,7 @@ void MainMenuTest::doubleClickEndingOverTheNextWindow() {
   QVERIFY(!main.isVisible());
 }
 
-void MainMenuTest::accessibilityPressClicks() {
+void tst_frmMAIN::accessibilityPressClicks() {
   MenuFixture f;
   frmMAIN& main = f.ShowMain();
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(main.imgBUTTON(17));
@@ -438,7 +438,7 @@ void MainMenuTest::accessibilityPressClicks() {
   QCOMPARE(f.rec.shell.opens[0].target, QStringLiteral("Q:\\Readme.txt"));
 }
 
-void MainMenuTest::buttonsPaintAtTheScreensPixelRatio() {
+void tst_frmMAIN::buttonsPaintAtTheScreensPixelRatio() {
   MenuFixture f;
   frmMAIN& main = f.ShowMain();
   const qreal dpr = main.devicePixelRatioF();
@@ -462,5 +462,5 @@ void MainMenuTest::buttonsPaintAtTheScreensPixelRatio() {
   }
 }
 
-QTEST_MAIN(MainMenuTest)
-#include "test_frmMAIN.moc"
+QTEST_MAIN(tst_frmMAIN)
+#include "tst_frmMAIN.moc"

@@ -50,7 +50,7 @@ int PrintCodeset(int argc, char** argv) {
 
 }  // namespace
 
-class TestApplication : public QObject {
+class tst_Application : public QObject {
   Q_OBJECT
 
   struct Outcome {
@@ -143,8 +143,8 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--throw-std") == 0) return ThrowInHandler(argc, argv, false);
   if (argc >= 2 && std::strcmp(argv[1], "--codeset") == 0) return PrintCodeset(argc, argv);
   QCoreApplication app(argc, argv);
-  TestApplication test;
+  tst_Application test;
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "ApplicationTest.moc"
+#include "tst_Application.moc"

@@ -51,7 +51,7 @@ QString OnZ(const fs::path& host) {
 
 }  // namespace
 
-class DiscServicesTest : public QObject {
+class tst_DiscServices : public QObject {
   Q_OBJECT
 
  private slots:
@@ -79,7 +79,7 @@ class DiscServicesTest : public QObject {
   void readTextFileAndPictures();
 };
 
-void DiscServicesTest::appFilePath_data() {
+void tst_DiscServices::appFilePath_data() {
   QTest::addColumn<QString>("programFolder");
   QTest::addColumn<QString>("relative");
   QTest::addColumn<QString>("path");
@@ -95,7 +95,7 @@ void DiscServicesTest::appFilePath_data() {
       << u"C:\\CD\\LHASA017\\LHASA.EXE -a- -d\"x\""_qs;
 }
 
-void DiscServicesTest::appFilePath() {
+void tst_DiscServices::appFilePath() {
   QFETCH(QString, programFolder);
   QFETCH(QString, relative);
   QFETCH(QString, path);
@@ -104,7 +104,7 @@ void DiscServicesTest::appFilePath() {
   QCOMPARE(AppFilePath(named.host, relative), path);
 }
 
-void DiscServicesTest::fileExists() {
+void tst_DiscServices::fileExists() {
   RecordingHost r;
   r.WriteDiscFile(u"Readme.txt"_qs, "x");
   r.WriteDiscFile(u"MENU\\.hidden.bmp"_qs, "x");
@@ -123,7 +123,7 @@ void DiscServicesTest::fileExists() {
   fs::permissions(ro, fs::perms::owner_write, fs::perm_options::add);
 }
 
-void DiscServicesTest::parentFolder_data() {
+void tst_DiscServices::parentFolder_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("parent");
 
@@ -145,13 +145,13 @@ void DiscServicesTest::parentFolder_data() {
       << QString(32000, 'a') + u"\\b"_qs << QString(32000, 'a');
 }
 
-void DiscServicesTest::parentFolder() {
+void tst_DiscServices::parentFolder() {
   QFETCH(QString, path);
   QFETCH(QString, parent);
   QCOMPARE(ParentFolder(path), parent);
 }
 
-void DiscServicesTest::windowsAndDesktopFolder_data() {
+void tst_DiscServices::windowsAndDesktopFolder_data() {
   QTest::addColumn<QString>("answer");
   QTest::addColumn<QString>("folder");
 
@@ -163,7 +163,7 @@ void DiscServicesTest::windowsAndDesktopFolder_data() {
                                  << u"C:\\WINDOWS\\デスクトップ\\"_qs;
 }
 
-void DiscServicesTest::windowsAndDesktopFolder() {
+void tst_DiscServices::windowsAndDesktopFolder() {
   QFETCH(QString, answer);
   QFETCH(QString, folder);
   NamedHost named;
@@ -173,7 +173,7 @@ void DiscServicesTest::windowsAndDesktopFolder() {
   QCOMPARE(DesktopFolder(named.host), folder);
 }
 
-void DiscServicesTest::folderLongerThanTheBuffer() {
+void tst_DiscServices::folderLongerThanTheBuffer() {
   // The old calls filled fixed buffers: a folder that does not fit is one
   // the platform cannot name, never a folder cut short.
   NamedHost named;
@@ -189,7 +189,7 @@ void DiscServicesTest::folderLongerThanTheBuffer() {
   QCOMPARE(DesktopFolder(named.host), u"\\"_qs);
 }
 
-void DiscServicesTest::foldersOfTheDiscHost() {
+void tst_DiscServices::foldersOfTheDiscHost() {
   RecordingHost r;
   QCOMPARE(DesktopFolder(r.host()), OnZ(r.desktopFolder()) + u"\\"_qs);
   QCOMPARE(WindowsFolder(r.host()), u"Z:\\WINDOWS\\"_qs);
@@ -197,7 +197,7 @@ void DiscServicesTest::foldersOfTheDiscHost() {
   QVERIFY(!fs::exists(r.desktopFolder()));  // asking makes nothing
 }
 
-void DiscServicesTest::trimBlanks_data() {
+void tst_DiscServices::trimBlanks_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("trimmed");
 
@@ -209,13 +209,13 @@ void DiscServicesTest::trimBlanks_data() {
   QTest::newRow("only blanks") << u"   "_qs << QString();
 }
 
-void DiscServicesTest::trimBlanks() {
+void tst_DiscServices::trimBlanks() {
   QFETCH(QString, text);
   QFETCH(QString, trimmed);
   QCOMPARE(TrimBlanks(text), trimmed);
 }
 
-void DiscServicesTest::quoteIfSpaced_data() {
+void tst_DiscServices::quoteIfSpaced_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("quoted");
 
@@ -228,7 +228,7 @@ void DiscServicesTest::quoteIfSpaced_data() {
   QTest::newRow("empty") << QString() << QString();
 }
 
-void DiscServicesTest::quoteIfSpaced() {
+void tst_DiscServices::quoteIfSpaced() {
   QFETCH(QString, text);
   QFETCH(QString, quoted);
   QCOMPARE(QuoteIfSpaced(text), quoted);
@@ -236,7 +236,7 @@ void DiscServicesTest::quoteIfSpaced() {
   QCOMPARE(QuoteIfSpaced(-1LL), u"-1"_qs);
 }
 
-void DiscServicesTest::splitFields_data() {
+void tst_DiscServices::splitFields_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("delimiter");
   QTest::addColumn<bool>("absent");
@@ -262,7 +262,7 @@ void DiscServicesTest::splitFields_data() {
   QTest::newRow("empty delimiter, empty text") << QString() << QString() << true << QStringList{};
 }
 
-void DiscServicesTest::splitFields() {
+void tst_DiscServices::splitFields() {
   QFETCH(QString, text);
   QFETCH(QString, delimiter);
   QFETCH(bool, absent);
@@ -273,7 +273,7 @@ void DiscServicesTest::splitFields() {
   if (*split) QCOMPARE(**split, fields);
 }
 
-void DiscServicesTest::splitFieldsOverflow() {
+void tst_DiscServices::splitFieldsOverflow() {
   const QString limit = QString(32766, 'a') + u"~"_qs;
   QCOMPARE(SplitFields(limit, u"~"_qs).value()->size(), 2);
   QCOMPARE(SplitFields(QString(40000, 'a'), u"~"_qs).value(), std::optional(QStringList{QString(40000, 'a')}));
@@ -283,7 +283,7 @@ void DiscServicesTest::splitFieldsOverflow() {
   QCOMPARE(past.error().number, 6);
 }
 
-void DiscServicesTest::foregroundTitle_data() {
+void tst_DiscServices::foregroundTitle_data() {
   QTest::addColumn<QString>("title");
   QTest::addColumn<QString>("result");
 
@@ -303,7 +303,7 @@ void DiscServicesTest::foregroundTitle_data() {
       << QString(127, 'a') + u"\U0001F600"_qs << QString(127, 'a');
 }
 
-void DiscServicesTest::foregroundTitle() {
+void tst_DiscServices::foregroundTitle() {
   QFETCH(QString, title);
   QFETCH(QString, result);
   RecordingHost r;
@@ -311,7 +311,7 @@ void DiscServicesTest::foregroundTitle() {
   QCOMPARE(ForegroundTitle(r.host()), result);
 }
 
-void DiscServicesTest::openDocument_data() {
+void tst_DiscServices::openDocument_data() {
   QTest::addColumn<QString>("relative");
   QTest::addColumn<QString>("target");
   QTest::addColumn<QString>("workingFolder");
@@ -332,7 +332,7 @@ void DiscServicesTest::openDocument_data() {
       << u"Readme.txt\\x"_qs << u"Q:\\Readme.txt\\x"_qs << u"Q:\\Readme.txt"_qs << u"Q:\\MENU"_qs;
 }
 
-void DiscServicesTest::openDocument() {
+void tst_DiscServices::openDocument() {
   QFETCH(QString, relative);
   QFETCH(QString, target);
   QFETCH(QString, workingFolder);
@@ -361,7 +361,7 @@ void DiscServicesTest::openDocument() {
   QVERIFY(r.desktop.messages.isEmpty());
 }
 
-void DiscServicesTest::openDocumentKeepsTheCurrentDrive() {
+void tst_DiscServices::openDocumentKeepsTheCurrentDrive() {
   RecordingHost r;
   r.WriteDiscFile(u"SETUP\\SETUP.EXE"_qs, "MZ");
   fs::create_directories(r.desktopFolder());
@@ -380,7 +380,7 @@ void DiscServicesTest::openDocumentKeepsTheCurrentDrive() {
   QCOMPARE(r.shell.starts.at(0).currentFolder, OnZ(r.desktopFolder()));
 }
 
-void DiscServicesTest::readTextFileAndPictures() {
+void tst_DiscServices::readTextFileAndPictures() {
   RecordingHost r;
   r.WriteDiscFile(u"BOOK\\README.txt"_qs, "\x93\xFA\x96\x7B\r\n\x1A");
   r.WriteDiscPicture(u"MENU\\TOP.bmp"_qs, QSize(4, 3));
@@ -400,5 +400,5 @@ void DiscServicesTest::readTextFileAndPictures() {
   }
 }
 
-QTEST_GUILESS_MAIN(DiscServicesTest)
-#include "DiscServicesTest.moc"
+QTEST_GUILESS_MAIN(tst_DiscServices)
+#include "tst_DiscServices.moc"

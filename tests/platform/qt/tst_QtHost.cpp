@@ -247,7 +247,7 @@ class UrlRecorder : public QObject {
 
 }  // namespace
 
-class TestQtHost : public QObject {
+class tst_QtHost : public QObject {
   Q_OBJECT
 
  private:
@@ -1051,8 +1051,8 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--hold-lock") == 0) return HoldLockChild();
   if (argc >= 2 && std::strcmp(argv[1], "--raise-target") == 0) return RaiseTargetChild(argc, argv);
   QApplication app(argc, argv);
-  TestQtHost test;
+  tst_QtHost test;
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "QtHostTest.moc"
+#include "tst_QtHost.moc"

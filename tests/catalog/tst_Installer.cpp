@@ -95,7 +95,7 @@ struct Fixture {
 
 }  // namespace
 
-class InstallerTest : public QObject {
+class tst_Installer : public QObject {
   Q_OBJECT
 
  private slots:
@@ -357,7 +357,13 @@ class InstallerTest : public QObject {
     QCOMPARE(f.rh.desktop.messages[0].title, kCaption);
     QVERIFY(f.rh.files.log.isEmpty());
     QVERIFY(!std::filesystem::exists(f.rh.desktopFolder()));
-    QCOMPARE(PlanInstall({kind, "Q:\\FREE\\NET\\", file, "FREE", "Z:\\d\\", "Z:\\WINDOWS\\", "Q:\\L"})
+    QCOMPARE(PlanInstall({.kind = kind,
+                          .sourceFolder = "Q:\\FREE\\NET\\",
+                          .selectedFile = file,
+                          .catalogFolder = "FREE",
+                          .desktopFolder = "Z:\\d\\",
+                          .windowsFolder = "Z:\\WINDOWS\\",
+                          .unpacker = "Q:\\L"})
                  .action,
              InstallAction::Refuse);
   }
@@ -635,5 +641,5 @@ class InstallerTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(InstallerTest)
-#include "InstallerTest.moc"
+QTEST_GUILESS_MAIN(tst_Installer)
+#include "tst_Installer.moc"

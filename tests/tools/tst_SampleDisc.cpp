@@ -25,7 +25,7 @@ quint32 Big32(const QByteArray& b, int at) { return qFromBigEndian<quint32>(b.co
 
 }  // namespace
 
-class TestSampleDisc : public QObject {
+class tst_SampleDisc : public QObject {
   Q_OBJECT
  private slots:
   void backgroundsAreClassicBitmaps_data() {
@@ -150,5 +150,5 @@ class TestSampleDisc : public QObject {
   }
 };
 
-QTEST_MAIN(TestSampleDisc)
-#include "test_sample_disc.moc"
+QTEST_MAIN(tst_SampleDisc)
+#include "tst_SampleDisc.moc"

@@ -33,7 +33,7 @@ const QString kDesk = u"Z:\\home\\a b\\Desktop"_qs;
 
 }  // namespace
 
-class CommandLineTest : public QObject {
+class tst_CommandLine : public QObject {
   Q_OBJECT
 
  private slots:
@@ -50,7 +50,7 @@ class CommandLineTest : public QObject {
   void readUnlhaCommand();
 };
 
-void CommandLineTest::splitProgram_data() {
+void tst_CommandLine::splitProgram_data() {
   QTest::addColumn<QStringList>("programs");
   QTest::addColumn<QString>("line");
   QTest::addColumn<QString>("program");  // "-" for none
@@ -79,7 +79,7 @@ void CommandLineTest::splitProgram_data() {
   QTest::newRow("empty quotes") << QStringList{} << u"\"\" x"_qs << u"-"_qs << QString();
 }
 
-void CommandLineTest::splitProgram() {
+void tst_CommandLine::splitProgram() {
   QFETCH(QStringList, programs);
   QFETCH(QString, line);
   QFETCH(QString, program);
@@ -95,7 +95,7 @@ void CommandLineTest::splitProgram() {
   QCOMPARE(split->rest, rest);
 }
 
-void CommandLineTest::splitArguments_data() {
+void tst_CommandLine::splitArguments_data() {
   QTest::addColumn<QString>("rest");
   QTest::addColumn<QStringList>("arguments");
 
@@ -111,13 +111,13 @@ void CommandLineTest::splitArguments_data() {
   QTest::newRow("nothing") << u"   "_qs << QStringList{};
 }
 
-void CommandLineTest::splitArguments() {
+void tst_CommandLine::splitArguments() {
   QFETCH(QString, rest);
   QFETCH(QStringList, arguments);
   QCOMPARE(SplitArguments(rest), arguments);
 }
 
-void CommandLineTest::explorerFolder_data() {
+void tst_CommandLine::explorerFolder_data() {
   QTest::addColumn<QString>("rest");
   QTest::addColumn<QString>("folder");  // "-" for none
 
@@ -130,7 +130,7 @@ void CommandLineTest::explorerFolder_data() {
   QTest::newRow("neither form") << u"Q:\\ICON"_qs << u"-"_qs;
 }
 
-void CommandLineTest::explorerFolder() {
+void tst_CommandLine::explorerFolder() {
   QFETCH(QString, rest);
   QFETCH(QString, folder);
   const auto found = ExplorerFolder(rest);
@@ -140,7 +140,7 @@ void CommandLineTest::explorerFolder() {
     QCOMPARE(found, std::optional<QString>(folder));
 }
 
-void CommandLineTest::decideStart_data() {
+void tst_CommandLine::decideStart_data() {
   QTest::addColumn<QStringList>("programs");
   QTest::addColumn<QString>("line");
   QTest::addColumn<QString>("decision");
@@ -230,7 +230,7 @@ void CommandLineTest::decideStart_data() {
       << QStringList{} << lhasa + u"y Q:\\FREE\\y.zip Q:\\FREE\\z.zip"_qs << u"NotStarted"_qs;
 }
 
-void CommandLineTest::readUnlhaCommand_data() {
+void tst_CommandLine::readUnlhaCommand_data() {
   QTest::addColumn<QString>("line");
   QTest::addColumn<QString>("decision");
   const QString t = kDesk + u"\\KORIMX\\200310\\FREE\\x\\"_qs;
@@ -250,7 +250,7 @@ void CommandLineTest::readUnlhaCommand_data() {
   QTest::newRow("a third path") << u"E -a1 Q:\\a.lzh Z:\\d\\ Z:\\e\\"_qs << u"NotStarted"_qs;
 }
 
-void CommandLineTest::readUnlhaCommand() {
+void tst_CommandLine::readUnlhaCommand() {
   QFETCH(QString, line);
   QFETCH(QString, decision);
   const auto read = ReadUnlhaCommand(line);
@@ -262,7 +262,7 @@ void CommandLineTest::readUnlhaCommand() {
   }
 }
 
-void CommandLineTest::decideStart() {
+void tst_CommandLine::decideStart() {
   QFETCH(QStringList, programs);
   QFETCH(QString, line);
   QFETCH(QString, decision);
@@ -270,7 +270,7 @@ void CommandLineTest::decideStart() {
   QCOMPARE(Describe(DecideStart(line, ProgramExists)), decision);
 }
 
-void CommandLineTest::notStartedHasOneLineReason() {
+void tst_CommandLine::notStartedHasOneLineReason() {
   SetPrograms({});
   for (const QString& line : {u"Q:\\SETUP\\SETUP.EXE"_qs, QString(), u"Q:\\LHASA017\\LHASA.EXE"_qs,
                               u"Explorer.exe"_qs}) {
@@ -282,5 +282,5 @@ void CommandLineTest::notStartedHasOneLineReason() {
   }
 }
 
-QTEST_APPLESS_MAIN(CommandLineTest)
-#include "CommandLineTest.moc"
+QTEST_APPLESS_MAIN(tst_CommandLine)
+#include "tst_CommandLine.moc"

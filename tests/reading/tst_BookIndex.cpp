@@ -8,7 +8,7 @@
 using namespace korimax;
 using korimax::test::RecordingHost;
 
-class BookIndexTest : public QObject {
+class tst_BookIndex : public QObject {
   Q_OBJECT
  private slots:
   void paths_data();
@@ -22,7 +22,7 @@ class BookIndexTest : public QObject {
   void malformedFileIsReported();
 };
 
-void BookIndexTest::paths_data() {
+void tst_BookIndex::paths_data() {
   QTest::addColumn<int>("writer");
   QTest::addColumn<QString>("folder");
   QTest::addColumn<QString>("index");
@@ -40,7 +40,7 @@ void BookIndexTest::paths_data() {
                                   << "BOOK\\AUTHOR00\\AUTHOR00.txt";
 }
 
-void BookIndexTest::paths() {
+void tst_BookIndex::paths() {
   QFETCH(int, writer);
   QFETCH(QString, folder);
   QCOMPARE(AuthorFolderName(writer), folder);
@@ -50,7 +50,7 @@ void BookIndexTest::paths() {
            QStringLiteral("BOOK\\") + folder + QStringLiteral("\\train.ebk"));
 }
 
-void BookIndexTest::reads_data() {
+void tst_BookIndex::reads_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("author");
   QTest::addColumn<int>("count");
@@ -89,7 +89,7 @@ void BookIndexTest::reads_data() {
       << "青山 湊" << 1 << QStringList{" 夏の終わりに "} << QStringList{"夏の終わりに.ebk"};
 }
 
-void BookIndexTest::reads() {
+void tst_BookIndex::reads() {
   QFETCH(QString, text);
   const Result<BookIndex> result = ParseBookIndex(text);
   QVERIFY2(result.ok(), qPrintable(result.ok() ? QString() : result.error().text));
@@ -99,7 +99,7 @@ void BookIndexTest::reads() {
   QTEST(result->BookFiles, "files");
 }
 
-void BookIndexTest::fails_data() {
+void tst_BookIndex::fails_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("failure");  // a piece of the description
 
@@ -122,7 +122,7 @@ void BookIndexTest::fails_data() {
   QTest::newRow("LF alone does not end a line") << "W\n1\nA~a.ebk\n" << "作品数の行";
 }
 
-void BookIndexTest::fails() {
+void tst_BookIndex::fails() {
   QFETCH(QString, text);
   QFETCH(QString, failure);
   const Result<BookIndex> result = ParseBookIndex(text);
@@ -130,7 +130,7 @@ void BookIndexTest::fails() {
   QVERIFY2(result.error().text.contains(failure), qPrintable(result.error().text));
 }
 
-void BookIndexTest::loadsFromDisc() {
+void tst_BookIndex::loadsFromDisc() {
   RecordingHost recording;
   recording.WriteDiscText(QStringLiteral("BOOK\\AUTHOR05\\AUTHOR05.ini"),
                           QStringLiteral("  森 彩花 \r\n3\r\n星の地図~\r\n雨の駅~ ame.ebk\r\n冬の星座~\r\n"));
@@ -143,7 +143,7 @@ void BookIndexTest::loadsFromDisc() {
   QVERIFY(recording.desktop.messages.isEmpty());
 }
 
-void BookIndexTest::missingFileIsReported() {
+void tst_BookIndex::missingFileIsReported() {
   RecordingHost recording;
   recording.WriteDiscText(QStringLiteral("BOOK\\AUTHOR01\\AUTHOR01.ini"),
                           QStringLiteral("W\r\n1\r\nA~\r\n"));
@@ -156,7 +156,7 @@ void BookIndexTest::missingFileIsReported() {
   QVERIFY(index.BookTitles.isEmpty());
 }
 
-void BookIndexTest::malformedFileIsReported() {
+void tst_BookIndex::malformedFileIsReported() {
   RecordingHost recording;
   recording.WriteDiscText(QStringLiteral("BOOK\\AUTHOR03\\AUTHOR03.ini"),
                           QStringLiteral("W\r\n0\r\nA~\r\n"));
@@ -167,5 +167,5 @@ void BookIndexTest::malformedFileIsReported() {
   QCOMPARE(recording.desktop.messages[0].buttons, MessageButtons::Ok);
 }
 
-QTEST_GUILESS_MAIN(BookIndexTest)
-#include "tst_book_index.moc"
+QTEST_GUILESS_MAIN(tst_BookIndex)
+#include "tst_BookIndex.moc"

@@ -41,7 +41,7 @@ SeenBox ShowAndRead(const QString& text) {
 
 }  // namespace
 
-class TestEnglishBox : public QObject {
+class tst_EnglishBox : public QObject {
   Q_OBJECT
 
  private slots:
@@ -100,5 +100,5 @@ class TestEnglishBox : public QObject {
   }
 };
 
-QTEST_MAIN(TestEnglishBox)
-#include "EnglishBoxTest.moc"
+QTEST_MAIN(tst_EnglishBox)
+#include "tst_EnglishBox.moc"

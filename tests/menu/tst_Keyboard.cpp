@@ -33,7 +33,7 @@ void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
 
 }  // namespace
 
-class KeyboardTest : public QObject {
+class tst_Keyboard : public QObject {
   Q_OBJECT
  private slots:
   void tabMovesAndLightsTheFocusedButton();
@@ -44,7 +44,7 @@ class KeyboardTest : public QObject {
   void backButtonsOfTheWindows();
 };
 
-void KeyboardTest::tabMovesAndLightsTheFocusedButton() {
+void tst_Keyboard::tabMovesAndLightsTheFocusedButton() {
   MenuFixture f;
   frmMAIN& main = f.ShowMain();
   QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -67,14 +67,14 @@ void KeyboardTest::tabMovesAndLightsTheFocusedButton() {
   QCOMPARE(main.imgBUTTON(1)->picture(), 11);
 }
 
-void KeyboardTest::keysPressTheFocusedButton_data() {
+void tst_Keyboard::keysPressTheFocusedButton_data() {
   QTest::addColumn<int>("key");
   QTest::newRow("Return") << int(Qt::Key_Return);
   QTest::newRow("Enter") << int(Qt::Key_Enter);
   QTest::newRow("Space") << int(Qt::Key_Space);
 }
 
-void KeyboardTest::keysPressTheFocusedButton() {
+void tst_Keyboard::keysPressTheFocusedButton() {
   QFETCH(int, key);
   MenuFixture f;
   frmMAIN& main = f.ShowMain();
@@ -95,7 +95,7 @@ void KeyboardTest::keysPressTheFocusedButton() {
   QCOMPARE(main.CurrentButton, 2);
 }
 
-void KeyboardTest::escapePressesTheBackButton() {
+void tst_Keyboard::escapePressesTheBackButton() {
   MenuFixture f;
   frmMAIN& main = f.ShowMain();
   QTest::mouseClick(main.imgBUTTON(2), Qt::LeftButton);
@@ -114,7 +114,7 @@ void KeyboardTest::escapePressesTheBackButton() {
   QVERIFY(f.rec.desktop.endCalls.isEmpty());
 }
 
-void KeyboardTest::keyPreviewThatActsKeepsTheButtonFromPressing() {
+void tst_Keyboard::keyPreviewThatActsKeepsTheButtonFromPressing() {
   MenuFixture f;
   f.forms.Register(FormKind::Wall1, [](Context& c) { return new EnterWindow(c); });
   f.ShowMain();
@@ -134,7 +134,7 @@ void KeyboardTest::keyPreviewThatActsKeepsTheButtonFromPressing() {
   QCOMPARE(viewer.steps, 1);
 }
 
-void KeyboardTest::backButtonsOfTheWindows() {
+void tst_Keyboard::backButtonsOfTheWindows() {
   // Every window's 戻る among its image buttons.
   MenuFixture f;
   struct Probe : Form {
@@ -153,5 +153,5 @@ void KeyboardTest::backButtonsOfTheWindows() {
   }
 }
 
-QTEST_MAIN(KeyboardTest)
-#include "test_keyboard.moc"
+QTEST_MAIN(tst_Keyboard)
+#include "tst_Keyboard.moc"

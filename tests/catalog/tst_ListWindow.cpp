@@ -78,7 +78,7 @@ const QColor kLight(0xE0, 0xE0, 0xE0);
 
 }  // namespace
 
-class ListWindowTest : public QObject {
+class tst_ListWindow : public QObject {
   Q_OBJECT
 
  private slots:
@@ -366,5 +366,5 @@ class ListWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(ListWindowTest)
-#include "ListWindowTest.moc"
+QTEST_MAIN(tst_ListWindow)
+#include "tst_ListWindow.moc"
