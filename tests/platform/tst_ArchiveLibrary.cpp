@@ -112,9 +112,9 @@ class tst_ArchiveLibrary : public QObject {
         [&](const fs::path& archive, const fs::path& destination) {
           go.acquire();  // only once the calling thread has waited three times
           worker = std::this_thread::get_id();
-          if (archive != s.root / "disc" / "clock.lzh") return ExtractResult{false, 0, "archive"};
-          if (destination != s.desktop / "KORIMX/200310/FREE/clock") return ExtractResult{false, 0, "folder"};
-          return ExtractResult{true, 1, {}};
+          if (archive != s.root / "disc" / "clock.lzh") return ExtractResult{.ok = false, .message = "archive"};
+          if (destination != s.desktop / "KORIMX/200310/FREE/clock") return ExtractResult{.ok = false, .message = "folder"};
+          return ExtractResult{.ok = true, .filesWritten = 1};
         });
     self = &library;
     QString output = QStringLiteral("untouched");
@@ -136,7 +136,7 @@ class tst_ArchiveLibrary : public QObject {
     bool extracted = false;
     BuiltInArchiveLibrary library(s.files, {}, [&](const fs::path&, const fs::path&) {
       extracted = true;
-      return ExtractResult{true, 1, {}};
+      return ExtractResult{.ok = true, .filesWritten = 1};
     });
     QString output;
     QVERIFY(library.Unlha(QStringLiteral("E -a1 \"Q:\\clock.lzh\" \"%1\\\"").arg(Windows(s.root / "home")),
