@@ -21,6 +21,20 @@ QString Windows(const fs::path& p) {
   return QStringLiteral("Z:") + QString::fromStdString(p.string()).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
+// What a stand-in extraction answers.
+ExtractResult Unpacked(int files) {
+  ExtractResult r;
+  r.ok = true;
+  r.filesWritten = files;
+  return r;
+}
+ExtractResult NotUnpacked(int files, const QString& message) {
+  ExtractResult r;
+  r.filesWritten = files;
+  r.message = message;
+  return r;
+}
+
 struct Scratch {
   Scratch() : root(fs::canonical(dir.path().toStdString())), desktop(root / "home" / "Desk top") {
     fs::create_directories(root / "disc");
@@ -112,9 +126,9 @@ class tst_ArchiveLibrary : public QObject {
         [&](const fs::path& archive, const fs::path& destination) {
           go.acquire();  // only once the calling thread has waited three times
           worker = std::this_thread::get_id();
-          if (archive != s.root / "disc" / "clock.lzh") return ExtractResult{.ok = false, .message = "archive"};
-          if (destination != s.desktop / "KORIMX/200310/FREE/clock") return ExtractResult{.ok = false, .message = "folder"};
-          return ExtractResult{.ok = true, .filesWritten = 1};
+          if (archive != s.root / "disc" / "clock.lzh") return NotUnpacked(0, QStringLiteral("archive"));
+          if (destination != s.desktop / "KORIMX/200310/FREE/clock") return NotUnpacked(0, QStringLiteral("folder"));
+          return Unpacked(1);
         });
     self = &library;
     QString output = QStringLiteral("untouched");
@@ -136,7 +150,7 @@ class tst_ArchiveLibrary : public QObject {
     bool extracted = false;
     BuiltInArchiveLibrary library(s.files, {}, [&](const fs::path&, const fs::path&) {
       extracted = true;
-      return ExtractResult{.ok = true, .filesWritten = 1};
+      return Unpacked(1);
     });
     QString output;
     QVERIFY(library.Unlha(QStringLiteral("E -a1 \"Q:\\clock.lzh\" \"%1\\\"").arg(Windows(s.root / "home")),
@@ -156,7 +170,7 @@ class tst_ArchiveLibrary : public QObject {
   void describesWhatArrived() {
     QFETCH(int, written);
     QFETCH(QString, text);
-    QCOMPARE(DescribeFailedUnpack(ExtractResult{false, written, QStringLiteral("CRC エラー")}), text);
+    QCOMPARE(DescribeFailedUnpack(NotUnpacked(written, QStringLiteral("CRC エラー"))), text);
   }
 };
 
