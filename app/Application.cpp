@@ -2,11 +2,11 @@
 
 #include "platform/qt/QtDesktop.h"
 
+#include <langinfo.h>
+#include <unistd.h>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <langinfo.h>
-#include <unistd.h>
 
 namespace korimax {
 

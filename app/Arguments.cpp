@@ -24,7 +24,8 @@ Arguments ReadArguments(const QStringList& arguments) {
         language = argument.mid(7);
       }
       if (language != QStringLiteral("en") && language != QStringLiteral("ja"))
-        return {Arguments::Action::Error, {}, {}, QStringLiteral("--lang takes en or ja, not: %1").arg(language)};
+        return {
+            Arguments::Action::Error, {}, {}, QStringLiteral("--lang takes en or ja, not: %1").arg(language)};
       continue;
     }
     if ((end < 0 || i < end) && argument.startsWith(QLatin1Char('-')) && argument != QStringLiteral("-"))
@@ -60,8 +61,6 @@ QString UsageText() {
       "      --lang ja  the Japanese alone; the default in a Japanese locale\n");
 }
 
-QString VersionText() {
-  return QStringLiteral("korimax-menu " KORIMAX_VERSION "\n");
-}
+QString VersionText() { return QStringLiteral("korimax-menu " KORIMAX_VERSION "\n"); }
 
 }  // namespace korimax

@@ -10,9 +10,9 @@ namespace korimax {
 struct Arguments {
   enum class Action { Run, Help, Version, Error };
   Action action = Action::Run;
-  QString disc;     // Run: the folder given, or empty (look for the disc)
-  QString language; // Run: "en" or "ja" from --lang, or empty (from the locale)
-  QString message;  // Error: what was wrong, for stderr
+  QString disc;      // Run: the folder given, or empty (look for the disc)
+  QString language;  // Run: "en" or "ja" from --lang, or empty (from the locale)
+  QString message;   // Error: what was wrong, for stderr
 };
 
 // Reads the arguments after the program name. --help (-h) and --version win

@@ -24,10 +24,10 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace korimax {
 
@@ -45,8 +45,8 @@ struct Collection {
   bool entriesInCategoryFolders;
 };
 constexpr Collection kCollections[] = {
-    {"HIGH", true},   {"FREE", true},  {"SHARE", true}, {"EXCEL", false},
-    {"FONT", false},  {"SKIN", false}, {"SCR", false},
+    {"HIGH", true},  {"FREE", true},  {"SHARE", true}, {"EXCEL", false},
+    {"FONT", false}, {"SKIN", false}, {"SCR", false},
 };
 
 // How many choices the gallery and book menus offer.
@@ -60,13 +60,16 @@ constexpr std::int64_t kPhotoLimit = 10000;
 // The background pictures every window needs; a window ends the program
 // when its picture cannot be loaded.
 const char* const kBackgrounds[] = {
-    "MENU\\TOP.bmp",     "MENU\\orgBG.bmp",  "MENU\\wallmenu.bmp",
+    "MENU\\TOP.bmp",      "MENU\\orgBG.bmp",  "MENU\\wallmenu.bmp",
     "MENU\\IDOLmenu.bmp", "MENU\\bookBG.bmp", "MENU\\WALLBASE.BMP",
 };
 const char* const kWindowIcon = "MENU\\Korimx200310.ico";
 // Files and folders the main menu hands to the shell.
 const char* const kMainMenuFiles[] = {
-    "SETUP\\SETUP.EXE", "Readme.txt", "interQMEMBERS\\setup.exe", "BBplus\\BB_setup.exe",
+    "SETUP\\SETUP.EXE",
+    "Readme.txt",
+    "interQMEMBERS\\setup.exe",
+    "BBplus\\BB_setup.exe",
 };
 const char* const kMainMenuFolders[] = {"ICON", "Cursor", "Sound", "Classic", "HomePage"};
 const char* const kUnpacker = "LHASA017\\LHASA.EXE";
@@ -76,8 +79,7 @@ const char* const kLibrarySetup = "DLL\\DLL.EXE";
 // checker takes the reason from the reader), and nothing is shown.
 class QuietDesktop : public Desktop {
  public:
-  MessageAnswer MessageBox(const QString&, MessageButtons buttons, MessageIcon,
-                           const QString&) override {
+  MessageAnswer MessageBox(const QString&, MessageButtons buttons, MessageIcon, const QString&) override {
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
   }
   QString ForegroundTitle() const override { return QString(); }
@@ -186,8 +188,7 @@ class Checker {
 
   void CheckText(const QString& relative) {
     if (!FirstTime(relative) || !File(relative)) return;
-    if (!ReadTextFile(host_, Full(relative)))
-      Add(relative, 0, "text", Text::tr("ファイルを読み込めません"));
+    if (!ReadTextFile(host_, Full(relative))) Add(relative, 0, "text", Text::tr("ファイルを読み込めません"));
   }
 
   void CheckArchive(const QString& relative) {
@@ -199,8 +200,7 @@ class Checker {
 
   // An index file as its reader saw it; true when it was read.
   template <typename T>
-  bool Index(const QString& relative, const Result<T>& read,
-             const QString& silentReason = QString()) {
+  bool Index(const QString& relative, const Result<T>& read, const QString& silentReason = QString()) {
     const bool first = FirstTime(relative);
     if (first) ++report_.indexes;
     if (read) return true;
@@ -245,8 +245,7 @@ class Checker {
 
   // One catalog entry, by the installer's own decision; true when the disc's
   // unpacking program would be started for it.
-  bool Entry(const QString& catalogFolder, const QString& source, const QString& file,
-             const QString& kind) {
+  bool Entry(const QString& catalogFolder, const QString& source, const QString& file, const QString& kind) {
     const QString relative = source + QLatin1Char('\\') + file;
     const InstallPlan plan = PlanInstall({.kind = kind,
                                           .sourceFolder = Full(source),
@@ -380,8 +379,7 @@ bool LooksLikeDisc(const FileSystem& files) {
 int CannotRun(bool json, const QString& disc, const QString& message) {
   std::fprintf(stderr, "korimax-menu: %s\n", message.toLocal8Bit().constData());
   if (json) {
-    const QJsonObject object{{QStringLiteral("disc"), disc},
-                             {QStringLiteral("error"), message}};
+    const QJsonObject object{{QStringLiteral("disc"), disc}, {QStringLiteral("error"), message}};
     std::fputs(QJsonDocument(object).toJson().constData(), stdout);
   }
   return 2;
@@ -438,11 +436,10 @@ QByteArray ReportJson(const DiscCheckReport& report, const QString& disc) {
       {QStringLiteral("disc"), disc},
       {QStringLiteral("whole"), report.whole()},
       {QStringLiteral("defects"), defects},
-      {QStringLiteral("checked"),
-       QJsonObject{{QStringLiteral("files"), report.files},
-                   {QStringLiteral("indexes"), report.indexes},
-                   {QStringLiteral("pictures"), report.pictures},
-                   {QStringLiteral("archives"), report.archives}}},
+      {QStringLiteral("checked"), QJsonObject{{QStringLiteral("files"), report.files},
+                                              {QStringLiteral("indexes"), report.indexes},
+                                              {QStringLiteral("pictures"), report.pictures},
+                                              {QStringLiteral("archives"), report.archives}}},
       {QStringLiteral("summary"), Summary(report)},
   };
   return QJsonDocument(object).toJson();
@@ -466,8 +463,7 @@ int RunDiscCheck(int argc, char** argv) {
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     if (arguments[i] == QStringLiteral("--json")) {
       json = true;
-    } else if (arguments[i] == QStringLiteral("--check") && i + 1 < arguments.size() &&
-               disc.isEmpty()) {
+    } else if (arguments[i] == QStringLiteral("--check") && i + 1 < arguments.size() && disc.isEmpty()) {
       disc = arguments[++i];
     } else {
       PrintUsage(stderr);
@@ -487,25 +483,23 @@ int RunDiscCheck(int argc, char** argv) {
       return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
     case DiscKind::Image:
       image = DiscImage::Open(ToPath(info.absoluteFilePath()), ToPath(ImageCacheRoot()));
-      if (!image)
-        return CannotRun(json, disc, Text::tr("CD イメージとして読めません: %1").arg(disc));
+      if (!image) return CannotRun(json, disc, Text::tr("CD イメージとして読めません: %1").arg(disc));
       break;
     case DiscKind::Folder:
       break;
   }
-  DiscFileSystem files(
-      DriveLayout{ToPath(info.absoluteFilePath()), QLatin1Char('Q'),
-                  ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))},
-      image);
+  DiscFileSystem files(DriveLayout{ToPath(info.absoluteFilePath()), QLatin1Char('Q'),
+                                   ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))},
+                       image);
   if (!LooksLikeDisc(files))
-    return CannotRun(json, disc, Text::tr("ディスクではありません（MENU フォルダがありません）: %1").arg(disc));
+    return CannotRun(json, disc,
+                     Text::tr("ディスクではありません（MENU フォルダがありません）: %1").arg(disc));
   DiscCheckReport report;
   {
     ProgressLine progress;
     report = CheckDisc(files, TestArchivesOf(files), std::ref(progress));
   }
-  const QByteArray out =
-      json ? ReportJson(report, info.absoluteFilePath()) : ReportText(report).toUtf8();
+  const QByteArray out = json ? ReportJson(report, info.absoluteFilePath()) : ReportText(report).toUtf8();
   std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
   std::fflush(stdout);
   return report.whole() ? 0 : 1;

@@ -27,7 +27,10 @@ QString FindEntry(const QString& folder, const QString& name, QDir::Filters filt
 class DiscChooser : public QFileDialog {
  public:
   explicit DiscChooser(const QString& start)
-      : QFileDialog(nullptr, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "CD-ROM のフォルダかイメージを選んでください")), start) {
+      : QFileDialog(
+            nullptr,
+            QStringLiteral(QT_TRANSLATE_NOOP("korimax", "CD-ROM のフォルダかイメージを選んでください")),
+            start) {
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::ExistingFile);
     setNameFilters({QStringLiteral("CD-ROM (%1)").arg(ImageNameFilters().join(QLatin1Char(' '))),
@@ -124,8 +127,10 @@ QString FindDisc(const QString& executableFolder, const QStringList& mountRoots)
 }
 
 QString NotDiscText(const QString& folder) {
-  return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "%1 に MENU/TOP.bmp が見つかりません。\n"
-                        "CD-ROM のフォルダ（MENU フォルダのあるフォルダ）を選んでください。"))
+  return QStringLiteral(
+             QT_TRANSLATE_NOOP("korimax",
+                               "%1 に MENU/TOP.bmp が見つかりません。\n"
+                               "CD-ROM のフォルダ（MENU フォルダのあるフォルダ）を選んでください。"))
       .arg(QDir::toNativeSeparators(folder));
 }
 

@@ -19,8 +19,8 @@
 #include "platform/English.h"
 #include "platform/FilePictures.h"
 #include "platform/HostPath.h"
-#include "platform/qt/QtClock.h"
 #include "platform/qt/EnglishDescriptions.h"
+#include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtShell.h"
 #include "platform/qt/UnpackProgress.h"
@@ -109,11 +109,13 @@ int Run(Application& app) {
   DiscFileSystem files(DriveLayout{ToPath(disc), QLatin1Char('Q'),
                                    ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))},
                        image);
-  QtShell shell(files, [](const std::filesystem::path& archive, const std::filesystem::path& destination,
-                          const ExtractOptions& options) { return ExtractArchive(archive, destination, options); });
+  QtShell shell(files,
+                [](const std::filesystem::path& archive, const std::filesystem::path& destination,
+                   const ExtractOptions& options) { return ExtractArchive(archive, destination, options); });
   QtClock clock;
   FilePictures pictures(files);
-  BuiltInArchiveLibrary unlha(files, [&desktop] { desktop.ProcessEvents(); }, ExtractShowingProgress);
+  BuiltInArchiveLibrary unlha(
+      files, [&desktop] { desktop.ProcessEvents(); }, ExtractShowingProgress);
   Host host{files, shell, desktop, clock, pictures, unlha};
   ProgramState state;
 
@@ -146,8 +148,8 @@ int main(int argc, char** argv) {
   }
   // The checker needs no display either: it runs before any window system is opened.
   if (korimax::WantsDiscCheck(argc, argv)) return korimax::RunDiscCheck(argc, argv);
-  const QByteArray platform = korimax::PlatformToAsk(
-      argc, argv, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+  const QByteArray platform =
+      korimax::PlatformToAsk(argc, argv, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
   if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);
   korimax::Application app(argc, argv);
   korimax::LoadToolkitTranslations(app);

@@ -4,8 +4,8 @@
 #include "platform/Text.h"
 #include "services/DiscServices.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -21,16 +21,15 @@ constexpr qsizetype kLongestLine = 32767;
 // lies outside (the conversion overflows).
 std::optional<long long> WholeNumber(const QString& text, long long low, long long high) {
   const double value = RoundHalfEven(ReadNumber(text));
-  if (!(value >= static_cast<double>(low) && value <= static_cast<double>(high)))
-    return std::nullopt;
+  if (!(value >= static_cast<double>(low) && value <= static_cast<double>(high))) return std::nullopt;
   return static_cast<long long>(value);
 }
 
 // The stored code of an install kind keyword; exact case, after trimming.
 QString KindCode(const QString& keyword) {
   static const std::pair<const char*, const char*> kTable[] = {
-      {"DOS", "DOS"},       {"LHA", "LHA32"},   {"ZIP", "ZIP32"}, {"ROOT", "ROOT"},
-      {"FOLDER", "FOLDER"}, {"COPY", "COPY"},   {"LAU", "LAU"},   {"NOTICE", "NOTICE"},
+      {"DOS", "DOS"},       {"LHA", "LHA32"}, {"ZIP", "ZIP32"}, {"ROOT", "ROOT"},
+      {"FOLDER", "FOLDER"}, {"COPY", "COPY"}, {"LAU", "LAU"},   {"NOTICE", "NOTICE"},
   };
   for (const auto& [word, code] : kTable)
     if (keyword == QLatin1String(word)) return QString::fromLatin1(code);
@@ -89,8 +88,7 @@ double RoundHalfEven(double value) {
 }
 
 const Catalog::Entry* Catalog::EntryAt(int category, int item) const {
-  if (category < 0 || item < 0 || static_cast<size_t>(category) >= categories_.size())
-    return nullptr;
+  if (category < 0 || item < 0 || static_cast<size_t>(category) >= categories_.size()) return nullptr;
   const auto& entries = categories_[static_cast<size_t>(category)].entries;
   if (static_cast<size_t>(item) >= entries.size()) return nullptr;
   return &entries[static_cast<size_t>(item)];
@@ -139,18 +137,19 @@ Result<Catalog> ParseCatalog(const QString& text) {
     if (line.size() > kLongestLine) return std::nullopt;
     return line;
   };
-  const QString tooLong = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "行が長すぎます（%1 文字まで）")).arg(kLongestLine);
+  const QString tooLong =
+      QStringLiteral(QT_TRANSLATE_NOOP("korimax", "行が長すぎます（%1 文字まで）")).arg(kLongestLine);
 
   if (reader.AtEnd()) return fail(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ファイルが空です")), 1);
   const auto header = nextLine();
   if (!header) return fail(tooLong);
   const qsizetype comma = header->indexOf(QLatin1Char(','));
-  const QString badHeader = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "1 行目が「区分の数,項目の最大数」ではありません"));
+  const QString badHeader =
+      QStringLiteral(QT_TRANSLATE_NOOP("korimax", "1 行目が「区分の数,項目の最大数」ではありません"));
   if (comma < 0) return fail(badHeader);
   const auto count = WholeNumber(TrimBlanks(header->left(comma)), std::numeric_limits<int>::min(),
                                  std::numeric_limits<int>::max());
-  const auto capacity = WholeNumber(TrimBlanks(header->mid(comma + 1)),
-                                    std::numeric_limits<int>::min(),
+  const auto capacity = WholeNumber(TrimBlanks(header->mid(comma + 1)), std::numeric_limits<int>::min(),
                                     std::numeric_limits<int>::max());
   if (!count || !capacity || *count < 1 || *capacity < 1) return fail(badHeader);
   catalog.CategoryCount = static_cast<int>(*count);
@@ -164,16 +163,19 @@ Result<Catalog> ParseCatalog(const QString& text) {
     const qsizetype colon = line->indexOf(QLatin1Char(':'));
     const qsizetype bracket = line->indexOf(QLatin1Char(']'));
     if (colon < 0 || bracket < 0 || bracket < colon)
-      return fail(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "区分の行が「[番号:名前]項目数」ではありません")));
+      return fail(
+          QStringLiteral(QT_TRANSLATE_NOOP("korimax", "区分の行が「[番号:名前]項目数」ではありません")));
     const auto number = WholeNumber(TrimBlanks(line->mid(1, colon - 1)), INT16_MIN, INT16_MAX);
-    const QString badNumber = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "区分の番号が 0 から %1 までの数ではありません"))
-                                  .arg(catalog.CategoryCount - 1);
+    const QString badNumber =
+        QStringLiteral(QT_TRANSLATE_NOOP("korimax", "区分の番号が 0 から %1 までの数ではありません"))
+            .arg(catalog.CategoryCount - 1);
     if (!number) return fail(badNumber);
     catalog.CurrentCategory = static_cast<std::int16_t>(*number);
     if (*number < 0 || *number >= catalog.CategoryCount) return fail(badNumber);
     const auto entries = WholeNumber(line->mid(bracket + 1), INT16_MIN, INT16_MAX);
     if (!entries || *entries > catalog.ItemCapacity)
-      return fail(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "区分の項目数が最大数 %1 を超えています")).arg(catalog.ItemCapacity));
+      return fail(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "区分の項目数が最大数 %1 を超えています"))
+                      .arg(catalog.ItemCapacity));
 
     const auto c = static_cast<size_t>(*number);
     if (catalog.categories_.size() <= c) catalog.categories_.resize(c + 1);
@@ -183,7 +185,9 @@ Result<Catalog> ParseCatalog(const QString& text) {
 
     for (long long j = 0; j < *entries; ++j) {
       if (reader.AtEnd())
-        return fail(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ファイルが終わり、区分 %1 の項目が %2 件のうち %3 件しかありません"))
+        return fail(QStringLiteral(
+                        QT_TRANSLATE_NOOP(
+                            "korimax", "ファイルが終わり、区分 %1 の項目が %2 件のうち %3 件しかありません"))
                         .arg(*number)
                         .arg(*entries)
                         .arg(j),
@@ -194,7 +198,8 @@ Result<Catalog> ParseCatalog(const QString& text) {
       if (!split) return split.error().AtLine(reader.LinesRead());
       const std::optional<QStringList>& fields = *split;
       if (!fields || fields->size() < 3)
-        return fail(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "項目の行に「~」で区切られた欄が 3 つありません")));
+        return fail(
+            QStringLiteral(QT_TRANSLATE_NOOP("korimax", "項目の行に「~」で区切られた欄が 3 つありません")));
       const auto item = static_cast<size_t>(j);
       // Lines come one per entry, so the row never outgrows the file.
       if (category.entries.size() <= item) category.entries.resize(item + 1);

@@ -82,8 +82,8 @@ InstallPlan PlanInstall(const InstallInput& in) {
 
   const qsizetype dot = in.selectedFile.indexOf(QLatin1Char('.'));
   plan.baseName = dot < 0 ? QString() : in.selectedFile.left(dot);
-  plan.plainTarget = in.desktopFolder + QStringLiteral("KORIMX\\200310\\") + in.catalogFolder +
-                     kBackslash + plan.baseName;
+  plan.plainTarget =
+      in.desktopFolder + QStringLiteral("KORIMX\\200310\\") + in.catalogFolder + kBackslash + plan.baseName;
 
   const bool folder = SameKind(in.kind, "FOLDER");
   const bool dos = SameKind(in.kind, "DOS");
@@ -96,8 +96,10 @@ InstallPlan PlanInstall(const InstallInput& in) {
     plan.action = InstallAction::Refuse;
     plan.refusal = QStringLiteral("not installed: \"%1\" is not a plain file name below %2")
                        .arg(Printable(in.selectedFile), plan.sourceFolder);
-    plan.refusalText = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "「%1」はファイル名が正しくないため、インストールしませんでした。"))
-                           .arg(Printable(in.selectedFile));
+    plan.refusalText =
+        QStringLiteral(
+            QT_TRANSLATE_NOOP("korimax", "「%1」はファイル名が正しくないため、インストールしませんでした。"))
+            .arg(Printable(in.selectedFile));
     return plan;
   }
 
@@ -146,8 +148,8 @@ InstallPlan PlanInstall(const InstallInput& in) {
     plan.needsArchiveLibrary = true;
     plan.action = InstallAction::Unlha;
     plan.archive = source;
-    plan.unlhaCommand = QStringLiteral("E -a1 ") + kQuote + source + kQuote + QLatin1Char(' ') +
-                        kQuote + plan.plainTarget + kBackslash + kQuote;
+    plan.unlhaCommand = QStringLiteral("E -a1 ") + kQuote + source + kQuote + QLatin1Char(' ') + kQuote +
+                        plan.plainTarget + kBackslash + kQuote;
   } else if (lzh || zip) {
     plan.needsArchiveLibrary = lzh;
     plan.action = InstallAction::StartUnpacker;
@@ -216,10 +218,9 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
       break;
   }
 
-  if (plan.ask &&
-      host.desktop.MessageBox(QString(plan.question).replace(plan.plainTarget, shown(plan.plainTarget)),
-                              MessageButtons::YesNo, MessageIcon::Question,
-                              state.MessageTitle) != MessageAnswer::Yes)
+  if (plan.ask && host.desktop.MessageBox(
+                      QString(plan.question).replace(plan.plainTarget, shown(plan.plainTarget)),
+                      MessageButtons::YesNo, MessageIcon::Question, state.MessageTitle) != MessageAnswer::Yes)
     return;
 
   MakeFolderLevels(host, plan.drive, plan.desktopFolder, plan.levels);
@@ -234,7 +235,8 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
     case InstallAction::StartSetup:
     case InstallAction::CopyAndStart:
       if (plan.notice)
-        tell(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "このソフトはインストール終了後、手動でランチャーを起動してください。")),
+        tell(QStringLiteral(QT_TRANSLATE_NOOP(
+                 "korimax", "このソフトはインストール終了後、手動でランチャーを起動してください。")),
              MessageIcon::Exclamation);
       host.desktop.ProcessEvents();
       if (plan.action == InstallAction::CopyAndStart) {
@@ -252,7 +254,8 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
     case InstallAction::StartUnpacker:
       if (plan.needsArchiveLibrary) {
         if (!host.unlha.Available() || host.unlha.UnlhaGetRunning() != 0) {
-          tell(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "Unlha32.dll は使用中です。他のプログラムを終了してください。")),
+          tell(QStringLiteral(QT_TRANSLATE_NOOP(
+                   "korimax", "Unlha32.dll は使用中です。他のプログラムを終了してください。")),
                MessageIcon::Exclamation);
           return;
         }
@@ -265,7 +268,8 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
         // and only when everything arrived.
         QString output;
         if (host.unlha.Unlha(plan.unlhaCommand, &output) != 0) {
-          tell(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n%2")).arg(shown(plan.archive), output),
+          tell(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n%2"))
+                   .arg(shown(plan.archive), output),
                MessageIcon::Critical);
           return;
         }

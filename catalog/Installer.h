@@ -36,27 +36,27 @@ enum class InstallAction {
 
 struct InstallPlan {
   InstallAction action = InstallAction::Refuse;
-  QString refusal;       // Refuse: the line for standard error
-  QString refusalText;   // Refuse: the box that names the entry
+  QString refusal;      // Refuse: the line for standard error
+  QString refusalText;  // Refuse: the box that names the entry
 
   QString sourceFolder;  // with its trailing "\"
   QString extension;     // EXE, LZH, ZIP, HTM or the last three letters as they stand
   QString baseName;
-  bool ask = false;      // false: go on as if the reader had answered Yes
+  bool ask = false;  // false: go on as if the reader had answered Yes
   QString question;
 
   // The folders: switch to drive, enter desktop, then make and enter each level.
-  QString drive;         // such as "C:"
+  QString drive;  // such as "C:"
   QString desktopFolder;
-  QStringList levels;    // KORIMX, 200310, collection[, BaseName]
+  QStringList levels;  // KORIMX, 200310, collection[, BaseName]
 
   QString plainTarget;    // InstallTarget before quoting
   QString installTarget;  // QuoteIfSpaced(plain target)
 
-  bool notice = false;          // the launcher notice before the set-up starts
+  bool notice = false;               // the launcher notice before the set-up starts
   bool needsArchiveLibrary = false;  // every LZH checks the library first
-  QString commandLine;   // ShowDiscFolder, StartSetup, CopyAndStart, StartUnpacker
-  QString copySource;    // ShellCopy, CopyAndStart
+  QString commandLine;               // ShowDiscFolder, StartSetup, CopyAndStart, StartUnpacker
+  QString copySource;                // ShellCopy, CopyAndStart
   QString copyDestination;
   QString unlhaCommand;  // Unlha
   QString archive;       // Unlha: the archive's path, for a failure's box

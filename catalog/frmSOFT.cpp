@@ -21,12 +21,16 @@ const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
 
 const QVector<QRect> kButtonPlaces{
     {10, 440, 102, 31}, {183, 440, 102, 31}, {357, 440, 102, 31}, {530, 440, 102, 31}};
-const QStringList kButtonLabels{QStringLiteral(QT_TRANSLATE_NOOP("korimax", "DLLセットアップ")), QStringLiteral(QT_TRANSLATE_NOOP("korimax", "使い方")),
-                                QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍")), QStringLiteral(QT_TRANSLATE_NOOP("korimax", "戻る"))};
-const QStringList kCategoryCaptions{
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "インターネット")), QStringLiteral(QT_TRANSLATE_NOOP("korimax", "グラフィックス")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "パーソナル")),     QStringLiteral(QT_TRANSLATE_NOOP("korimax", "マルチメディア")),
-    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ユーティリティ")), QStringLiteral(QT_TRANSLATE_NOOP("korimax", "文書作成"))};
+const QStringList kButtonLabels{QStringLiteral(QT_TRANSLATE_NOOP("korimax", "DLLセットアップ")),
+                                QStringLiteral(QT_TRANSLATE_NOOP("korimax", "使い方")),
+                                QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍")),
+                                QStringLiteral(QT_TRANSLATE_NOOP("korimax", "戻る"))};
+const QStringList kCategoryCaptions{QStringLiteral(QT_TRANSLATE_NOOP("korimax", "インターネット")),
+                                    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "グラフィックス")),
+                                    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "パーソナル")),
+                                    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "マルチメディア")),
+                                    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ユーティリティ")),
+                                    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "文書作成"))};
 
 // Input that reaches a control through the mouse, the wheel or the keys.
 bool IsInput(QEvent::Type type) {
@@ -318,11 +322,16 @@ frmHANYOU::frmHANYOU(Context& context)
 
 QString frmHANYOU::ChooseCatalogFolder() {
   switch (state().MenuSelection) {
-    case 1: return QStringLiteral("EXCEL");
-    case 2: return QStringLiteral("FONT");
-    case 3: return QStringLiteral("SKIN");
-    case 4: return QStringLiteral("SCR");
-    default: return QString();
+    case 1:
+      return QStringLiteral("EXCEL");
+    case 2:
+      return QStringLiteral("FONT");
+    case 3:
+      return QStringLiteral("SKIN");
+    case 4:
+      return QStringLiteral("SCR");
+    default:
+      return QString();
   }
 }
 

@@ -49,9 +49,8 @@ int KeyAscii(const QKeyEvent& key) {
 }  // namespace
 
 Form::Form(Context& context, FormKind kind)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       context_(context),
       kind_(kind) {
   setFixedSize(kClientWidthPx, kClientHeightPx);
@@ -82,12 +81,8 @@ QPoint Form::ClientOrigin() const {
 
 int Form::Left() const { return (ClientOrigin().x() - Frame().left()) * kTwipsPerPixel; }
 int Form::Top() const { return (ClientOrigin().y() - Frame().top()) * kTwipsPerPixel; }
-int Form::Width() const {
-  return (width() + Frame().left() + Frame().right()) * kTwipsPerPixel;
-}
-int Form::Height() const {
-  return (height() + Frame().top() + Frame().bottom()) * kTwipsPerPixel;
-}
+int Form::Width() const { return (width() + Frame().left() + Frame().right()) * kTwipsPerPixel; }
+int Form::Height() const { return (height() + Frame().top() + Frame().bottom()) * kTwipsPerPixel; }
 
 void Form::Move(int left, int top) {
   Place(QPoint(TwipsToPixels(left) + Frame().left(), TwipsToPixels(top) + Frame().top()));
@@ -374,18 +369,25 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
 
 int Form::BackButton() const {
   switch (kind_) {
-    case FormKind::Main: return -1;
+    case FormKind::Main:
+      return -1;
     case FormKind::SoftTrial:
     case FormKind::SoftShare2:
     case FormKind::SoftShare3:
-    case FormKind::Hanyou: return 3;
-    case FormKind::Wall: return 7;
-    case FormKind::Idol: return 15;
+    case FormKind::Hanyou:
+      return 3;
+    case FormKind::Wall:
+      return 7;
+    case FormKind::Idol:
+      return 15;
     case FormKind::Wall1:
-    case FormKind::IdolAll: return 2;
-    case FormKind::Book: return 6;
+    case FormKind::IdolAll:
+      return 2;
+    case FormKind::Book:
+      return 6;
     case FormKind::BookSetup:
-    case FormKind::BookMain: return 0;
+    case FormKind::BookMain:
+      return 0;
   }
   return -1;
 }

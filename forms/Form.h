@@ -63,12 +63,12 @@ class Form : public QWidget {
   QPoint ClientOrigin() const;
 
   // The shared start-up pieces.
-  void SetCaption();                         // the caption literal
-  void TakePlaceOf(const Form& opener);      // opener's left, top, width, height
+  void SetCaption();                                       // the caption literal
+  void TakePlaceOf(const Form& opener);                    // opener's left, top, width, height
   void SetBackgroundPicture(const QString& discRelative);  // throws RuntimeError
   void RemoveBackgroundPicture();
   void SetBackColor(const QColor& color);
-  void SetFormIcon();                        // MENU\Korimx200310.ico when present
+  void SetFormIcon();  // MENU\Korimx200310.ico when present
 
   // Shows without waiting (never modal).
   void ShowForm();
@@ -176,10 +176,10 @@ class Form : public QWidget {
   // asked of the window manager.
   std::optional<QPoint> target_;
   QPoint asked_;
-  unsigned placement_ = 0;      // counts placements; older checks stand down
+  unsigned placement_ = 0;  // counts placements; older checks stand down
   bool placementPending_ = false;
-  bool shownBefore_ = false;    // the native window has been mapped
-  bool freshMap_ = false;       // the placement is a new native window's first map
+  bool shownBefore_ = false;  // the native window has been mapped
+  bool freshMap_ = false;     // the placement is a new native window's first map
   bool movedWhileShown_ = false;
   int correctionsLeft_ = 0;
 };

@@ -19,16 +19,14 @@ FormRegistry::~FormRegistry() {
   for (auto& form : unloaded_) delete form.data();
 }
 
-void FormRegistry::Register(FormKind kind, Factory factory) {
-  factories_[kind] = std::move(factory);
-}
+void FormRegistry::Register(FormKind kind, Factory factory) { factories_[kind] = std::move(factory); }
 
 Form& FormRegistry::Get(FormKind kind) {
   if (auto it = loaded_.find(kind); it != loaded_.end() && it->second) return *it->second;
   auto factory = factories_.find(kind);
   if (factory == factories_.end())
-    throw RuntimeError(QStringLiteral("window kind %1 is not part of this program")
-                           .arg(static_cast<int>(kind)));
+    throw RuntimeError(
+        QStringLiteral("window kind %1 is not part of this program").arg(static_cast<int>(kind)));
   Form* form = factory->second(context_);
   loaded_[kind] = form;
   try {
@@ -53,8 +51,7 @@ void FormRegistry::Unload(FormKind kind) {
   loaded_.erase(it);
   if (!form) return;
   // The capture held by one of its buttons ends with the window.
-  if (ImageButton* holder = capture_.Holder(); holder && holder->window() == form)
-    capture_.ReleaseCapture();
+  if (ImageButton* holder = capture_.Holder(); holder && holder->window() == form) capture_.ReleaseCapture();
   form->hide();
   std::erase_if(unloaded_, [](const QPointer<Form>& f) { return f.isNull(); });
   unloaded_.push_back(form);

@@ -9,8 +9,8 @@
 
 namespace korimax {
 
-HoverButtons::HoverButtons(Form& owner, int normalBase, int highlightBase,
-                           const QVector<QRect>& places, const QStringList& names)
+HoverButtons::HoverButtons(Form& owner, int normalBase, int highlightBase, const QVector<QRect>& places,
+                           const QStringList& names)
     : owner_(owner), normalBase_(normalBase), highlightBase_(highlightBase) {
   for (int i = 0; i < places.size(); ++i) {
     auto* button = new ImageButton(&owner, i);

@@ -21,8 +21,8 @@ class HoverButtons : public QObject {
  public:
   // places: each button's rectangle in pixels; names: the label printed on
   // each button, used as its accessible name.
-  HoverButtons(Form& owner, int normalBase, int highlightBase,
-               const QVector<QRect>& places, const QStringList& names);
+  HoverButtons(Form& owner, int normalBase, int highlightBase, const QVector<QRect>& places,
+               const QStringList& names);
   ~HoverButtons() override;
 
   int Count() const { return buttons_.size(); }

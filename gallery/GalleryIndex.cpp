@@ -39,8 +39,7 @@ Result<std::int32_t> ParseWholeNumber(const QString& text) {
     value = std::min(kCap, value * 10 + (c - u'0'));
   }
   if (negative) value = -value;
-  if (value > std::numeric_limits<std::int32_t>::max() ||
-      value < std::numeric_limits<std::int32_t>::min())
+  if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min())
     return Error::Run(RunError::Overflow);
   return static_cast<std::int32_t>(value);
 }
@@ -110,8 +109,7 @@ QString PictureNumber(std::int64_t number) {
 
 QString WallpaperIndexPath(int n) {
   const QString number = QString::number(n);
-  return QStringLiteral("WALL\\WALL") + number + QStringLiteral("\\WALL") + number +
-         QStringLiteral(".ini");
+  return QStringLiteral("WALL\\WALL") + number + QStringLiteral("\\WALL") + number + QStringLiteral(".ini");
 }
 
 QString WallpaperPath(int n, const QString& fileName) {

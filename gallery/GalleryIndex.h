@@ -55,8 +55,8 @@ Result<PhotoSet> LoadPhotoSet(Host& host, int k);
 // Disc-relative names.
 // The "00" pattern: at least two digits.
 QString PictureNumber(std::int64_t number);
-QString WallpaperIndexPath(int n);                      // WALL\WALL{n}\WALL{n}.ini
-QString WallpaperPath(int n, const QString& fileName);  // WALL\WALL{n}\{FileName}
+QString WallpaperIndexPath(int n);                             // WALL\WALL{n}\WALL{n}.ini
+QString WallpaperPath(int n, const QString& fileName);         // WALL\WALL{n}\{FileName}
 QString PhotoPath(const QString& prefix, std::int64_t i);      // IDOL\{p}{nn}.JPG
 QString ThumbnailPath(const QString& prefix, std::int64_t i);  // IDOL\INDEX\{p}{nn}.JPG
 QString ProfilePath(const QString& prefix);                    // IDOL\{p}.TXT

@@ -50,9 +50,7 @@ std::int64_t PageCountOf(std::int64_t pictureCount) {
   return pictureCount / kSlotsPerPage + (pictureCount % kSlotsPerPage != 0 ? 1 : 0);
 }
 
-std::int64_t PhotoOfSlot(std::int64_t page, int slot) {
-  return (page - 1) * kSlotsPerPage + slot + 1;
-}
+std::int64_t PhotoOfSlot(std::int64_t page, int slot) { return (page - 1) * kSlotsPerPage + slot + 1; }
 
 std::int64_t PageOfPhoto(std::int64_t photo) {
   if (photo < 1) return 1;

@@ -1,7 +1,7 @@
 #include "gallery/GalleryMenu.h"
 
-#include "services/DiscServices.h"
 #include "resources/Bitmaps.h"
+#include "services/DiscServices.h"
 
 namespace korimax {
 

@@ -9,7 +9,8 @@ GalleryMenuDesign Design() {
   GalleryMenuDesign design;
   design.normalBase = frmIDOL::kNormalBase;
   design.highlightBase = frmIDOL::kHighlightBase;
-  for (int i = 0; i < 12; ++i) design.choices.append(QRect(i % 2 == 0 ? 50 : 329, 70 + 55 * (i / 2), 260, 45));
+  for (int i = 0; i < 12; ++i)
+    design.choices.append(QRect(i % 2 == 0 ? 50 : 329, 70 + 55 * (i / 2), 260, 45));
   design.background = QStringLiteral("MENU\\IDOLmenu.bmp");
   design.folder = QStringLiteral("IDOL");
   design.howTo = QStringLiteral("IDOL.txt");

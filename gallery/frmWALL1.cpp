@@ -35,7 +35,8 @@ frmWALL1::frmWALL1(Context& context)
   lblINFO = MakeLabel(this, QStringLiteral("lblINFO"), WindowsFont(QStringLiteral("MS UI Gothic"), 9.75),
                       Qt::red, Qt::AlignRight | Qt::AlignVCenter);
   lblINFO->setGeometry(571, 415, 58, 13);
-  MakeViewerBand(this, lblNUMBER, imgBASE, cmdBUTTON, QStringLiteral("cmdBUTTON"), [this] { cmdBUTTON_Click(); });
+  MakeViewerBand(this, lblNUMBER, imgBASE, cmdBUTTON, QStringLiteral("cmdBUTTON"),
+                 [this] { cmdBUTTON_Click(); });
 
   for (int i = 0; i < buttons_.Count(); ++i) imgBUTTON(i)->raise();
   cmdBUTTON->raise();
@@ -64,11 +65,9 @@ void frmWALL1::Form_Load() {
 
 void frmWALL1::ShowWallpaper(std::int64_t k) {
   host().desktop.ClearClipboard();
-  const QString path =
-      AppFilePath(host(), WallpaperPath(collection_, list_.Entry(k).FileName));
+  const QString path = AppFilePath(host(), WallpaperPath(collection_, list_.Entry(k).FileName));
   // A picture that cannot be loaded leaves the previous one in place.
-  if (auto picture = host().pictures.Load(path); picture && !picture->isNull())
-    imgPICT->SetPicture(*picture);
+  if (auto picture = host().pictures.Load(path); picture && !picture->isNull()) imgPICT->SetPicture(*picture);
   if (!imgPICT->Picture().isNull()) host().desktop.SetClipboardImage(imgPICT->Picture());
   imgPICT->move(CentredPicturePlace(imgPICT->Picture().size()));
   imgPICT->show();

@@ -113,9 +113,7 @@ QString Shown(const std::string& utf8) {
   return name.left(head) + QChar(0x2026) + name.right(tail);
 }
 
-QString FileName(const std::filesystem::path& p) {
-  return QString::fromStdString(p.filename().string());
-}
+QString FileName(const std::filesystem::path& p) { return QString::fromStdString(p.filename().string()); }
 
 // The folder components of an entry's name: backslashes separate as on
 // Windows; empty and "." components drop out. nullopt when the name is
@@ -142,13 +140,13 @@ std::optional<std::vector<std::string>> SafeComponents(std::string name) {
 bool IsNoSpace(int error) { return error == ENOSPC || error == EDQUOT; }
 
 QString BrokenText(const std::filesystem::path& archivePath, const std::string& name) {
-  if (name.empty()) return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が壊れています: ")) + FileName(archivePath);
-  return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が壊れています: ")) + FileName(archivePath) + QStringLiteral(" (") +
-         Shown(name) + QStringLiteral(")");
+  if (name.empty())
+    return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が壊れています: ")) + FileName(archivePath);
+  return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が壊れています: ")) + FileName(archivePath) +
+         QStringLiteral(" (") + Shown(name) + QStringLiteral(")");
 }
 
-QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePath,
-                    const std::string& name) {
+QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePath, const std::string& name) {
   switch (problem) {
     case EntryProblem::CorruptData:
     case EntryProblem::Truncated:
@@ -157,13 +155,15 @@ QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePa
       return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "名前を読めないファイルは展開しません: ")) +
              (name.empty() ? FileName(archivePath) : Shown(name));
     case EntryProblem::UnsafeName:
-      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "展開先の外を指す名前は展開しません: ")) + Shown(name);
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "展開先の外を指す名前は展開しません: ")) +
+             Shown(name);
     case EntryProblem::Link:
       return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "リンクは展開しません: ")) + Shown(name);
     case EntryProblem::SpecialFile:
       return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "特殊なファイルは展開しません: ")) + Shown(name);
     case EntryProblem::Encrypted:
-      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "暗号化されたファイルは展開できません: ")) + Shown(name);
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "暗号化されたファイルは展開できません: ")) +
+             Shown(name);
   }
   return BrokenText(archivePath, name);
 }
@@ -186,19 +186,19 @@ QString CreateText(int error, const std::string& name) {
     case ENAMETOOLONG:
       return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "名前が長すぎるため展開しません: ")) + Shown(name);
     case EISDIR:
-      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "同じ名前のフォルダがあるため展開しません: ")) + Shown(name);
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "同じ名前のフォルダがあるため展開しません: ")) +
+             Shown(name);
     case ELOOP:
     case ENOTDIR:  // a link or a file where a folder goes
-      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "フォルダを作れないため展開しません: ")) + Shown(name);
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "フォルダを作れないため展開しません: ")) +
+             Shown(name);
     default:
       return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書き込めません: ")) + Shown(name);
   }
 }
 
 // Failures that no other name would escape: stop rather than skip.
-bool FailsForAll(int error) {
-  return IsNoSpace(error) || error == EROFS || error == EIO || error == EFBIG;
-}
+bool FailsForAll(int error) { return IsNoSpace(error) || error == EROFS || error == EIO || error == EFBIG; }
 
 // The result's line when entries were skipped: the first reason, then how
 // many were skipped and the first few names.
@@ -206,9 +206,9 @@ constexpr int kNamesInMessage = 3;
 QString SkippedText(const QString& first, const QStringList& names, int count) {
   if (count <= 1) return first;
   QStringList shown;
-  for (qsizetype i = 0; i < names.size() && i < kNamesInMessage; ++i)
-    shown << Shown(names[i].toStdString());
-  QString line = first + QStringLiteral(QT_TRANSLATE_NOOP("korimax", "（展開しなかったファイル %1 個: ")).arg(count) +
+  for (qsizetype i = 0; i < names.size() && i < kNamesInMessage; ++i) shown << Shown(names[i].toStdString());
+  QString line = first +
+                 QStringLiteral(QT_TRANSLATE_NOOP("korimax", "（展開しなかったファイル %1 個: ")).arg(count) +
                  shown.join(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "、")));
   if (count > shown.size()) line += QStringLiteral(QT_TRANSLATE_NOOP("korimax", " ほか"));
   return line + QStringLiteral(QT_TRANSLATE_NOOP("korimax", "）"));
@@ -426,7 +426,7 @@ struct Shared {
   int root = -1;
   std::int64_t total = -1;  // declared by the archive, for the progress callback
 
-  std::mutex mutex;  // guards what follows up to stopAt
+  std::mutex mutex;               // guards what follows up to stopAt
   std::int64_t admitted = 0;      // bytes counted against the limits
   std::int64_t spaceCheckAt = 0;  // admitted at which free space is asked again
   std::int64_t reserve = 0;
@@ -453,7 +453,7 @@ struct Shared {
   std::condition_variable room;               // a job was written
   std::int64_t queuedBytes = 0;
   std::unordered_map<std::string, int> queuedPaths;  // of the jobs queued, with their count
-  std::vector<char> asleep;  // writer slot w waits for work
+  std::vector<char> asleep;                          // writer slot w waits for work
   bool closing = false;
   int startedWriters = 0;  // set before the reader starts
 
@@ -515,7 +515,8 @@ struct Shared {
   // wait for each other's changes to it.
   void Queue(Job job) {
     size_t hash = 0;
-    for (size_t i = 0; i + 1 < job.parts.size(); ++i) hash = hash * 1000003u ^ std::hash<std::string>{}(job.parts[i]);
+    for (size_t i = 0; i + 1 < job.parts.size(); ++i)
+      hash = hash * 1000003u ^ std::hash<std::string>{}(job.parts[i]);
     const size_t w = hash % static_cast<size_t>(startedWriters);
     const std::int64_t cost = Cost(job);
     std::unique_lock lock(passedMutex);
@@ -622,7 +623,8 @@ bool CreateOutput(int folder, const std::string& leaf, Output* out) {
   if (out->fd.valid()) return true;
   if (errno != EEXIST) return false;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    out->temporary = ".korimax-" + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter.fetch_add(1));
+    out->temporary =
+        ".korimax-" + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter.fetch_add(1));
     out->fd = Descriptor(::openat(folder, out->temporary.c_str(), kFlags, 0666));
     if (out->fd.valid()) return true;
     if (errno != EEXIST) return false;
@@ -632,8 +634,7 @@ bool CreateOutput(int folder, const std::string& leaf, Output* out) {
 
 class Worker {
  public:
-  Worker(Shared& shared, int number)
-      : shared_(shared), archivePath_(shared.archivePath), number_(number) {}
+  Worker(Shared& shared, int number) : shared_(shared), archivePath_(shared.archivePath), number_(number) {}
 
   // Reads the archive to its end or to a stop with reader (opened under a
   // UTF-8 character type of this thread, or null to open one here),
@@ -658,8 +659,8 @@ class Worker {
   Outcome ExtractEntry(archive* a, archive_entry* entry, const EntryInfo& info);
   // The folder below the destination named by parts[0, count), made as
   // needed; -1 with the outcome set on failure.
-  int OpenFolder(const std::vector<std::string>& parts, size_t count,
-                 const std::string& name, Outcome* failure);
+  int OpenFolder(const std::vector<std::string>& parts, size_t count, const std::string& name,
+                 Outcome* failure);
   Outcome WriteFile(archive* a, archive_entry* entry, int folder, const EntryInfo& info);
   void WriteJob(const Job& job);
   // Gives the written file its declared size and time, closes it and puts
@@ -683,10 +684,13 @@ class Worker {
     return FailsForAll(error) ? WriteFailure(error, name) : Skip(CreateText(error, name), name);
   }
   Outcome LimitReached(Shared::Fit fit, const std::string& name) {
-    return Stop((fit == Shared::Fit::Cap ? QStringLiteral(QT_TRANSLATE_NOOP("korimax", "展開するデータが大きすぎるため展開を止めました: "))
-                                         : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ディスクの空き容量を残すため展開を止めました: "))) +
-                    Shown(name),
-                true);
+    return Stop(
+        (fit == Shared::Fit::Cap ? QStringLiteral(QT_TRANSLATE_NOOP(
+                                       "korimax", "展開するデータが大きすぎるため展開を止めました: "))
+                                 : QStringLiteral(QT_TRANSLATE_NOOP(
+                                       "korimax", "ディスクの空き容量を残すため展開を止めました: "))) +
+            Shown(name),
+        true);
   }
   // Stops every worker at once; their partial files are removed, and so are
   // files made for entries after the earliest one being written.
@@ -701,7 +705,7 @@ class Worker {
   std::int64_t index_ = 0;  // of the entry being read or written
   std::string cachedFolderKey_;
   std::shared_ptr<const Descriptor> cachedFolder_;  // queued jobs share it
-  std::vector<char> buffer_;  // the reader's write buffer, kWriteBuffer bytes
+  std::vector<char> buffer_;                        // the reader's write buffer, kWriteBuffer bytes
   std::chrono::steady_clock::time_point lastProgress_{};
   bool called_ = false;  // the first call is never held back
 };
@@ -839,8 +843,8 @@ Worker::Outcome Worker::ExtractEntry(archive* a, archive_entry* entry, const Ent
   return WriteFile(a, entry, folder, info);
 }
 
-int Worker::OpenFolder(const std::vector<std::string>& parts, size_t count,
-                       const std::string& name, Outcome* failure) {
+int Worker::OpenFolder(const std::vector<std::string>& parts, size_t count, const std::string& name,
+                       Outcome* failure) {
   if (count == 0) return shared_.root;
   std::string key;
   for (size_t i = 0; i < count; ++i) {
@@ -948,7 +952,8 @@ Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, 
       return Stop(BrokenText(archivePath_, name));
     }
     // A hole (a jump ahead) counts as written: the file's size grows by it.
-    if (const auto fit = shared_.Admit(static_cast<std::int64_t>(offset - end + size)); fit != Shared::Fit::Yes) {
+    if (const auto fit = shared_.Admit(static_cast<std::int64_t>(offset - end + size));
+        fit != Shared::Fit::Yes) {
       discard();
       return LimitReached(fit, name);
     }
@@ -1100,16 +1105,18 @@ Plan ChoosePlan(const std::filesystem::path& archivePath, const ExtractOptions& 
   if (ec || size < kParallelFrom) return {1, 0};
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   const std::int64_t zipEntries = ZipEntryCount(archivePath, size);
-  if (zipEntries > 0 && size / zipEntries < kParallelZipEntry) return {1, std::clamp(cores - 1, 0, kMostWorkers)};
+  if (zipEntries > 0 && size / zipEntries < kParallelZipEntry)
+    return {1, std::clamp(cores - 1, 0, kMostWorkers)};
   return {std::clamp(cores, 1, kMostWorkers), 0};
 }
 
-ExtractResult Extract(const std::filesystem::path& archivePath,
-                      const std::filesystem::path& destination, const ExtractOptions& options) {
+ExtractResult Extract(const std::filesystem::path& archivePath, const std::filesystem::path& destination,
+                      const ExtractOptions& options) {
   ExtractResult result;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(archivePath, ec)) {
-    result.message = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) + FileName(archivePath);
+    result.message =
+        QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) + FileName(archivePath);
     return result;
   }
   std::unique_ptr<archive, ArchiveFree> firstReader;  // worker 0 goes on with it
@@ -1207,11 +1214,15 @@ ExtractResult Extract(const std::filesystem::path& archivePath,
 
   const QString& stop = shared.stopMessage;
   if (stop.isEmpty()) {
-    result.message = skips.empty() ? QString() : SkippedText(skips.front().reason, result.skipped, result.skippedCount);
+    result.message =
+        skips.empty() ? QString() : SkippedText(skips.front().reason, result.skipped, result.skippedCount);
   } else if (!skips.empty()) {
-    result.message = stop + QStringLiteral(QT_TRANSLATE_NOOP("korimax", "（展開しなかったファイル %1 個: ")).arg(result.skippedCount) +
+    result.message = stop +
+                     QStringLiteral(QT_TRANSLATE_NOOP("korimax", "（展開しなかったファイル %1 個: "))
+                         .arg(result.skippedCount) +
                      Shown(result.skipped.front().toStdString()) +
-                     (result.skippedCount > 1 ? QStringLiteral(QT_TRANSLATE_NOOP("korimax", " ほか）")) : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "）")));
+                     (result.skippedCount > 1 ? QStringLiteral(QT_TRANSLATE_NOOP("korimax", " ほか）"))
+                                              : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "）")));
   } else {
     result.message = stop;
   }
@@ -1225,7 +1236,8 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
   ArchiveTestResult result;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(archivePath, ec)) {
-    result.message = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) + FileName(archivePath);
+    result.message =
+        QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) + FileName(archivePath);
     return result;
   }
   Utf8CharacterType utf8;
@@ -1281,14 +1293,12 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
   return result;
 }
 
-ExtractResult ExtractArchive(const std::filesystem::path& archive,
-                             const std::filesystem::path& destination,
+ExtractResult ExtractArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
                              const ExtractOptions& options) {
   return Extract(archive, destination, options);
 }
 
-ExtractResult ExtractArchive(const std::filesystem::path& archive,
-                             const std::filesystem::path& destination) {
+ExtractResult ExtractArchive(const std::filesystem::path& archive, const std::filesystem::path& destination) {
   return ExtractArchive(archive, destination, ExtractOptions{});
 }
 

@@ -38,7 +38,7 @@ struct ArchiveTestResult {
   // Every header and every entry's data were read to the end of the archive
   // and passed their checks. Names and kinds of entries do not count here.
   bool whole = false;
-  int entries = 0;  // entries whose header was read, folders included
+  int entries = 0;                    // entries whose header was read, folders included
   std::vector<EntryReport> problems;  // in archive order
   // One line for the reader: why it could not be opened, or the first
   // problem; empty when whole and without problems.
@@ -71,8 +71,7 @@ inline constexpr int kMaxSkippedNames = 1000;
 
 // Bytes unpacked so far, the total the archive declares (-1 when it does not
 // say), and the name of the entry being unpacked. Return false to cancel.
-using ExtractProgress =
-    std::function<bool(std::int64_t done, std::int64_t total, const QString& name)>;
+using ExtractProgress = std::function<bool(std::int64_t done, std::int64_t total, const QString& name)>;
 
 struct ExtractOptions {
   // Free space to leave on the destination's file system; negative: the
@@ -118,10 +117,8 @@ struct ExtractOptions {
 //
 // Safe to call from any thread: names are decoded under a UTF-8 character
 // type of the calling thread, whatever the process's locale.
-ExtractResult ExtractArchive(const std::filesystem::path& archive,
-                             const std::filesystem::path& destination,
+ExtractResult ExtractArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
                              const ExtractOptions& options);
-ExtractResult ExtractArchive(const std::filesystem::path& archive,
-                             const std::filesystem::path& destination);
+ExtractResult ExtractArchive(const std::filesystem::path& archive, const std::filesystem::path& destination);
 
 }  // namespace korimax

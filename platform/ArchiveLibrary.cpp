@@ -42,14 +42,18 @@ std::optional<fs::path> ConfinedDestination(const FileSystem& files, const QStri
 }
 
 QString RefusedDestinationText(const QString& folder) {
-  return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "展開先がインストール用のフォルダの外にあるため、解凍しませんでした: ")) + folder;
+  return QStringLiteral(QT_TRANSLATE_NOOP(
+             "korimax", "展開先がインストール用のフォルダの外にあるため、解凍しませんでした: ")) +
+         folder;
 }
 
 QString DescribeFailedUnpack(const ExtractResult& result) {
-  const QString what = result.filesWritten > 0
-                           ? QStringLiteral(QT_TRANSLATE_NOOP("korimax", "%1 個のファイルは解凍しましたが、残りは解凍されていません。"))
-                                 .arg(result.filesWritten)
-                           : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ファイルは一つも解凍されていません。"));
+  const QString what =
+      result.filesWritten > 0
+          ? QStringLiteral(
+                QT_TRANSLATE_NOOP("korimax", "%1 個のファイルは解凍しましたが、残りは解凍されていません。"))
+                .arg(result.filesWritten)
+          : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ファイルは一つも解凍されていません。"));
   return result.message + QStringLiteral(" ") + what;
 }
 
@@ -75,17 +79,16 @@ int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
   const fs::path archive = files_.HostPath(unpack.archive);
   std::error_code missing;
   if (archive.empty() || !fs::exists(archive, missing))
-    return fail(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) + files_.ShownPath(unpack.archive));
+    return fail(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) +
+                files_.ShownPath(unpack.archive));
   const auto destination = ConfinedDestination(files_, unpack.destination);
   if (!destination) return fail(RefusedDestinationText(files_.ShownPath(unpack.destination)));
 
   // Paths are mapped here, on the calling thread; the worker sees only them.
   ++running_;
-  auto work = std::async(std::launch::async, [this, from = archive, to = *destination] {
-    return extract_(from, to);
-  });
-  while (work.wait_for(std::chrono::milliseconds(whileWorking_ ? 15 : 1000)) !=
-         std::future_status::ready) {
+  auto work = std::async(std::launch::async,
+                         [this, from = archive, to = *destination] { return extract_(from, to); });
+  while (work.wait_for(std::chrono::milliseconds(whileWorking_ ? 15 : 1000)) != std::future_status::ready) {
     if (whileWorking_) whileWorking_();
   }
   const ExtractResult result = work.get();

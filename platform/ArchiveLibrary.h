@@ -18,8 +18,7 @@ namespace korimax {
 // "." and ".." resolved, links followed as far as the path exists, and the
 // result inside (or equal to) the desktop's KORIMX\200310 folder, resolved
 // the same way. nullopt for anything else, whatever the text says.
-std::optional<std::filesystem::path> ConfinedDestination(const FileSystem& files,
-                                                         const QString& folder);
+std::optional<std::filesystem::path> ConfinedDestination(const FileSystem& files, const QString& folder);
 
 // One line for a refused destination, naming it.
 QString RefusedDestinationText(const QString& folder);

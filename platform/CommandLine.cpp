@@ -42,14 +42,12 @@ bool IsExplorer(const QString& program) {
   return base == QStringLiteral("EXPLORER.EXE") || base == QStringLiteral("EXPLORER");
 }
 
-bool IsUnpacker(const QString& program) {
-  return BaseName(program).toUpper() == QStringLiteral("LHASA.EXE");
-}
+bool IsUnpacker(const QString& program) { return BaseName(program).toUpper() == QStringLiteral("LHASA.EXE"); }
 
 }  // namespace
 
-std::optional<ProgramAndRest> SplitProgram(
-    const QString& commandLine, const std::function<bool(const QString&)>& programExists) {
+std::optional<ProgramAndRest> SplitProgram(const QString& commandLine,
+                                           const std::function<bool(const QString&)>& programExists) {
   const QString line = TrimLeadingBlanks(commandLine);
   if (line.isEmpty()) return std::nullopt;
 
@@ -150,8 +148,7 @@ StartDecision DecideStart(const QString& commandLine,
       }
     }
     if (destinations != 1 || archives != 1 || destination.isEmpty() || archive.isEmpty())
-      return NotStarted{QStringLiteral("unpacking needs one -d<folder> and one archive: ") +
-                        commandLine};
+      return NotStarted{QStringLiteral("unpacking needs one -d<folder> and one archive: ") + commandLine};
     return Unpack{archive, destination};
   }
 
@@ -170,7 +167,9 @@ std::variant<Unpack, NotStarted> ReadUnlhaCommand(const QString& commandLine) {
   words.removeFirst();
   words.removeIf([](const QString& w) { return w.startsWith(QLatin1Char('-')); });
   if (words.size() != 2 || words[0].isEmpty() || words[1].isEmpty())
-    return NotStarted{QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫と展開先を一つずつ指定してください: ")) + commandLine};
+    return NotStarted{
+        QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫と展開先を一つずつ指定してください: ")) +
+        commandLine};
   return Unpack{words[0], words[1]};
 }
 

@@ -20,8 +20,8 @@ struct ProgramAndRest {
 // The program part is a quoted path, or an unquoted path with blanks resolved
 // as Windows resolves it: the shortest blank-delimited prefix that names an
 // existing program (trying ".exe" after a name without an extension).
-std::optional<ProgramAndRest> SplitProgram(
-    const QString& commandLine, const std::function<bool(const QString&)>& programExists);
+std::optional<ProgramAndRest> SplitProgram(const QString& commandLine,
+                                           const std::function<bool(const QString&)>& programExists);
 
 // Blanks separate, double quotes group and are removed, a backslash is an
 // ordinary character (so "…\" keeps its final backslash).

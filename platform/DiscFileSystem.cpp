@@ -28,8 +28,7 @@ const QChar kBackslash = QLatin1Char('\\');
 const QChar kHostDrive = QLatin1Char('Z');
 
 bool IsDriveLetter(QChar c) {
-  return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-         (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+  return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
 }
 
 QString DriveRoot(QChar drive) { return QString(drive) + QStringLiteral(":\\"); }
@@ -37,8 +36,8 @@ QString DriveRoot(QChar drive) { return QString(drive) + QStringLiteral(":\\"); 
 // A Windows name never holds a "/" (it would be a host separator here) or a
 // NUL, and "." and ".." are resolved before any name reaches the host.
 bool IsValidComponent(const QString& name) {
-  return !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) &&
-         name != QStringLiteral(".") && name != QStringLiteral("..");
+  return !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && name != QStringLiteral(".") &&
+         name != QStringLiteral("..");
 }
 
 QString DecodeHostName(const std::string& raw) { return DecodeDiscName(raw); }
@@ -113,13 +112,9 @@ std::optional<std::string> FindEntry(const fs::path& folder, const QString& name
 }
 
 // Splits a full Windows path ("X:\a\b") into its drive and components.
-QStringList Components(const QString& full) {
-  return full.mid(3).split(kBackslash, Qt::SkipEmptyParts);
-}
+QStringList Components(const QString& full) { return full.mid(3).split(kBackslash, Qt::SkipEmptyParts); }
 
-QString JoinFull(QChar drive, const QStringList& parts) {
-  return DriveRoot(drive) + parts.join(kBackslash);
-}
+QString JoinFull(QChar drive, const QStringList& parts) { return DriveRoot(drive) + parts.join(kBackslash); }
 
 struct Walked {
   fs::path host;  // the entry, or the deepest existing folder joined with the rest
@@ -338,8 +333,9 @@ QString DiscFileSystem::Dir(const QString& pattern, int attributes) const {
     if (wholeFolder && !parts.isEmpty() && folders) return QStringLiteral(".");
     const auto entries = image_->List(folder->path);
     if (!entries) return QString();
-    return FirstMatch(*entries, namePattern,
-                      [&](const ImageEntry& e) { return !e.name.startsWith(QLatin1Char('.')) && (!e.folder || folders); });
+    return FirstMatch(*entries, namePattern, [&](const ImageEntry& e) {
+      return !e.name.startsWith(QLatin1Char('.')) && (!e.folder || folders);
+    });
   }
 
   const auto found = ExistingFolder(JoinFull(full.at(0), parts));

@@ -43,7 +43,7 @@ constexpr std::uint32_t kBlock = ISO_BLOCKSIZE;
 // The longest directory the image reader lists (some 40,000 entries).
 constexpr std::uint64_t kMaxDirectoryBytes = 8u << 20;
 constexpr std::uint32_t kChunkBlocks = 64;  // 128 KiB per read
-constexpr int kMaxDepth = 32;                // folder copies; loops in a hostile image end here
+constexpr int kMaxDepth = 32;               // folder copies; loops in a hostile image end here
 
 enum class Names { RockRidge, Joliet, Plain };
 
@@ -86,7 +86,8 @@ class ImageReader {
     std::error_code sizeError;
     reader->bytes_ = fs::file_size(image, sizeError);
     std::string suffix = image.extension().string();
-    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     // Rock Ridge names live in the primary tree; the Joliet tree is read
     // only when there are none.
     constexpr iso_extension_mask_t kPrimary = ISO_EXTENSION_ALL & ~ISO_EXTENSION_JOLIET;
@@ -122,9 +123,7 @@ class ImageReader {
 
   // Whether a file's extent can lie within the image at all: an entry that
   // claims more than the image holds fails before anything is read or copied.
-  bool Holds(const ImageEntry& file) const {
-    return std::uint64_t{file.lsn} * kBlock + file.size <= bytes_;
-  }
+  bool Holds(const ImageEntry& file) const { return std::uint64_t{file.lsn} * kBlock + file.size <= bytes_; }
 
   // Whether a folder's directory can be read at all: libcdio allocates and
   // reads the whole length its record claims, so a hostile image could ask
@@ -182,7 +181,8 @@ class ImageReader {
       iso9660_stat_free(root);
       if (!plausible) return nullptr;
     }
-    return iso_ != nullptr ? iso9660_ifs_readdir(iso_, path.c_str()) : iso9660_fs_readdir(cdio_, path.c_str());
+    return iso_ != nullptr ? iso9660_ifs_readdir(iso_, path.c_str())
+                           : iso9660_fs_readdir(cdio_, path.c_str());
   }
 
   bool RootHasRockRidge() const {
@@ -200,7 +200,7 @@ class ImageReader {
 
   iso9660_t* iso_ = nullptr;
   CdIo_t* cdio_ = nullptr;
-  bool fuzzy_ = false;  // found by scanning: frames may be 2352 bytes
+  bool fuzzy_ = false;       // found by scanning: frames may be 2352 bytes
   std::uint64_t bytes_ = 0;  // length of the image file
   Names names_ = Names::Plain;
 };
@@ -217,13 +217,15 @@ std::string ImageId(const fs::path& image) {
   const auto time = fs::last_write_time(image, ec).time_since_epoch().count();
   QCryptographicHash hash(QCryptographicHash::Sha256);
   hash.addData(QByteArray::fromStdString(where.string()));
-  hash.addData(QByteArray::number(static_cast<qulonglong>(size)) + ':' + QByteArray::number(static_cast<qlonglong>(time)));
+  hash.addData(QByteArray::number(static_cast<qulonglong>(size)) + ':' +
+               QByteArray::number(static_cast<qlonglong>(time)));
   return hash.result().toHex().left(16).toStdString();
 }
 
 bool IsImageId(const std::string& name) {
-  return name.size() == 16 &&
-         std::all_of(name.begin(), name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return name.size() == 16 && std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
 }
 
 // Makes the folder and any missing folders above it, each mode 0700.
@@ -260,7 +262,8 @@ std::shared_ptr<DiscImage> DiscImage::Open(const fs::path& image, const fs::path
   if (!fs::is_regular_file(image, ec)) return nullptr;
   auto reader = ImageReader::Open(image);
   if (!reader) return nullptr;
-  auto opened = std::shared_ptr<DiscImage>(new DiscImage(std::move(reader), cacheRoot, cacheRoot / ImageId(image)));
+  auto opened =
+      std::shared_ptr<DiscImage>(new DiscImage(std::move(reader), cacheRoot, cacheRoot / ImageId(image)));
   if (!opened->List("")) return nullptr;
   return opened;
 }
@@ -318,7 +321,8 @@ std::optional<QByteArray> DiscImage::Read(const ImageEntry& file, std::uint64_t 
   const std::uint32_t blocks = static_cast<std::uint32_t>(bytes.size() / kBlock);
   while (done < blocks) {
     const std::uint32_t n = std::min(kChunkBlocks, blocks - done);
-    if (!reader_->ReadBlocks(file.lsn + done, n, bytes.data() + std::size_t{done} * kBlock)) return std::nullopt;
+    if (!reader_->ReadBlocks(file.lsn + done, n, bytes.data() + std::size_t{done} * kBlock))
+      return std::nullopt;
     done += n;
   }
   bytes.truncate(file.size);
@@ -365,8 +369,8 @@ bool DiscImage::CopyFileOut(const ImageEntry& file, const fs::path& to) const {
   if (!reader_->Holds(file)) return false;
 
   static std::atomic<unsigned> counter{0};
-  const fs::path temp = to.parent_path() / ("." + to.filename().string() + ".part-" + std::to_string(::getpid()) +
-                                            "-" + std::to_string(counter++));
+  const fs::path temp = to.parent_path() / ("." + to.filename().string() + ".part-" +
+                                            std::to_string(::getpid()) + "-" + std::to_string(counter++));
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
   std::vector<char> buffer(std::size_t{kChunkBlocks} * kBlock);
@@ -377,7 +381,8 @@ bool DiscImage::CopyFileOut(const ImageEntry& file, const fs::path& to) const {
     const std::uint32_t blocks =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(kChunkBlocks, (left + kBlock - 1) / kBlock));
     ok = reader_->ReadBlocks(lsn, blocks, buffer.data());
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, std::uint64_t{blocks} * kBlock));
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(left, std::uint64_t{blocks} * kBlock));
     for (std::size_t written = 0; ok && written < n;) {
       const ssize_t w = ::write(fd, buffer.data() + written, n - written);
       if (w < 0 && errno == EINTR) continue;

@@ -27,11 +27,11 @@ struct Template {
 // reading them and compiling the patterns costs a start-up that needs none.
 struct Translation {
   QList<Template> templates;
-  QStringList prefixes;  // "…: ", followed by a name or a path
-  QStringList suffixes;  // " に…。", after a path
-  QStringList blocks;    // several lines, within a longer text
-  QList<Template> tails; // "（…: " after a text, a list of names and a closing "）"
-  QStringList closings;  // "）", " ほか）"
+  QStringList prefixes;    // "…: ", followed by a name or a path
+  QStringList suffixes;    // " に…。", after a path
+  QStringList blocks;      // several lines, within a longer text
+  QList<Template> tails;   // "（…: " after a text, a list of names and a closing "）"
+  QStringList closings;    // "）", " ほか）"
   QStringList separators;  // "、"
   QStringList sources;
 };
@@ -112,8 +112,7 @@ const Translation& Loaded() {
 }
 
 QString Lookup(const QString& japanese) {
-  const QString english =
-      Translator().translate(kTextContext, japanese.toUtf8().constData());
+  const QString english = Translator().translate(kTextContext, japanese.toUtf8().constData());
   return english == japanese ? QString() : english;
 }
 
@@ -179,8 +178,7 @@ QString Translate(const QString& text) {
       break;
     }
     for (const QString& separator : t.separators) list.replace(separator, Lookup(separator));
-    return TranslateOrKeep(text.first(at)) + Fill(Lookup(tail.source), tail.places, pieces) + list +
-           closing;
+    return TranslateOrKeep(text.first(at)) + Fill(Lookup(tail.source), tail.places, pieces) + list + closing;
   }
   for (const QString& prefix : t.prefixes) {
     if (text.size() > prefix.size() && text.startsWith(prefix))
@@ -239,9 +237,7 @@ bool EnglishLayerOn() { return layerOn; }
 
 QString EnglishTranslationOf(const QString& japanese) { return Translate(japanese); }
 
-QString EnglishFor(const QString& japanese) {
-  return layerOn ? Translate(japanese) : QString();
-}
+QString EnglishFor(const QString& japanese) { return layerOn ? Translate(japanese) : QString(); }
 
 QString WithEnglish(const QString& japanese) {
   const QString english = EnglishFor(japanese);

@@ -19,7 +19,7 @@ enum class RunError {
   InputPastEnd,
   PathFileAccess,   // an index of the gallery that cannot be read
   InvalidPathName,  // a text of the reading room that cannot be read
-  InvalidPicture,  // the last
+  InvalidPicture,   // the last
 };
 
 // Each error's number and the text a Japanese Windows showed for it. Number 0:

@@ -71,8 +71,8 @@ bool CopyFileAsUser(const fs::path& from, const fs::path& to, std::error_code& e
   fs::path temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temporary = to.parent_path() /
-                ("." + to.filename().string() + ".part" + std::to_string(random() % 1000000));
+    temporary =
+        to.parent_path() / ("." + to.filename().string() + ".part" + std::to_string(random() % 1000000));
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0 && errno != EEXIST) break;
   }

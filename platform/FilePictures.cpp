@@ -100,8 +100,7 @@ std::optional<QImage> FilePictures::Load(const QString& path) const {
       if (!bytes) return std::nullopt;
       if (auto image = DecodeJpeg(*bytes)) return image;
     }
-    if (!file.open(opened->Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-      return std::nullopt;
+    if (!file.open(opened->Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return std::nullopt;
   } else {
     // A picture inside a disc image is read through the file system.
     auto bytes = files_.ReadFile(path, kMaxPictureFileBytes);

@@ -120,8 +120,8 @@ class Desktop {
   virtual ~Desktop() = default;
 
   // A modal message box; an empty title means the program's default title.
-  virtual MessageAnswer MessageBox(const QString& text, MessageButtons buttons,
-                                   MessageIcon icon, const QString& title) = 0;
+  virtual MessageAnswer MessageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
+                                   const QString& title) = 0;
   // Title of the window in front, of any program, or the empty text.
   virtual QString ForegroundTitle() const = 0;
   // True when another copy of the program runs (not this process).

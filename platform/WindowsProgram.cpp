@@ -7,20 +7,20 @@ namespace korimax {
 ProgramMachine ReadProgramMachine(const QByteArray& head) {
   if (head.size() < 0x40 || head[0] != 'M' || head[1] != 'Z') return ProgramMachine::NotProgram;
   const quint32 peOffset = qFromLittleEndian<quint32>(head.constData() + 0x3C);
-  if (peOffset > static_cast<quint32>(head.size()) - 6 || head.size() < 6)
-    return ProgramMachine::Dos;
+  if (peOffset > static_cast<quint32>(head.size()) - 6 || head.size() < 6) return ProgramMachine::Dos;
   const char* pe = head.constData() + peOffset;
   if (pe[0] != 'P' || pe[1] != 'E' || pe[2] != 0 || pe[3] != 0) return ProgramMachine::Dos;
   switch (qFromLittleEndian<quint16>(pe + 4)) {
-    case 0x014C: return ProgramMachine::I386;
-    case 0x8664: return ProgramMachine::Amd64;
-    default: return ProgramMachine::Other;
+    case 0x014C:
+      return ProgramMachine::I386;
+    case 0x8664:
+      return ProgramMachine::Amd64;
+    default:
+      return ProgramMachine::Other;
   }
 }
 
-bool WineRuns32Bit(bool has64BitLoader, bool has32BitLoader) {
-  return has32BitLoader || !has64BitLoader;
-}
+bool WineRuns32Bit(bool has64BitLoader, bool has32BitLoader) { return has32BitLoader || !has64BitLoader; }
 
 QString DistributionFamily(const QByteArray& osRelease) {
   QString id;
@@ -62,31 +62,37 @@ QString InstallWineCommand(const QString& family) {
 
 }  // namespace
 
-std::optional<QString> WineRefusal(ProgramMachine machine, const WineInstall& wine,
-                                   const QString& family) {
+std::optional<QString> WineRefusal(ProgramMachine machine, const WineInstall& wine, const QString& family) {
   if (wine.wine.isEmpty()) {
     const QString command = InstallWineCommand(family);
-    QString text = QStringLiteral(QT_TRANSLATE_NOOP("korimax",
-        "このソフトは Windows 用のプログラムです。\n"
-        "Linux で動かすには Wine が必要ですが、Wine がインストールされていません。\n\n"));
+    QString text = QStringLiteral(
+        QT_TRANSLATE_NOOP("korimax",
+                          "このソフトは Windows 用のプログラムです。\n"
+                          "Linux で動かすには Wine が必要ですが、Wine がインストールされていません。\n\n"));
     if (command.isEmpty())
-      text += QStringLiteral(QT_TRANSLATE_NOOP("korimax", "お使いのシステムのパッケージ管理で wine をインストールしてください。"));
+      text += QStringLiteral(QT_TRANSLATE_NOOP(
+          "korimax", "お使いのシステムのパッケージ管理で wine をインストールしてください。"));
     else
-      text += QStringLiteral(QT_TRANSLATE_NOOP("korimax", "端末で次のコマンドを実行して Wine をインストールしてください。\n    ")) + command;
+      text += QStringLiteral(QT_TRANSLATE_NOOP(
+                  "korimax", "端末で次のコマンドを実行して Wine をインストールしてください。\n    ")) +
+              command;
     return text;
   }
   if (machine == ProgramMachine::I386 && !wine.runs32) {
-    QString text = QStringLiteral(QT_TRANSLATE_NOOP("korimax",
-        "このソフトは 32 ビットの Windows 用プログラムです。\n"
-        "インストールされている Wine は 64 ビットのプログラムしか動かせません。\n\n"));
+    QString text = QStringLiteral(
+        QT_TRANSLATE_NOOP("korimax",
+                          "このソフトは 32 ビットの Windows 用プログラムです。\n"
+                          "インストールされている Wine は 64 ビットのプログラムしか動かせません。\n\n"));
     if (family == QLatin1String("debian"))
-      text += QStringLiteral(QT_TRANSLATE_NOOP("korimax",
-          "端末で次のコマンドを実行して 32 ビットの Wine を追加してください。\n"
-          "    sudo dpkg --add-architecture i386\n"
-          "    sudo apt update\n"
-          "    sudo apt install wine32"));
+      text += QStringLiteral(
+          QT_TRANSLATE_NOOP("korimax",
+                            "端末で次のコマンドを実行して 32 ビットの Wine を追加してください。\n"
+                            "    sudo dpkg --add-architecture i386\n"
+                            "    sudo apt update\n"
+                            "    sudo apt install wine32"));
     else
-      text += QStringLiteral(QT_TRANSLATE_NOOP("korimax", "お使いのシステムのパッケージ管理で 32 ビットの Wine を追加してください。"));
+      text += QStringLiteral(QT_TRANSLATE_NOOP(
+          "korimax", "お使いのシステムのパッケージ管理で 32 ビットの Wine を追加してください。"));
     return text;
   }
   return std::nullopt;
@@ -97,8 +103,7 @@ QString JapaneseLocale(const QStringList& installedLocales) {
   for (const QString& name : installedLocales) {
     const QString lower = name.trimmed().toLower();
     if (!lower.startsWith(QLatin1String("ja_jp"))) continue;
-    if (lower == QLatin1String("ja_jp.utf8") || lower == QLatin1String("ja_jp.utf-8"))
-      return name.trimmed();
+    if (lower == QLatin1String("ja_jp.utf8") || lower == QLatin1String("ja_jp.utf-8")) return name.trimmed();
     if (fallback.isEmpty()) fallback = name.trimmed();
   }
   return fallback;

@@ -25,8 +25,8 @@ ProgramMachine ReadProgramMachine(const QByteArray& head);
 
 // What the host found of Wine.
 struct WineInstall {
-  QString wine;          // the wine command, empty when none is on PATH
-  bool runs32 = true;    // false only when the layout shows a 64-bit-only Wine
+  QString wine;        // the wine command, empty when none is on PATH
+  bool runs32 = true;  // false only when the layout shows a 64-bit-only Wine
 };
 
 // Debian and its derivatives ship wine64 and wine32 apart; /usr/lib/wine
@@ -38,8 +38,7 @@ QString DistributionFamily(const QByteArray& osRelease);
 
 // The box shown instead of starting a program that cannot start, or nullopt
 // when the program can be handed to Wine.
-std::optional<QString> WineRefusal(ProgramMachine machine, const WineInstall& wine,
-                                   const QString& family);
+std::optional<QString> WineRefusal(ProgramMachine machine, const WineInstall& wine, const QString& family);
 
 // The Japanese locale Windows programs should get (so their code page is 932),
 // picked from `locale -a` output; empty when none is installed.

@@ -25,8 +25,8 @@ std::optional<int> ParseCount(const QString& line) {
 }  // namespace
 
 QString AuthorFolderName(int writer) {
-  const QString digits = QStringLiteral("%1").arg(qAbs(static_cast<long long>(writer)), 2, 10,
-                                                  QLatin1Char('0'));
+  const QString digits =
+      QStringLiteral("%1").arg(qAbs(static_cast<long long>(writer)), 2, 10, QLatin1Char('0'));
   return QStringLiteral("AUTHOR") + (writer < 0 ? QStringLiteral("-") : QString()) + digits;
 }
 
@@ -53,21 +53,25 @@ Result<BookIndex> ParseBookIndex(const QString& text) {
   index.AuthorName = TrimBlanks(reader.ReadLine());
 
   if (reader.AtEnd())
-    return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルに作品数の行がありません")), 2);
+    return Error::Message(
+        QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルに作品数の行がありません")), 2);
   const QString countLine = reader.ReadLine();
   const std::optional<int> count = ParseCount(countLine);
   if (!count)
-    return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品数が数値ではありません: ")) + countLine, 2);
+    return Error::Message(
+        QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品数が数値ではありません: ")) + countLine, 2);
   if (*count < 1)
-    return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品数が 1 未満です: %1")).arg(*count), 2);
+    return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品数が 1 未満です: %1")).arg(*count),
+                          2);
   index.TitleCount = *count;
 
   for (int i = 1; i <= index.TitleCount; ++i) {
     if (reader.AtEnd())
-      return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品の行が足りません（%1 件のうち %2 件）"))
-                                .arg(index.TitleCount)
-                                .arg(i - 1),
-                            reader.LinesRead() + 1);
+      return Error::Message(
+          QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品の行が足りません（%1 件のうち %2 件）"))
+              .arg(index.TitleCount)
+              .arg(i - 1),
+          reader.LinesRead() + 1);
     const QString line = reader.ReadLine();
     const auto split = SplitFields(line, QStringLiteral("~"));
     if (!split) {
@@ -77,8 +81,10 @@ Result<BookIndex> ParseBookIndex(const QString& text) {
     }
     const std::optional<QStringList>& fields = *split;
     if (!fields || fields->size() < 2)
-      return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "%1 番目の作品の行に「~」がありません: ")).arg(i) + line,
-                            reader.LinesRead());
+      return Error::Message(
+          QStringLiteral(QT_TRANSLATE_NOOP("korimax", "%1 番目の作品の行に「~」がありません: ")).arg(i) +
+              line,
+          reader.LinesRead());
     const QString& title = fields->at(0);
     const QString file = TrimBlanks(fields->at(1));
     index.BookTitles.append(title);

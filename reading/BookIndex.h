@@ -22,8 +22,8 @@ struct BookIndex {
 // "AUTHOR" followed by the writer's number with at least two digits.
 QString AuthorFolderName(int writer);
 // Disc-relative paths of a writer's files.
-QString BookIndexPath(int writer);        // BOOK\AUTHORnn\AUTHORnn.ini
-QString BookDescriptionPath(int writer);  // BOOK\AUTHORnn\AUTHORnn.txt
+QString BookIndexPath(int writer);                      // BOOK\AUTHORnn\AUTHORnn.ini
+QString BookDescriptionPath(int writer);                // BOOK\AUTHORnn\AUTHORnn.txt
 QString BookFilePath(int writer, const QString& file);  // BOOK\AUTHORnn\<file>
 
 // Reads an index from its decoded text; a failure describes what went wrong

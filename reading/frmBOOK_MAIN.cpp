@@ -52,7 +52,8 @@ frmBOOK_MAIN::frmBOOK_MAIN(Context& context)
   txtINFO->setFont(PGothic(12));
   WhiteOnBlack(txtINFO);
 
-  Label1 = new QLabel(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品名をダブルクリックして起動します")), this);
+  Label1 =
+      new QLabel(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "作品名をダブルクリックして起動します")), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setFont(PGothic(9.75, true));
   // 13 pixels held a line of the old Gothic; the faces here need a taller
@@ -78,8 +79,7 @@ void frmBOOK_MAIN::Form_Load() {
   lblINFO[1]->lower();
 
   const QString description = AppFilePath(host(), BookDescriptionPath(state().MenuSelection));
-  if (FileExists(host(), description))
-    txtINFO->setPlainText(ReadWholeText(host(), description));
+  if (FileExists(host(), description)) txtINFO->setPlainText(ReadWholeText(host(), description));
 
   lstTITLE->clear();
   lstTITLE->addItems(index_.BookTitles);

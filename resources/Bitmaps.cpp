@@ -16,14 +16,14 @@ namespace korimax {
 namespace {
 
 enum class Style {
-  OrangeBar,   // main menu 0-14
-  BlueBar,     // main menu 15-16
-  GreenPill,   // main menu bottom row
-  TitleStrip,  // list window title strips
-  ListButton,  // list window buttons
-  WallBar,     // wallpaper collections
-  PhotoBar,    // photo sets
-  SmallButton, // the four small buttons of the gallery menus
+  OrangeBar,    // main menu 0-14
+  BlueBar,      // main menu 15-16
+  GreenPill,    // main menu bottom row
+  TitleStrip,   // list window title strips
+  ListButton,   // list window buttons
+  WallBar,      // wallpaper collections
+  PhotoBar,     // photo sets
+  SmallButton,  // the four small buttons of the gallery menus
   ViewerButton,
   BookBar,     // white on a yellow bar
   PinkButton,  // white on pink
@@ -63,7 +63,8 @@ constexpr Entry kNormal[] = {
     {30, 85, 37, Style::GreenPill, "BBplus"},
     {31, 79, 37, Style::GreenPill, QT_TRANSLATE_NOOP("korimax", "終 了")},
 
-    {100, 640, 45, Style::TitleStrip, QT_TRANSLATE_NOOP("korimax", "市販ソフトに負けない高機能フリーソフト大収録")},
+    {100, 640, 45, Style::TitleStrip,
+     QT_TRANSLATE_NOOP("korimax", "市販ソフトに負けない高機能フリーソフト大収録")},
     {101, 640, 45, Style::TitleStrip, "EXCEL POWER UP TOOLS"},
     {102, 640, 45, Style::TitleStrip, QT_TRANSLATE_NOOP("korimax", "フォント")},
     {103, 640, 45, Style::TitleStrip, QT_TRANSLATE_NOOP("korimax", "スキンデータ")},
@@ -120,8 +121,7 @@ struct HighlightRange {
   int offset;
 };
 constexpr HighlightRange kHighlights[] = {
-    {10, 31, 100}, {400, 415, 20}, {550, 552, 10},
-    {600, 603, 10}, {700, 707, 10}, {800, 806, 20},
+    {10, 31, 100}, {400, 415, 20}, {550, 552, 10}, {600, 603, 10}, {700, 707, 10}, {800, 806, 20},
 };
 
 struct Found {
@@ -130,8 +130,7 @@ struct Found {
 };
 
 const Entry* FindNormal(int id) {
-  auto it = std::find_if(std::begin(kNormal), std::end(kNormal),
-                         [id](const Entry& e) { return e.id == id; });
+  auto it = std::find_if(std::begin(kNormal), std::end(kNormal), [id](const Entry& e) { return e.id == id; });
   return it == std::end(kNormal) ? nullptr : &*it;
 }
 
@@ -157,38 +156,93 @@ struct Look {
 Look LookOf(Style style) {
   switch (style) {
     case Style::OrangeBar:
-      return {QColor(0xFF, 0xB0, 0x40), QColor(0xE0, 0x5A, 0x00), QColor(0x8A, 0x34, 0x00),
-              Qt::white, QColor(0x7A, 0x2A, 0x00), 7, 17};
+      return {QColor(0xFF, 0xB0, 0x40),
+              QColor(0xE0, 0x5A, 0x00),
+              QColor(0x8A, 0x34, 0x00),
+              Qt::white,
+              QColor(0x7A, 0x2A, 0x00),
+              7,
+              17};
     case Style::BlueBar:
-      return {QColor(0x6C, 0xB8, 0xFF), QColor(0x17, 0x5C, 0xD0), QColor(0x0A, 0x2F, 0x78),
-              Qt::white, QColor(0x08, 0x25, 0x60), 7, 17};
+      return {QColor(0x6C, 0xB8, 0xFF),
+              QColor(0x17, 0x5C, 0xD0),
+              QColor(0x0A, 0x2F, 0x78),
+              Qt::white,
+              QColor(0x08, 0x25, 0x60),
+              7,
+              17};
     case Style::GreenPill:
-      return {QColor(0x7E, 0xDC, 0x6A), QColor(0x1E, 0x8E, 0x2E), QColor(0x0E, 0x52, 0x18),
-              Qt::white, QColor(0x0A, 0x40, 0x10), -1, 15};
+      return {QColor(0x7E, 0xDC, 0x6A),
+              QColor(0x1E, 0x8E, 0x2E),
+              QColor(0x0E, 0x52, 0x18),
+              Qt::white,
+              QColor(0x0A, 0x40, 0x10),
+              -1,
+              15};
     case Style::TitleStrip:
-      return {QColor(0x1C, 0x2E, 0x6E), QColor(0x08, 0x10, 0x34), QColor(0xFF, 0x8A, 0x00),
-              Qt::white, QColor(0, 0, 0), 0, 24};
+      return {QColor(0x1C, 0x2E, 0x6E),
+              QColor(0x08, 0x10, 0x34),
+              QColor(0xFF, 0x8A, 0x00),
+              Qt::white,
+              QColor(0, 0, 0),
+              0,
+              24};
     case Style::ListButton:
-      return {QColor(0x74, 0x98, 0xD8), QColor(0x24, 0x48, 0x92), QColor(0x10, 0x24, 0x52),
-              Qt::white, QColor(0x0C, 0x1C, 0x44), 5, 15};
+      return {QColor(0x74, 0x98, 0xD8),
+              QColor(0x24, 0x48, 0x92),
+              QColor(0x10, 0x24, 0x52),
+              Qt::white,
+              QColor(0x0C, 0x1C, 0x44),
+              5,
+              15};
     case Style::WallBar:
-      return {QColor(0x9C, 0x86, 0xF0), QColor(0x44, 0x2A, 0xA8), QColor(0x22, 0x12, 0x60),
-              Qt::white, QColor(0x1A, 0x0C, 0x50), 8, 22};
+      return {QColor(0x9C, 0x86, 0xF0),
+              QColor(0x44, 0x2A, 0xA8),
+              QColor(0x22, 0x12, 0x60),
+              Qt::white,
+              QColor(0x1A, 0x0C, 0x50),
+              8,
+              22};
     case Style::PhotoBar:
-      return {QColor(0xFF, 0x9C, 0xC4), QColor(0xD8, 0x2C, 0x70), QColor(0x80, 0x10, 0x3C),
-              Qt::white, QColor(0x70, 0x08, 0x30), 8, 19};
+      return {QColor(0xFF, 0x9C, 0xC4),
+              QColor(0xD8, 0x2C, 0x70),
+              QColor(0x80, 0x10, 0x3C),
+              Qt::white,
+              QColor(0x70, 0x08, 0x30),
+              8,
+              19};
     case Style::SmallButton:
-      return {QColor(0x8A, 0x98, 0xB4), QColor(0x34, 0x40, 0x5C), QColor(0x18, 0x1E, 0x30),
-              Qt::white, QColor(0x10, 0x14, 0x24), 5, 14};
+      return {QColor(0x8A, 0x98, 0xB4),
+              QColor(0x34, 0x40, 0x5C),
+              QColor(0x18, 0x1E, 0x30),
+              Qt::white,
+              QColor(0x10, 0x14, 0x24),
+              5,
+              14};
     case Style::ViewerButton:
-      return {QColor(0x6E, 0x7C, 0x92), QColor(0x26, 0x2E, 0x3C), QColor(0xA0, 0xAC, 0xC0),
-              Qt::white, QColor(0, 0, 0), 5, 15};
+      return {QColor(0x6E, 0x7C, 0x92),
+              QColor(0x26, 0x2E, 0x3C),
+              QColor(0xA0, 0xAC, 0xC0),
+              Qt::white,
+              QColor(0, 0, 0),
+              5,
+              15};
     case Style::BookBar:
-      return {QColor(0xFF, 0xE4, 0x60), QColor(0xE8, 0xA2, 0x00), QColor(0x96, 0x62, 0x00),
-              Qt::white, QColor(0x7A, 0x4E, 0x00), 8, 22};
+      return {QColor(0xFF, 0xE4, 0x60),
+              QColor(0xE8, 0xA2, 0x00),
+              QColor(0x96, 0x62, 0x00),
+              Qt::white,
+              QColor(0x7A, 0x4E, 0x00),
+              8,
+              22};
     case Style::PinkButton:
-      return {QColor(0xFF, 0xA8, 0xD0), QColor(0xE2, 0x48, 0x8E), QColor(0x8C, 0x18, 0x4C),
-              Qt::white, QColor(0x70, 0x10, 0x3C), 5, 15};
+      return {QColor(0xFF, 0xA8, 0xD0),
+              QColor(0xE2, 0x48, 0x8E),
+              QColor(0x8C, 0x18, 0x4C),
+              Qt::white,
+              QColor(0x70, 0x10, 0x3C),
+              5,
+              15};
   }
   return {};
 }
@@ -240,8 +294,7 @@ void DrawButton(QPainter& p, QSizeF size, const Look& look, const QStringList& l
             Qt::AlignCenter);
 }
 
-void DrawTitleStrip(QPainter& p, QSizeF size, const Look& look, const QStringList& lines,
-                    bool pale) {
+void DrawTitleStrip(QPainter& p, QSizeF size, const Look& look, const QStringList& lines, bool pale) {
   QLinearGradient fill(0, 0, size.width(), 0);
   fill.setColorAt(0.0, look.top);
   fill.setColorAt(1.0, look.bottom);
@@ -251,8 +304,8 @@ void DrawTitleStrip(QPainter& p, QSizeF size, const Look& look, const QStringLis
   p.fillRect(QRectF(14, 10, 8, size.height() - 20), accent);
   p.fillRect(QRectF(0, size.height() - 3, size.width(), 3), accent);
   p.fillRect(QRectF(0, 0, size.width(), 1), QColor(255, 255, 255, 60));
-  DrawLabel(p, QRectF(34, 2, size.width() - 48, size.height() - 7), lines, look.maxTextPx,
-            look.text, look.shadow, Qt::AlignLeft | Qt::AlignVCenter);
+  DrawLabel(p, QRectF(34, 2, size.width() - 48, size.height() - 7), lines, look.maxTextPx, look.text,
+            look.shadow, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 QImage Draw(const Entry& entry, bool highlighted, qreal dpr) {

@@ -12,8 +12,7 @@ namespace korimax {
 QColor Blend(const QColor& c1, const QColor& c2, qreal t) {
   auto mix = [t](qreal a, qreal b) { return a + (b - a) * t; };
   return QColor::fromRgbF(float(mix(c1.redF(), c2.redF())), float(mix(c1.greenF(), c2.greenF())),
-                          float(mix(c1.blueF(), c2.blueF())),
-                          float(mix(c1.alphaF(), c2.alphaF())));
+                          float(mix(c1.blueF(), c2.blueF())), float(mix(c1.alphaF(), c2.alphaF())));
 }
 
 QImage NewCanvas(QSize logical, qreal devicePixelRatio) {
@@ -26,8 +25,8 @@ QImage NewCanvas(QSize logical, qreal devicePixelRatio) {
   return image;
 }
 
-void DrawLabel(QPainter& p, const QRectF& rect, const QStringList& lines, int maxPx,
-               const QColor& text, const QColor& shadow, Qt::Alignment align) {
+void DrawLabel(QPainter& p, const QRectF& rect, const QStringList& lines, int maxPx, const QColor& text,
+               const QColor& shadow, Qt::Alignment align) {
   if (lines.isEmpty()) return;
   constexpr qreal kLineStep = 1.12;  // line distance in ems
   // The largest size that fits at a given width stretch (percent). Advances

@@ -19,8 +19,8 @@ QImage NewCanvas(QSize logical, qreal devicePixelRatio);
 // Draws lines centred as a block in rect, at the largest pixel size up to
 // maxPx at which every line fits (not below 8 px); shadow, when valid, is
 // drawn one pixel down and right.
-void DrawLabel(QPainter& p, const QRectF& rect, const QStringList& lines, int maxPx,
-               const QColor& text, const QColor& shadow, Qt::Alignment align);
+void DrawLabel(QPainter& p, const QRectF& rect, const QStringList& lines, int maxPx, const QColor& text,
+               const QColor& shadow, Qt::Alignment align);
 
 // Draws a picture of one pixel per logical pixel with its top left at `at`,
 // one rectangle of the region at a time. A widget's paint region is seldom

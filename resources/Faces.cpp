@@ -45,8 +45,8 @@ QPixmap ButtonFacePixmap(ButtonFace face, qreal devicePixelRatio) {
   p.setPen(QPen(QColor(0x0A, 0x2C, 0x80), 0.8));
   p.setBrush(ball);
   p.drawEllipse(QRectF(2, (h - dot) / 2, dot, dot));
-  DrawLabel(p, QRectF(2 + dot + 3, 0, layout.size.width() - dot - 6, h), {LayoutOf(face).words},
-            layout.maxPx, Qt::black, QColor(), Qt::AlignLeft | Qt::AlignVCenter);
+  DrawLabel(p, QRectF(2 + dot + 3, 0, layout.size.width() - dot - 6, h), {LayoutOf(face).words}, layout.maxPx,
+            Qt::black, QColor(), Qt::AlignLeft | Qt::AlignVCenter);
   p.end();
   return QPixmap::fromImage(std::move(image));
 }
@@ -75,8 +75,8 @@ QImage ProgramIconImage(int size) {
     const qreal hole = disc.width() * 0.22;
     p.drawEllipse(QRectF(disc.center().x() - hole / 2, disc.center().y() - hole / 2, hole, hole));
   }
-  const QRectF tile = size >= 32 ? QRectF(s * 0.04, s * 0.04, s * 0.66, s * 0.66)
-                                 : QRectF(0.5, 0.5, s - 1, s - 1);
+  const QRectF tile =
+      size >= 32 ? QRectF(s * 0.04, s * 0.04, s * 0.66, s * 0.66) : QRectF(0.5, 0.5, s - 1, s - 1);
   QLinearGradient fill(0, tile.top(), 0, tile.bottom());
   fill.setColorAt(0.0, QColor(0xFF, 0xB0, 0x40));
   fill.setColorAt(1.0, QColor(0xD8, 0x4A, 0x00));

@@ -29,7 +29,9 @@ QFont WindowsFont(const QString& face, double points, bool bold) {
   return font;
 }
 
-QFont PGothic(double points, bool bold) { return WindowsFont(QStringLiteral("ＭＳ Ｐゴシック"), points, bold); }
+QFont PGothic(double points, bool bold) {
+  return WindowsFont(QStringLiteral("ＭＳ Ｐゴシック"), points, bold);
+}
 
 QFont LabelFont(int pixelSize, bool bold) {
   SubstituteJapaneseFonts();

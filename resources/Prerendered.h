@@ -10,7 +10,7 @@ namespace korimax::prerendered {
 struct Picture {
   int id;     // bitmap id, or -size for the program icon
   int scale;  // device pixel ratio, 1 or 2
-  int width;   // in device pixels
+  int width;  // in device pixels
   int height;
   // Premultiplied ARGB32 rows as little-endian words: a word with the top
   // bit set repeats the next word (low 31 bits) times; any other word is a

@@ -36,9 +36,7 @@ QString AppFilePath(const Host& host, const QString& relative) {
   return folder + kBackslash + relative;
 }
 
-bool FileExists(const Host& host, const QString& path) {
-  return !host.files.Dir(path, kDirNormal).isEmpty();
-}
+bool FileExists(const Host& host, const QString& path) { return !host.files.Dir(path, kDirNormal).isEmpty(); }
 
 QString ParentFolder(const QString& path) {
   const qsizetype n = path.size();
@@ -99,8 +97,7 @@ QString ForegroundTitle(const Host& host) {
   qsizetype keep = 0;
   while (keep < title.size()) {
     const qsizetype units =
-        title.at(keep).isHighSurrogate() && keep + 1 < title.size() &&
-                title.at(keep + 1).isLowSurrogate()
+        title.at(keep).isHighSurrogate() && keep + 1 < title.size() && title.at(keep + 1).isLowSurrogate()
             ? 2
             : 1;
     const qsizetype width = EncodeCp932(title.mid(keep, units)).size();

@@ -50,7 +50,8 @@ std::optional<QString> ReadTextFile(const Host& host, const QString& path);
 QImage LoadPictureOrFail(const Host& host, const QString& path);
 
 // The program's own messages about its files, shown by several readers.
-inline const QString kMsgIndexMissing = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルが見つかりません"));
+inline const QString kMsgIndexMissing =
+    QStringLiteral(QT_TRANSLATE_NOOP("korimax", "設定ファイルが見つかりません"));
 inline const QString kMsgError = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "エラーが発生しました"));
 
 // An index reader of the window being loaded gave -1: kMsgError (OK button,
@@ -79,8 +80,8 @@ void ShowIndexFailure(Host& host, const Error& error, const IndexFileOptions& op
 // with an empty text never. Message boxes have an OK button and the default
 // title.
 template <typename Parse>
-auto LoadIndexFile(Host& host, const QString& relative, const IndexFileOptions& options,
-                   Parse&& parse) -> decltype(parse(QString())) {
+auto LoadIndexFile(Host& host, const QString& relative, const IndexFileOptions& options, Parse&& parse)
+    -> decltype(parse(QString())) {
   const Result<QString> text = detail::ReadIndexText(host, relative, options);
   if (!text) return text.error();
   auto parsed = parse(*text);

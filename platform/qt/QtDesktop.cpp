@@ -1,13 +1,12 @@
 #include "platform/qt/QtDesktop.h"
 
-#include "platform/qt/UnpackProgress.h"
 #include "platform/English.h"
+#include "platform/qt/UnpackProgress.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
-#include <QWindow>
 #include <QImageWriter>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -17,20 +16,21 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 namespace korimax {
 
-MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButtons buttons,
-                             MessageIcon icon, const QString& title) {
+MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButtons buttons, MessageIcon icon,
+                             const QString& title) {
   QMessageBox box(parent);
   // Japanese Windows drew its boxes in the proportional UI Gothic; the default
   // face under a Japanese locale here is a fixed-pitch one.
@@ -40,14 +40,24 @@ MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButton
   box.setWindowTitle(title.isEmpty() ? kDefaultMessageTitle : title);
   box.setText(WithEnglish(text));
   switch (icon) {
-    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MessageIcon::None:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
+    case MessageIcon::Question:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MessageIcon::Exclamation:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MessageIcon::Critical:
+      box.setIcon(QMessageBox::Critical);
+      break;
   }
   if (buttons == MessageButtons::YesNo) {
-    QPushButton* yes = box.addButton(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "はい")), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "いいえ")), QMessageBox::NoRole);
+    QPushButton* yes =
+        box.addButton(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "はい")), QMessageBox::YesRole);
+    QPushButton* no =
+        box.addButton(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "いいえ")), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.exec();
@@ -88,8 +98,8 @@ QtDesktop::~QtDesktop() {
   if (lockFd_ >= 0) close(lockFd_);
 }
 
-MessageAnswer QtDesktop::MessageBox(const QString& text, MessageButtons buttons,
-                                    MessageIcon icon, const QString& title) {
+MessageAnswer QtDesktop::MessageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
+                                    const QString& title) {
   return ShowMessageBox(QApplication::activeWindow(), text, buttons, icon, title);
 }
 
@@ -199,8 +209,7 @@ class EventSink : public QObject {
 
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
-    return receiver->isWidgetType() || event->type() == QEvent::Timer ||
-           event->type() == QEvent::MetaCall;
+    return receiver->isWidgetType() || event->type() == QEvent::Timer || event->type() == QEvent::MetaCall;
   }
 };
 
@@ -223,8 +232,7 @@ void QtDesktop::EndProgram(int exitCode) {
   for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
   // An unpack cut off here would leave its partial file behind.
   CancelRunningUnpacks(3000);
-  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-    xcb_flush(x11->connection());
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
   // A copy started now is a new program, not a second one.
   server_.reset();
   if (lockFd_ >= 0) {
@@ -340,8 +348,8 @@ bool QtDesktop::SetClipboardImage(const QImage& image) {
   reoffer_ = image;
   reofferClock_.start();
   if (!reofferConnection_) {
-    reofferConnection_ = QObject::connect(
-        qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [this](QWindow* window) {
+    reofferConnection_ =
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [this](QWindow* window) {
           if (!window || reoffer_.isNull()) return;
           // Only the change that follows the picture at once: later, the
           // user may have copied something else meanwhile.

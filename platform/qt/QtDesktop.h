@@ -24,8 +24,8 @@ inline const QString kDefaultMessageTitle = QStringLiteral("Korimx200310");
 
 // A modal QMessageBox with はい / いいえ or OK; an empty title gives the
 // default title. Closing a Yes/No box without a button answers No.
-MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButtons buttons,
-                             MessageIcon icon, const QString& title);
+MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButtons buttons, MessageIcon icon,
+                             const QString& title);
 
 // The title of the X11 window in front, of any program; nullopt when the
 // application does not run on X11.

@@ -11,12 +11,12 @@
 #include "platform/qt/UnpackProgress.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSaveFile>
@@ -25,10 +25,10 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
@@ -197,16 +197,14 @@ void ShowUnpackBox(const QString& text) {
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
       [text] {
-        ShowMessageBox(nullptr, text, MessageButtons::Ok, MessageIcon::Critical,
-                       QStringLiteral("LHASA"));
+        ShowMessageBox(nullptr, text, MessageButtons::Ok, MessageIcon::Critical, QStringLiteral("LHASA"));
       },
       Qt::QueuedConnection);
 }
 
 }  // namespace
 
-QtShell::QtShell(FileSystem& files, Extractor extract)
-    : files_(files), extract_(std::move(extract)) {}
+QtShell::QtShell(FileSystem& files, Extractor extract) : files_(files), extract_(std::move(extract)) {}
 
 bool QtShell::ProgramExists(const QString& path) const {
   if (path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'))) return false;
@@ -231,10 +229,11 @@ bool QtShell::RunThroughWine(const QString& program, const QStringList& argument
   const QString hostProgram = Shown(hostFile);
   const ProgramMachine machine = ReadProgramMachine(ReadHead(hostFile, 4096));
   if (const auto refusal = WineRefusal(machine, wine, SystemFamily())) {
-    Complain(wine.wine.isEmpty()
-                 ? QStringLiteral("cannot start %1: wine is not installed").arg(hostProgram)
-                 : QStringLiteral("cannot start %1: a 32-bit program, and this wine runs 64-bit programs only")
-                       .arg(hostProgram));
+    Complain(
+        wine.wine.isEmpty()
+            ? QStringLiteral("cannot start %1: wine is not installed").arg(hostProgram)
+            : QStringLiteral("cannot start %1: a 32-bit program, and this wine runs 64-bit programs only")
+                  .arg(hostProgram));
     ShowMessageBox(nullptr, *refusal, MessageButtons::Ok, MessageIcon::Exclamation, QString());
     return false;
   }
@@ -271,8 +270,8 @@ QString QtShell::DesktopTextCopy(const fs::path& hostFile) const {
   std::error_code error;
   if (fs::file_size(hostFile, error) > std::uintmax_t(kMaxTextDocument) || error) return QString();
   const QString hostSource = Shown(hostFile);
-  const QString cache =
-      QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/korimax-menu");
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                        QStringLiteral("/korimax-menu");
   const QString copy = DesktopTextCopyPath(cache, hostSource);
   if (!QDir().mkpath(QFileInfo(copy).absolutePath())) return QString();
   QFile::setPermissions(cache, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -287,7 +286,9 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
   const QString hostArchive = Shown(hostArchiveFile);
   if (hostArchiveFile.empty()) {
     Complain(QStringLiteral("cannot unpack %1: no such archive").arg(archive));
-    ShowUnpackBox(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n書庫が見つかりません。")).arg(files_.ShownPath(archive)));
+    ShowUnpackBox(
+        QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n書庫が見つかりません。"))
+            .arg(files_.ShownPath(archive)));
     return false;
   }
   // The folder comes from a command line: only the install tree is written.
@@ -295,7 +296,8 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
   if (!hostDestination) {
     const QString reason = RefusedDestinationText(destination);
     Complain(QStringLiteral("cannot unpack %1: %2").arg(archive, reason));
-    ShowUnpackBox(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n%2")).arg(hostArchive, reason));
+    ShowUnpackBox(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n%2"))
+                      .arg(hostArchive, reason));
     return false;
   }
   // The unpacking program ran on its own; the extraction runs on a worker so
@@ -312,7 +314,8 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
         if (result.ok || result.cancelled) return;
         const QString error = DescribeFailedUnpack(result);
         Complain(QStringLiteral("cannot unpack %1: %2").arg(hostArchive, error));
-        ShowUnpackBox(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n%2")).arg(hostArchive, error));
+        ShowUnpackBox(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n%2"))
+                          .arg(hostArchive, error));
       });
   return true;
 }

@@ -18,9 +18,9 @@ class QtShell : public Shell {
  public:
   // Unpacks an archive into a host folder (ExtractArchive in the program).
   // Runs on a worker thread; the options carry the progress window's callback.
-  using Extractor = std::function<ExtractResult(const std::filesystem::path& archive,
-                                                const std::filesystem::path& destination,
-                                                const ExtractOptions& options)>;
+  using Extractor =
+      std::function<ExtractResult(const std::filesystem::path& archive,
+                                  const std::filesystem::path& destination, const ExtractOptions& options)>;
 
   QtShell(FileSystem& files, Extractor extract);
 

@@ -6,9 +6,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -80,7 +80,8 @@ void ShowWindow(const std::shared_ptr<UnpackJob::State>& state) {
   auto* dialog = new QProgressDialog;
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("LHASA"));
-  dialog->setLabelText(WithEnglish(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍しています。\n%1")).arg(state->shownArchive)));
+  dialog->setLabelText(WithEnglish(
+      QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍しています。\n%1")).arg(state->shownArchive)));
   dialog->setCancelButtonText(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "キャンセル")));
   dialog->setAutoClose(false);
   dialog->setAutoReset(false);
@@ -91,7 +92,9 @@ void ShowWindow(const std::shared_ptr<UnpackJob::State>& state) {
   state->dialog = dialog;
   QObject::connect(dialog, &QProgressDialog::canceled, dialog, [state] {
     state->cancelled = true;
-    if (state->dialog) state->dialog->setLabelText(WithEnglish(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "中止しています。\n%1")).arg(state->shownArchive)));
+    if (state->dialog)
+      state->dialog->setLabelText(WithEnglish(
+          QStringLiteral(QT_TRANSLATE_NOOP("korimax", "中止しています。\n%1")).arg(state->shownArchive)));
   });
   auto* timer = new QTimer(dialog);
   auto clock = std::make_shared<QElapsedTimer>();

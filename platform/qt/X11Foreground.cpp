@@ -22,12 +22,10 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 }
 
 // A property's value with its type, or nullptr when the window has none.
-Reply<xcb_get_property_reply_t> Property(xcb_connection_t* c, xcb_window_t window,
-                                         xcb_atom_t property) {
+Reply<xcb_get_property_reply_t> Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
   if (property == XCB_ATOM_NONE) return nullptr;
   Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
-      nullptr));
+      c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr));
   if (!reply || reply->type == XCB_ATOM_NONE) return nullptr;
   return reply;
 }
@@ -39,8 +37,7 @@ xcb_window_t ActiveWindow(xcb_connection_t* c, xcb_window_t root) {
       return *static_cast<xcb_window_t*>(xcb_get_property_value(active.get()));
     }
   }
-  Reply<xcb_get_input_focus_reply_t> focus(
-      xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   if (!focus || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return XCB_WINDOW_NONE;
   return focus->focus;
 }
@@ -56,8 +53,7 @@ std::optional<QString> WindowName(xcb_connection_t* c, xcb_window_t window, xcb_
   if (auto name = Property(c, window, XCB_ATOM_WM_NAME); name && name->format == 8) {
     const auto* bytes = static_cast<const char*>(xcb_get_property_value(name.get()));
     const int length = xcb_get_property_value_length(name.get());
-    return name->type == utf8 ? QString::fromUtf8(bytes, length)
-                              : QString::fromLatin1(bytes, length);
+    return name->type == utf8 ? QString::fromUtf8(bytes, length) : QString::fromLatin1(bytes, length);
   }
   return std::nullopt;
 }
@@ -80,8 +76,7 @@ std::optional<QString> X11ForegroundTitle() {
   // or a child); the depth bound guards against a tree that changes under us.
   for (int depth = 0; depth < 64 && window != XCB_WINDOW_NONE && window != root; ++depth) {
     if (auto name = WindowName(c, window, netName, utf8)) return *name;
-    Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
     if (!tree) break;
     window = tree->parent;
   }

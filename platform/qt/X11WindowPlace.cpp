@@ -27,8 +27,8 @@ std::optional<QPoint> X11FramedClientOrigin(const QWidget& window) {
   if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
   // Not yet framed (or no window manager): nothing a manager did to learn.
   if (!tree || tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return std::nullopt;
-  Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
-      c, xcb_translate_coordinates(c, id, tree->root, 0, 0), nullptr));
+  Reply<xcb_translate_coordinates_reply_t> at(
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, tree->root, 0, 0), nullptr));
   if (!at) return std::nullopt;
   return QPoint(at->dst_x, at->dst_y);
 }

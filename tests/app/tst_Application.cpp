@@ -9,9 +9,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <langinfo.h>
 #include <cstdio>
 #include <cstring>
-#include <langinfo.h>
 #include <stdexcept>
 #include <vector>
 
@@ -75,8 +75,10 @@ class tst_Application : public QObject {
   void uncaughtError_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("run-time error") << "--throw-runtime" << "ピクチャが不正です。";
-    QTest::newRow("standard exception") << "--throw-std" << "index out of range";
+    QTest::newRow("run-time error") << "--throw-runtime"
+                                    << "ピクチャが不正です。";
+    QTest::newRow("standard exception") << "--throw-std"
+                                        << "index out of range";
   }
 
   void uncaughtError() {
@@ -97,22 +99,20 @@ class tst_Application : public QObject {
     QTest::addColumn<QByteArray>("display");
     QTest::addColumn<QByteArray>("asked");
     const QStringList plain{QStringLiteral("korimax-menu"), QStringLiteral("/media/cd")};
-    QTest::newRow("X named: xcb, Wayland behind it") << plain << QByteArray() << QByteArray(":0")
-                                                    << QByteArray("xcb;wayland");
-    QTest::newRow("Wayland alone: Qt chooses") << plain << QByteArray() << QByteArray()
-                                               << QByteArray();
-    QTest::newRow("the user's QT_QPA_PLATFORM") << plain << QByteArray("wayland")
-                                                << QByteArray(":0") << QByteArray();
+    QTest::newRow("X named: xcb, Wayland behind it")
+        << plain << QByteArray() << QByteArray(":0") << QByteArray("xcb;wayland");
+    QTest::newRow("Wayland alone: Qt chooses") << plain << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("the user's QT_QPA_PLATFORM")
+        << plain << QByteArray("wayland") << QByteArray(":0") << QByteArray();
     QTest::newRow("the user's -platform")
-        << QStringList{QStringLiteral("korimax-menu"), QStringLiteral("-platform"),
-                       QStringLiteral("wayland")}
+        << QStringList{QStringLiteral("korimax-menu"), QStringLiteral("-platform"), QStringLiteral("wayland")}
         << QByteArray() << QByteArray(":0") << QByteArray();
     QTest::newRow("the user's --platform=")
-        << QStringList{QStringLiteral("korimax-menu"), QStringLiteral("--platform=offscreen")}
-        << QByteArray() << QByteArray(":0") << QByteArray();
+        << QStringList{QStringLiteral("korimax-menu"), QStringLiteral("--platform=offscreen")} << QByteArray()
+        << QByteArray(":0") << QByteArray();
     QTest::newRow("a disc folder named like an option is no choice")
-        << QStringList{QStringLiteral("korimax-menu"), QStringLiteral("/tmp/-platform")}
-        << QByteArray() << QByteArray(":1") << QByteArray("xcb;wayland");
+        << QStringList{QStringLiteral("korimax-menu"), QStringLiteral("/tmp/-platform")} << QByteArray()
+        << QByteArray(":1") << QByteArray("xcb;wayland");
   }
 
   void platformChoice() {

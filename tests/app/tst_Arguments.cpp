@@ -46,13 +46,20 @@ class tst_Arguments : public QObject {
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("disc");
-    QTest::newRow("none: from the locale") << QStringList{"/cd"} << Action::Run << "" << "/cd";
-    QTest::newRow("--lang en") << QStringList{"--lang", "en", "/cd"} << Action::Run << "en" << "/cd";
-    QTest::newRow("--lang=ja after the folder") << QStringList{"/cd", "--lang=ja"} << Action::Run << "ja" << "/cd";
-    QTest::newRow("another language") << QStringList{"--lang", "fr"} << Action::Error << "" << "";
-    QTest::newRow("no value") << QStringList{"--lang"} << Action::Error << "" << "";
-    QTest::newRow("-- is not a value") << QStringList{"--lang", "--", "en"} << Action::Error << "" << "";
-    QTest::newRow("after --, a folder") << QStringList{"--", "--lang"} << Action::Run << "" << "--lang";
+    QTest::newRow("none: from the locale") << QStringList{"/cd"} << Action::Run << ""
+                                           << "/cd";
+    QTest::newRow("--lang en") << QStringList{"--lang", "en", "/cd"} << Action::Run << "en"
+                               << "/cd";
+    QTest::newRow("--lang=ja after the folder") << QStringList{"/cd", "--lang=ja"} << Action::Run << "ja"
+                                                << "/cd";
+    QTest::newRow("another language") << QStringList{"--lang", "fr"} << Action::Error << ""
+                                      << "";
+    QTest::newRow("no value") << QStringList{"--lang"} << Action::Error << ""
+                              << "";
+    QTest::newRow("-- is not a value") << QStringList{"--lang", "--", "en"} << Action::Error << ""
+                                       << "";
+    QTest::newRow("after --, a folder") << QStringList{"--", "--lang"} << Action::Run << ""
+                                        << "--lang";
   }
 
   void language() {

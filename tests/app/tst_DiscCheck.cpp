@@ -100,8 +100,7 @@ class ReadLog : public DiscFileSystem {
   void Note(QString path) const {
     if (path.startsWith(QLatin1Char('"'))) path = path.mid(1).section(QLatin1Char('"'), 0, 0);
     const QString full = FullPath(path);
-    if (full.startsWith(QStringLiteral("Q:\\"), Qt::CaseInsensitive))
-      paths.insert(full.mid(3).toUpper());
+    if (full.startsWith(QStringLiteral("Q:\\"), Qt::CaseInsensitive)) paths.insert(full.mid(3).toUpper());
   }
   mutable QSet<QString> paths;
 };
@@ -187,31 +186,39 @@ class tst_DiscCheck : public QObject {
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("kind");
 
-    QTest::newRow("catalog header without a comma")
-        << "FREE\\FREE.INI" << "6\r\n[0:NET]0\r\n" << 1 << "index";
-    QTest::newRow("catalog section number beyond the count")
-        << "FREE\\FREE.INI" << "1,5\r\n; note\r\n[3:NET]0\r\n" << 3 << "index";
-    QTest::newRow("catalog entry with two fields")
-        << "FREE\\FREE.INI" << "1,5\r\n[0:NET]2\r\na.lzh~A~x~LHA\r\nb.lzh~B\r\n" << 4 << "index";
-    QTest::newRow("catalog ends before its entries")
-        << "FREE\\FREE.INI" << "1,5\r\n[0:NET]3\r\na.lzh~A~x\r\n" << 4 << "index";
+    QTest::newRow("catalog header without a comma") << "FREE\\FREE.INI"
+                                                    << "6\r\n[0:NET]0\r\n"
+                                                    << 1 << "index";
+    QTest::newRow("catalog section number beyond the count") << "FREE\\FREE.INI"
+                                                             << "1,5\r\n; note\r\n[3:NET]0\r\n"
+                                                             << 3 << "index";
+    QTest::newRow("catalog entry with two fields") << "FREE\\FREE.INI"
+                                                   << "1,5\r\n[0:NET]2\r\na.lzh~A~x~LHA\r\nb.lzh~B\r\n"
+                                                   << 4 << "index";
+    QTest::newRow("catalog ends before its entries") << "FREE\\FREE.INI"
+                                                     << "1,5\r\n[0:NET]3\r\na.lzh~A~x\r\n"
+                                                     << 4 << "index";
     QTest::newRow("catalog missing") << "FREE\\FREE.INI" << QString() << 0 << "missing";
-    QTest::newRow("wallpaper count not a number")
-        << "WALL\\WALL1\\WALL1.ini" << "three\r\n" << 1 << "index";
-    QTest::newRow("wallpaper entry beyond the count")
-        << "WALL\\WALL1\\WALL1.ini" << "1\r\na.jpg:A\r\nb.jpg:B\r\n" << 3 << "index";
-    QTest::newRow("wallpaper entry without a colon")
-        << "WALL\\WALL1\\WALL1.ini" << "2\r\na.jpg:A\r\nb.jpg\r\n" << 3 << "index";
+    QTest::newRow("wallpaper count not a number") << "WALL\\WALL1\\WALL1.ini"
+                                                  << "three\r\n"
+                                                  << 1 << "index";
+    QTest::newRow("wallpaper entry beyond the count") << "WALL\\WALL1\\WALL1.ini"
+                                                      << "1\r\na.jpg:A\r\nb.jpg:B\r\n"
+                                                      << 3 << "index";
+    QTest::newRow("wallpaper entry without a colon") << "WALL\\WALL1\\WALL1.ini"
+                                                     << "2\r\na.jpg:A\r\nb.jpg\r\n"
+                                                     << 3 << "index";
     QTest::newRow("photo set count not a number")
         << "IDOL\\IDOL.INI"
         << "S01_,1,1\r\nS02_,1,1\r\nS03_,1,1\r\nS04_,1,1\r\nS05_,x,1\r\nS06_,1,1\r\n"
            "S07_,1,1\r\nS08_,1,1\r\nS09_,1,1\r\nS10_,1,1\r\nS11_,1,1\r\nS12_,1,1\r\n"
         << 5 << "index";
-    QTest::newRow("book title without a tilde")
-        << "BOOK\\AUTHOR01\\AUTHOR01.ini" << "Writer\r\n2\r\nOne~one.ebk\r\nTwo\r\n" << 4
-        << "index";
-    QTest::newRow("book count not a number")
-        << "BOOK\\AUTHOR01\\AUTHOR01.ini" << "Writer\r\ntwo\r\nOne~one.ebk\r\n" << 2 << "index";
+    QTest::newRow("book title without a tilde") << "BOOK\\AUTHOR01\\AUTHOR01.ini"
+                                                << "Writer\r\n2\r\nOne~one.ebk\r\nTwo\r\n"
+                                                << 4 << "index";
+    QTest::newRow("book count not a number") << "BOOK\\AUTHOR01\\AUTHOR01.ini"
+                                             << "Writer\r\ntwo\r\nOne~one.ebk\r\n"
+                                             << 2 << "index";
   }
 
   void indexDefectNamesItsLine() {
@@ -263,10 +270,9 @@ class tst_DiscCheck : public QObject {
 
     auto& main = static_cast<frmMAIN&>(open(FormKind::Main, 0));
     for (int button : {6, 7, 11, 12, 14, 15, 16, 17, 18, 20}) main.imgBUTTON_Click(button);
-    const QList<std::pair<FormKind, int>> lists{{FormKind::SoftTrial, 0}, {FormKind::SoftShare2, 0},
-                                                {FormKind::SoftShare3, 0}, {FormKind::Hanyou, 1},
-                                                {FormKind::Hanyou, 2},     {FormKind::Hanyou, 3},
-                                                {FormKind::Hanyou, 4}};
+    const QList<std::pair<FormKind, int>> lists{
+        {FormKind::SoftTrial, 0}, {FormKind::SoftShare2, 0}, {FormKind::SoftShare3, 0}, {FormKind::Hanyou, 1},
+        {FormKind::Hanyou, 2},    {FormKind::Hanyou, 3},     {FormKind::Hanyou, 4}};
     for (const auto& [kind, selection] : lists) {
       auto& list = static_cast<frmSOFT&>(open(kind, selection));
       list.imgBUTTON_Click(0);  // the library set-up
@@ -318,12 +324,11 @@ class tst_DiscCheck : public QObject {
 
   void entriesAreCheckedByTheInstallersDecision() {
     RecordingHost h;
-    h.WriteDiscText(QStringLiteral("FREE\\FREE.INI"),
-                    QStringLiteral("1,9\r\n[0:NET]4\r\n"
-                                   "gone.lzh~Gone~x~ROOT\r\n"
-                                   "bad.zip~Bad~x\r\n"
-                                   "page.htm~Page~x\r\n"
-                                   "tools~Folder~x~FOLDER\r\n"));
+    h.WriteDiscText(QStringLiteral("FREE\\FREE.INI"), QStringLiteral("1,9\r\n[0:NET]4\r\n"
+                                                                     "gone.lzh~Gone~x~ROOT\r\n"
+                                                                     "bad.zip~Bad~x\r\n"
+                                                                     "page.htm~Page~x\r\n"
+                                                                     "tools~Folder~x~FOLDER\r\n"));
     h.WriteDiscFile(QStringLiteral("FREE\\NET\\bad.zip"), "PK\x03\x04 not really");
     h.WriteDiscFile(QStringLiteral("FREE\\NET\\page.htm"), "<html></html>");
     const DiscCheckReport report = CheckDisc(h.files, TestArchivesOf(h.files));
@@ -337,18 +342,16 @@ class tst_DiscCheck : public QObject {
     // A FOLDER entry names a folder of the disc.
     QCOMPARE(kindOf("FREE\\NET\\tools"), QStringLiteral("missing"));
     h.WriteDiscFile(QStringLiteral("FREE\\NET\\tools\\readme.txt"), "x");
-    QCOMPARE(DefectsOf(CheckDisc(h.files, TestArchivesOf(h.files)),
-                       QStringLiteral("FREE\\NET\\tools")).size(),
-             0);
+    QCOMPARE(
+        DefectsOf(CheckDisc(h.files, TestArchivesOf(h.files)), QStringLiteral("FREE\\NET\\tools")).size(), 0);
   }
 
   void reportForms() {
     DiscCheckReport report;
     report.files = 3;
-    report.defects = {{QStringLiteral("FREE\\FREE.INI"), 7, QStringLiteral("index"),
-                       QStringLiteral("bad line")},
-                      {QStringLiteral("MENU\\TOP.bmp"), 0, QStringLiteral("picture"),
-                       QStringLiteral("bad picture")}};
+    report.defects = {
+        {QStringLiteral("FREE\\FREE.INI"), 7, QStringLiteral("index"), QStringLiteral("bad line")},
+        {QStringLiteral("MENU\\TOP.bmp"), 0, QStringLiteral("picture"), QStringLiteral("bad picture")}};
     const QStringList lines = ReportText(report).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], QStringLiteral("FREE\\FREE.INI:7: bad line"));

@@ -39,25 +39,20 @@ class tst_DiscLocation : public QObject {
     QTest::newRow("beside the executable wins over media")
         << QStringList{"bin/MENU/TOP.bmp", "media/alice/DISC/MENU/TOP.bmp"} << "bin";
     QTest::newRow("the one medium, names in any case")
-        << QStringList{"bin/korimax-menu", "media/alice/KORIMAX/menu/top.BMP"}
-        << "media/alice/KORIMAX";
+        << QStringList{"bin/korimax-menu", "media/alice/KORIMAX/menu/top.BMP"} << "media/alice/KORIMAX";
     QTest::newRow("a medium under the second root")
         << QStringList{"bin/korimax-menu", "run/alice/CD/MENU/TOP.bmp", "media/alice/USB/x.txt"}
         << "run/alice/CD";
     QTest::newRow("no medium holds the disc")
-        << QStringList{"bin/korimax-menu", "media/alice/USB/MENU/other.bmp",
-                       "media/alice/CD/TOP.bmp"}
-        << "";
+        << QStringList{"bin/korimax-menu", "media/alice/USB/MENU/other.bmp", "media/alice/CD/TOP.bmp"} << "";
     QTest::newRow("a folder named TOP.bmp is no picture")
         << QStringList{"bin/korimax-menu", "media/alice/CD/MENU/TOP.bmp/"} << "";
     QTest::newRow("a disc mounted on a root itself, as on /mnt")
         << QStringList{"bin/korimax-menu", "mnt/MENU/TOP.BMP"} << "mnt";
-    QTest::newRow("a disc below /mnt") << QStringList{"bin/korimax-menu", "mnt/cdrom/MENU/TOP.bmp"}
-                                       << "mnt/cdrom";
+    QTest::newRow("a disc below /mnt")
+        << QStringList{"bin/korimax-menu", "mnt/cdrom/MENU/TOP.bmp"} << "mnt/cdrom";
     QTest::newRow("two media hold a disc")
-        << QStringList{"bin/korimax-menu", "media/alice/A/MENU/TOP.bmp",
-                       "run/alice/B/MENU/TOP.bmp"}
-        << "";
+        << QStringList{"bin/korimax-menu", "media/alice/A/MENU/TOP.bmp", "run/alice/B/MENU/TOP.bmp"} << "";
   }
 
   void findDisc() {
@@ -67,11 +62,10 @@ class tst_DiscLocation : public QObject {
     QDir().mkpath(scratch_.filePath(QStringLiteral("run/alice")));
     QDir().mkpath(scratch_.filePath(QStringLiteral("media/alice")));
     QDir().mkpath(scratch_.filePath(QStringLiteral("mnt")));
-    const QString found =
-        FindDisc(scratch_.filePath(QStringLiteral("bin")),
-                 {scratch_.filePath(QStringLiteral("media/alice")),
-                  scratch_.filePath(QStringLiteral("run/alice")), scratch_.filePath(QStringLiteral("media")),
-                  scratch_.filePath(QStringLiteral("mnt"))});
+    const QString found = FindDisc(
+        scratch_.filePath(QStringLiteral("bin")),
+        {scratch_.filePath(QStringLiteral("media/alice")), scratch_.filePath(QStringLiteral("run/alice")),
+         scratch_.filePath(QStringLiteral("media")), scratch_.filePath(QStringLiteral("mnt"))});
     if (expected.isEmpty()) {
       QCOMPARE(found, QString());
     } else {
@@ -85,22 +79,21 @@ class tst_DiscLocation : public QObject {
   void chooseDiscFolder_data() {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QStringList>("picks");
-    QTest::addColumn<QStringList>("starts");    // "~" is the home folder
+    QTest::addColumn<QStringList>("starts");     // "~" is the home folder
     QTest::addColumn<QStringList>("toldAbout");  // folders named in messages
     QTest::addColumn<QString>("result");
-    QTest::newRow("the disc at once") << "" << QStringList{"disc"} << QStringList{"~"}
-                                      << QStringList{} << "disc";
+    QTest::newRow("the disc at once")
+        << "" << QStringList{"disc"} << QStringList{"~"} << QStringList{} << "disc";
     QTest::newRow("cancel") << "" << QStringList{""} << QStringList{"~"} << QStringList{} << "";
     QTest::newRow("a wrong folder, asked again at it, then the disc")
-        << "" << QStringList{"other", "disc"} << QStringList{"~", "other"}
-        << QStringList{"other"} << "disc";
+        << "" << QStringList{"other", "disc"} << QStringList{"~", "other"} << QStringList{"other"} << "disc";
     QTest::newRow("a wrong folder, then cancel")
         << "" << QStringList{"other", ""} << QStringList{"~", "other"} << QStringList{"other"} << "";
     QTest::newRow("the disc's MENU folder is not the disc")
-        << "" << QStringList{"disc/MENU", "disc"} << QStringList{"~", "disc/MENU"}
-        << QStringList{"disc/MENU"} << "disc";
-    QTest::newRow("a given disc needs no chooser") << "disc" << QStringList{} << QStringList{}
-                                                   << QStringList{} << "disc";
+        << "" << QStringList{"disc/MENU", "disc"} << QStringList{"~", "disc/MENU"} << QStringList{"disc/MENU"}
+        << "disc";
+    QTest::newRow("a given disc needs no chooser")
+        << "disc" << QStringList{} << QStringList{} << QStringList{} << "disc";
     QTest::newRow("a given wrong folder is told, then asked")
         << "other" << QStringList{"disc"} << QStringList{"other"} << QStringList{"other"} << "disc";
     QTest::newRow("an image file is taken as it is")
@@ -155,12 +148,10 @@ class tst_DiscLocation : public QObject {
         << QStringList{"CD/Menu/top.bmp"} << "CD" << int(ChooserStep::Accept) << int(DiscKind::Folder);
     QTest::newRow("another folder is opened")
         << QStringList{"home/images/"} << "home" << int(ChooserStep::Enter) << int(DiscKind::Folder);
-    QTest::newRow("an image file is the answer")
-        << QStringList{"home/korimax.iso"} << "home/korimax.iso" << int(ChooserStep::Accept)
-        << int(DiscKind::Image);
-    QTest::newRow("a cue sheet is the answer")
-        << QStringList{"home/KORIMAX.CUE"} << "home/KORIMAX.CUE" << int(ChooserStep::Accept)
-        << int(DiscKind::Image);
+    QTest::newRow("an image file is the answer") << QStringList{"home/korimax.iso"} << "home/korimax.iso"
+                                                 << int(ChooserStep::Accept) << int(DiscKind::Image);
+    QTest::newRow("a cue sheet is the answer") << QStringList{"home/KORIMAX.CUE"} << "home/KORIMAX.CUE"
+                                               << int(ChooserStep::Accept) << int(DiscKind::Image);
     QTest::newRow("nothing there") << QStringList{} << "gone.iso" << int(ChooserStep::Refuse)
                                    << int(DiscKind::Missing);
   }

@@ -17,8 +17,7 @@ QString Dump(const Catalog& c, int shown) {
   for (int k = 0; k < shown; ++k) {
     QStringList entries;
     for (int j = 0; j < c.CategoryItemCounts(k); ++j)
-      entries << QStringList{c.ItemFiles(k, j), c.ItemTitles(k, j), c.ItemNotes(k, j),
-                             c.ItemKinds(k, j)}
+      entries << QStringList{c.ItemFiles(k, j), c.ItemTitles(k, j), c.ItemNotes(k, j), c.ItemKinds(k, j)}
                      .join(QLatin1Char('/'));
     lines << QStringLiteral("%1 %2 %3 | %4")
                  .arg(k)
@@ -61,9 +60,8 @@ class tst_Catalog : public QObject {
     QTest::addColumn<int>("shown");
     QTest::addColumn<QString>("dump");
 
-    QTest::newRow("CR-only line ends")
-        << QStringLiteral("2,5\r[1:B]1\ra~b~c\r[0:A]1\rd~e~f\r") << 2
-        << QStringLiteral("2,5 @0\n0 A 1 | d/e/f/\n1 B 1 | a/b/c/");
+    QTest::newRow("CR-only line ends") << QStringLiteral("2,5\r[1:B]1\ra~b~c\r[0:A]1\rd~e~f\r") << 2
+                                       << QStringLiteral("2,5 @0\n0 A 1 | d/e/f/\n1 B 1 | a/b/c/");
     QTest::newRow("a line feed alone does not end a line, and numbers skip it")
         << QStringLiteral("1,5\r\n[0:A]\n2\r\na~b\nx~c\r\nd~e~f") << 1
         << QStringLiteral("1,5 @0\n0 A 2 | a/b\nx/c/; d/e/f/");
@@ -74,37 +72,37 @@ class tst_Catalog : public QObject {
         << Crlf({"\t2,5", "\t[1:X]1", "[0:\tA ]1", "\tf\t~t~n"}) << 2
         << QStringLiteral("2,5 @0\n0 \tA 1 | \tf\t/t/n/\n1  0 | ");
     QTest::newRow("remarks and blank lines between sections are skipped")
-        << Crlf({"3,5", "; remark", "", "[0:A]1", "a~b~c", "text after the entries",
-                 "  ", "[2:C]1", "e~f~g"})
+        << Crlf({"3,5", "; remark", "", "[0:A]1", "a~b~c", "text after the entries", "  ", "[2:C]1", "e~f~g"})
         << 3 << QStringLiteral("3,5 @2\n0 A 1 | a/b/c/\n1  0 | \n2 C 1 | e/f/g/");
     QTest::newRow("counts of zero and below give empty categories")
         << Crlf({"3,5", "[0:A]0", "[1:B]-3", "[2:C]", "x~y~z"}) << 3
         << QStringLiteral("3,5 @2\n0 A 0 | \n1 B -3 | \n2 C 0 | ");
     QTest::newRow("2.5 is read as 2 and 3.5 as 4")
-        << Crlf({"2,9", "[0:A]2.5", "a~1~1", "b~2~2", "[1:B]3.5", "c~1~1", "d~2~2", "e~3~3",
-                 "f~4~4"})
-        << 2 << QStringLiteral("2,9 @1\n0 A 2 | a/1/1/; b/2/2/\n1 B 4 | c/1/1/; d/2/2/; e/3/3/; f/4/4/");
+        << Crlf({"2,9", "[0:A]2.5", "a~1~1", "b~2~2", "[1:B]3.5", "c~1~1", "d~2~2", "e~3~3", "f~4~4"}) << 2
+        << QStringLiteral("2,9 @1\n0 A 2 | a/1/1/; b/2/2/\n1 B 4 | c/1/1/; d/2/2/; e/3/3/; f/4/4/");
     QTest::newRow("number reading: sign, blanks inside, stops at the first other character")
-        << Crlf({"+ 2 x,1 2", "[ 1 :A] 1 1 ", "1~1~1", "2~2~2", "3~3~3", "4~4~4", "5~5~5", "6~6~6",
-                 "7~7~7", "8~8~8", "9~9~9", "10~10~10", "11~11~11", "[0.4:B]1a2", "b~b~b"})
+        << Crlf({"+ 2 x,1 2", "[ 1 :A] 1 1 ", "1~1~1", "2~2~2", "3~3~3", "4~4~4", "5~5~5", "6~6~6", "7~7~7",
+                 "8~8~8", "9~9~9", "10~10~10", "11~11~11", "[0.4:B]1a2", "b~b~b"})
         << 2
-        << QStringLiteral("2,12 @0\n0 B 1 | b/b/b/\n1 A 11 | 1/1/1/; 2/2/2/; 3/3/3/; 4/4/4/; "
-                          "5/5/5/; 6/6/6/; 7/7/7/; 8/8/8/; 9/9/9/; 10/10/10/; 11/11/11/");
+        << QStringLiteral(
+               "2,12 @0\n0 B 1 | b/b/b/\n1 A 11 | 1/1/1/; 2/2/2/; 3/3/3/; 4/4/4/; "
+               "5/5/5/; 6/6/6/; 7/7/7/; 8/8/8/; 9/9/9/; 10/10/10/; 11/11/11/");
     QTest::newRow("keywords: exact case after trimming, every code")
-        << Crlf({"1,12", "[0:K]11", "a~a~a~DOS", "b~b~b~LHA", "c~c~c~ZIP", "d~d~d~ ROOT ",
-                 "e~e~e~FOLDER", "f~f~f~COPY", "g~g~g~LAU", "h~h~h~NOTICE", "i~i~i~rOOT",
-                 "j~j~j~LHA32", "k~k~k~"})
+        << Crlf({"1,12", "[0:K]11", "a~a~a~DOS", "b~b~b~LHA", "c~c~c~ZIP", "d~d~d~ ROOT ", "e~e~e~FOLDER",
+                 "f~f~f~COPY", "g~g~g~LAU", "h~h~h~NOTICE", "i~i~i~rOOT", "j~j~j~LHA32", "k~k~k~"})
         << 1
-        << QStringLiteral("1,12 @0\n0 K 11 | a/a/a/DOS; b/b/b/LHA32; c/c/c/ZIP32; d/d/d/ROOT; "
-                          "e/e/e/FOLDER; f/f/f/COPY; g/g/g/LAU; h/h/h/NOTICE; i/i/i/; j/j/j/; "
-                          "k/k/k/");
+        << QStringLiteral(
+               "1,12 @0\n0 K 11 | a/a/a/DOS; b/b/b/LHA32; c/c/c/ZIP32; d/d/d/ROOT; "
+               "e/e/e/FOLDER; f/f/f/COPY; g/g/g/LAU; h/h/h/NOTICE; i/i/i/; j/j/j/; "
+               "k/k/k/");
     QTest::newRow("fields after the fourth are ignored; an empty title stays empty")
         << Crlf({"1,2", "[0:A]2", "a~~n~COPY~x~y", "b~t~"}) << 1
         << QStringLiteral("1,2 @0\n0 A 2 | a//n/COPY; b/t//");
-    QTest::newRow("a later section replaces name and count, overwrites the first entries, "
-                  "and an entry without a kind does not inherit one")
-        << Crlf({"1,5", "[0:OLD]3", "a~a~a~ROOT", "b~b~b~LAU", "c~c~c~DOS", "[0:NEW]2", "x~x~x",
-                 "y~y~y~rOOT"})
+    QTest::newRow(
+        "a later section replaces name and count, overwrites the first entries, "
+        "and an entry without a kind does not inherit one")
+        << Crlf(
+               {"1,5", "[0:OLD]3", "a~a~a~ROOT", "b~b~b~LAU", "c~c~c~DOS", "[0:NEW]2", "x~x~x", "y~y~y~rOOT"})
         << 1 << QStringLiteral("1,5 @0\n0 NEW 2 | x/x/x/; y/y/y/");
     QTest::newRow("CurrentCategory stays at the last section: 0, 1, 5")
         << Crlf({"6,1", "[0:A]0", "[1:B]0", "[5:F]0"}) << 0 << QStringLiteral("6,1 @5");
@@ -173,15 +171,13 @@ class tst_Catalog : public QObject {
     QTest::newRow("category number equal to CategoryCount") << Crlf({"2,5", "[2:A]0"});
     QTest::newRow("negative category number") << Crlf({"2,5", "[-1:A]0"});
     QTest::newRow("category number beyond 16 bits") << Crlf({"100000,5", "[40000:A]0"});
-    QTest::newRow("entry count above ItemCapacity")
-        << Crlf({"1,2", "[0:A]3", "a~a~a", "b~b~b", "c~c~c"});
+    QTest::newRow("entry count above ItemCapacity") << Crlf({"1,2", "[0:A]3", "a~a~a", "b~b~b", "c~c~c"});
     QTest::newRow("entry count beyond 16 bits") << Crlf({"1,100000", "[0:A]40000"});
     QTest::newRow("entry count 32767.5 rounds past 16 bits") << Crlf({"1,100000", "[0:A]32767.5"});
     QTest::newRow("file ends while entries are due") << Crlf({"1,5", "[0:A]2", "a~b~c"});
     QTest::newRow("entry line with two fields") << Crlf({"1,5", "[0:A]1", "a~b"});
     QTest::newRow("blank line inside a section") << Crlf({"1,5", "[0:A]2", "a~b~c", "", "d~e~f"});
-    QTest::newRow("over-long entry line")
-        << Crlf({"1,5", "[0:A]1", QStringLiteral("a~b~") + longField});
+    QTest::newRow("over-long entry line") << Crlf({"1,5", "[0:A]1", QStringLiteral("a~b~") + longField});
     QTest::newRow("over-long entry line without a delimiter") << Crlf({"1,5", "[0:A]1", longField});
     QTest::newRow("over-long remark line") << Crlf({"1,5", longField, "[0:A]0"});
     QTest::newRow("failure after a good section")

@@ -21,7 +21,7 @@ struct Collection {
 };
 
 const Collection kCollections[] = {
-    {"HIGH", true, 1},  {"FREE", true, 6}, {"SHARE", true, 6}, {"EXCEL", false, 1},
+    {"HIGH", true, 1},  {"FREE", true, 6},  {"SHARE", true, 6}, {"EXCEL", false, 1},
     {"FONT", false, 1}, {"SKIN", false, 1}, {"SCR", false, 1},
 };
 
@@ -67,8 +67,7 @@ class tst_DiscSources : public QObject {
       const QString place = inCategoryFolders ? folder + "/" + c.CategoryNames(k) : folder;
       for (int j = 0; j < c.CategoryItemCounts(k); ++j) {
         const QFileInfo file(disc.filePath(place + "/" + c.ItemFiles(k, j)));
-        QVERIFY2(c.ItemKinds(k, j) == "FOLDER" ? file.isDir() : file.isFile(),
-                 qPrintable(file.filePath()));
+        QVERIFY2(c.ItemKinds(k, j) == "FOLDER" ? file.isDir() : file.isFile(), qPrintable(file.filePath()));
       }
     }
   }

@@ -54,8 +54,7 @@ std::map<std::string, QByteArray> Tree(const fs::path& root) {
 QStringList Transcript(const RecordingHost& rh) {
   QStringList out;
   for (const auto& m : rh.desktop.messages)
-    out << (m.buttons == MessageButtons::YesNo ? QStringLiteral("ask ") : QStringLiteral("tell ")) +
-               m.text;
+    out << (m.buttons == MessageButtons::YesNo ? QStringLiteral("ask ") : QStringLiteral("tell ")) + m.text;
   for (const QString& line : rh.files.log)
     if (line.startsWith(QStringLiteral("copy "))) out << QStringLiteral("file") + line;
   for (const auto& c : rh.shell.copies) out << QStringLiteral("copy %1 -> %2").arg(c.source, c.destination);
@@ -115,102 +114,147 @@ class tst_Installer : public QObject {
                               QStringLiteral("unlha SetBackGroundMode 0")};
 
     QTest::newRow("ROOT LZH: question, archive library, hand-off")
-        << home << "clock.lzh" << "ROOT" << "KORIMX/200310/FREE/clock"
+        << home << "clock.lzh"
+        << "ROOT"
+        << "KORIMX/200310/FREE/clock"
         << (QStringList{"ask {HT} に解凍します。"} + library +
             QStringList{"unlha Unlha E -a1 \"{S}clock.lzh\" \"{T}\\\"", handOff});
     QTest::newRow("ROOT LZH, extension and kind in other case")
-        << home << "CLOCK.Lzh" << "root" << "KORIMX/200310/FREE/CLOCK"
+        << home << "CLOCK.Lzh"
+        << "root"
+        << "KORIMX/200310/FREE/CLOCK"
         << (QStringList{"ask {HT} に解凍します。"} + library +
             QStringList{"unlha Unlha E -a1 \"{S}CLOCK.Lzh\" \"{T}\\\"", handOff});
     QTest::newRow("LZH of the empty kind: library check, then the unpacking program")
-        << home << "arc.lzh" << "" << "KORIMX/200310/FREE/arc"
-        << (QStringList{"ask {HT} に解凍します。"} + library +
-            QStringList{unzipOf.arg("arc.lzh"), handOff});
+        << home << "arc.lzh"
+        << ""
+        << "KORIMX/200310/FREE/arc"
+        << (QStringList{"ask {HT} に解凍します。"} + library + QStringList{unzipOf.arg("arc.lzh"), handOff});
     QTest::newRow("LZH of kind NOTICE: as empty")
-        << home << "arc.lzh" << "NOTICE" << "KORIMX/200310/FREE/arc"
-        << (QStringList{"ask {HT} に解凍します。"} + library +
-            QStringList{unzipOf.arg("arc.lzh"), handOff});
+        << home << "arc.lzh"
+        << "NOTICE"
+        << "KORIMX/200310/FREE/arc"
+        << (QStringList{"ask {HT} に解凍します。"} + library + QStringList{unzipOf.arg("arc.lzh"), handOff});
     QTest::newRow("ZIP of the empty kind: the unpacking program, no library")
-        << home << "viewer.zip" << "" << "KORIMX/200310/FREE/viewer"
+        << home << "viewer.zip"
+        << ""
+        << "KORIMX/200310/FREE/viewer"
         << QStringList{"ask {HT} に解凍します。", unzipOf.arg("viewer.zip"), handOff};
     QTest::newRow("ZIP of kind ROOT: as empty")
-        << home << "viewer.zip" << "ROOT" << "KORIMX/200310/FREE/viewer"
+        << home << "viewer.zip"
+        << "ROOT"
+        << "KORIMX/200310/FREE/viewer"
         << QStringList{"ask {HT} に解凍します。", unzipOf.arg("viewer.zip"), handOff};
     QTest::newRow("set-up program: started from the disc, no hand-off")
-        << home << "setup.exe" << "" << "KORIMX/200310/FREE/setup"
+        << home << "setup.exe"
+        << ""
+        << "KORIMX/200310/FREE/setup"
         << QStringList{"ask インストールを開始します。", "start {S}setup.exe in {T}"};
     QTest::newRow("set-up program of kind ROOT: as empty")
-        << home << "setup.exe" << "ROOT" << "KORIMX/200310/FREE/setup"
+        << home << "setup.exe"
+        << "ROOT"
+        << "KORIMX/200310/FREE/setup"
         << QStringList{"ask インストールを開始します。", "start {S}setup.exe in {T}"};
     QTest::newRow("set-up program of kind LAU: then the hand-off")
-        << home << "setup.exe" << "LAU" << "KORIMX/200310/FREE/setup"
+        << home << "setup.exe"
+        << "LAU"
+        << "KORIMX/200310/FREE/setup"
         << QStringList{"ask インストールを開始します。", "start {S}setup.exe in {T}", handOff};
     QTest::newRow("set-up program of kind NOTICE: the launcher notice")
-        << home << "setup.exe" << "NOTICE" << "KORIMX/200310/FREE/setup"
+        << home << "setup.exe"
+        << "NOTICE"
+        << "KORIMX/200310/FREE/setup"
         << QStringList{"ask インストールを開始します。",
                        "tell このソフトはインストール終了後、手動でランチャーを起動してください。",
                        "start {S}setup.exe in {T}"};
     QTest::newRow("DOS program: copied, the copy started, hand-off")
-        << home << "tool.exe" << "DOS" << "KORIMX/200310/FREE/tool"
+        << home << "tool.exe"
+        << "DOS"
+        << "KORIMX/200310/FREE/tool"
         << QStringList{"ask {HT} に解凍します。", "filecopy {S}tool.exe -> {T}\\tool.exe",
                        "start {T}\\tool.exe in {T}", handOff};
     QTest::newRow("EXE of kind COPY: shell copy, no hand-off")
-        << home << "setup.exe" << "COPY" << "KORIMX/200310/FREE/setup"
+        << home << "setup.exe"
+        << "COPY"
+        << "KORIMX/200310/FREE/setup"
         << QStringList{"ask {HT} にコピーします。", "copy {S}setup.exe -> {T}\\"};
     QTest::newRow("LZH of kind COPY: shell copy, hand-off")
-        << home << "arc.lzh" << "COPY" << "KORIMX/200310/FREE/arc"
+        << home << "arc.lzh"
+        << "COPY"
+        << "KORIMX/200310/FREE/arc"
         << QStringList{"ask {HT} にコピーします。", "copy {S}arc.lzh -> {T}\\", handOff};
     QTest::newRow("ZIP of kind COPY: shell copy, hand-off")
-        << home << "viewer.zip" << "COPY" << "KORIMX/200310/FREE/viewer"
+        << home << "viewer.zip"
+        << "COPY"
+        << "KORIMX/200310/FREE/viewer"
         << QStringList{"ask {HT} にコピーします。", "copy {S}viewer.zip -> {T}\\", handOff};
     QTest::newRow("page: no question, folder made, opened, no hand-off")
-        << home << "index.htm" << "" << "KORIMX/200310/FREE/index"
-        << QStringList{"open {S}index.htm in {S}"};
+        << home << "index.htm"
+        << ""
+        << "KORIMX/200310/FREE/index" << QStringList{"open {S}index.htm in {S}"};
     QTest::newRow("page of kind DOS: as empty")
-        << home << "index.htm" << "DOS" << "KORIMX/200310/FREE/index"
-        << QStringList{"open {S}index.htm in {S}"};
+        << home << "index.htm"
+        << "DOS"
+        << "KORIMX/200310/FREE/index" << QStringList{"open {S}index.htm in {S}"};
     QTest::newRow("page of kind COPY: no question, shell copy, hand-off")
-        << home << "index.htm" << "COPY" << "KORIMX/200310/FREE/index"
-        << QStringList{"copy {S}index.htm -> {T}\\", handOff};
+        << home << "index.htm"
+        << "COPY"
+        << "KORIMX/200310/FREE/index" << QStringList{"copy {S}index.htm -> {T}\\", handOff};
     QTest::newRow("other file: shell open after the unpack question, no hand-off")
-        << home << "readme.txt" << "" << "KORIMX/200310/FREE/readme"
-        << QStringList{"ask {HT} に解凍します。", "open {S}readme.txt in {S}"};
+        << home << "readme.txt"
+        << ""
+        << "KORIMX/200310/FREE/readme" << QStringList{"ask {HT} に解凍します。", "open {S}readme.txt in {S}"};
     QTest::newRow(".html is no page")
-        << home << "index.html" << "LAU" << "KORIMX/200310/FREE/index"
-        << QStringList{"ask {HT} に解凍します。", "open {S}index.html in {S}"};
+        << home << "index.html"
+        << "LAU"
+        << "KORIMX/200310/FREE/index" << QStringList{"ask {HT} に解凍します。", "open {S}index.html in {S}"};
     QTest::newRow("other file of kind COPY: shell copy, hand-off")
-        << home << "readme.txt" << "COPY" << "KORIMX/200310/FREE/readme"
+        << home << "readme.txt"
+        << "COPY"
+        << "KORIMX/200310/FREE/readme"
         << QStringList{"ask {HT} にコピーします。", "copy {S}readme.txt -> {T}\\", handOff};
     QTest::newRow("name without a dot: the collection folder itself")
-        << home << "README" << "COPY" << "KORIMX/200310/FREE"
+        << home << "README"
+        << "COPY"
+        << "KORIMX/200310/FREE"
         << QStringList{"ask {HF} にコピーします。", "copy {S}README -> {F}\\\\",
                        "start Explorer.exe /e, {F}\\ in {F}"};
     QTest::newRow("FOLDER: the disc folder in Explorer, nothing asked or made")
-        << home << "pics" << "FOLDER" << ""
-        << QStringList{"start EXPLORER.EXE ,{S}pics in Q:\\"};
+        << home << "pics"
+        << "FOLDER"
+        << "" << QStringList{"start EXPLORER.EXE ,{S}pics in Q:\\"};
     QTest::newRow("set-up in a subfolder: allowed; its folder level cannot be made")
-        << home << "sub\\setup.exe" << "" << "KORIMX/200310/FREE"
+        << home << "sub\\setup.exe"
+        << ""
+        << "KORIMX/200310/FREE"
         << QStringList{"ask インストールを開始します。", "start {S}sub\\setup.exe in {F}"};
 
     const QString blank = QStringLiteral("home/My Desktop");
     const QString quoted = QStringLiteral("\"{T}\"");
     QTest::newRow("blank in the desktop: ROOT LZH, library gets the path unquoted")
-        << blank << "clock.lzh" << "ROOT" << "KORIMX/200310/FREE/clock"
+        << blank << "clock.lzh"
+        << "ROOT"
+        << "KORIMX/200310/FREE/clock"
         << (QStringList{"ask {HT} に解凍します。"} + library +
             QStringList{"unlha Unlha E -a1 \"{S}clock.lzh\" \"{T}\\\"",
                         "start Explorer.exe /e, " + quoted + " in {T}"});
     QTest::newRow("blank in the desktop: ZIP, the install folder quoted after -d")
-        << blank << "viewer.zip" << "" << "KORIMX/200310/FREE/viewer"
+        << blank << "viewer.zip"
+        << ""
+        << "KORIMX/200310/FREE/viewer"
         << QStringList{"ask {HT} に解凍します。",
                        "start Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d" + quoted + " {S}viewer.zip in {T}",
                        "start Explorer.exe /e, " + quoted + " in {T}"};
     QTest::newRow("blank in the desktop: DOS copy plain, its start quoted")
-        << blank << "tool.exe" << "DOS" << "KORIMX/200310/FREE/tool"
+        << blank << "tool.exe"
+        << "DOS"
+        << "KORIMX/200310/FREE/tool"
         << QStringList{"ask {HT} に解凍します。", "filecopy {S}tool.exe -> {T}\\tool.exe",
-                       "start \"{T}\\tool.exe\" in {T}",
-                       "start Explorer.exe /e, " + quoted + " in {T}"};
+                       "start \"{T}\\tool.exe\" in {T}", "start Explorer.exe /e, " + quoted + " in {T}"};
     QTest::newRow("blank in the desktop: shell copy plain")
-        << blank << "arc.lzh" << "COPY" << "KORIMX/200310/FREE/arc"
+        << blank << "arc.lzh"
+        << "COPY"
+        << "KORIMX/200310/FREE/arc"
         << QStringList{"ask {HT} にコピーします。", "copy {S}arc.lzh -> {T}\\",
                        "start Explorer.exe /e, " + quoted + " in {T}"};
   }
@@ -269,10 +313,14 @@ class tst_Installer : public QObject {
   void answerNoLeavesTheDesktopUntouched_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("archive") << "clock.lzh" << "ROOT";
-    QTest::newRow("copy") << "arc.lzh" << "COPY";
-    QTest::newRow("set-up") << "setup.exe" << "LAU";
-    QTest::newRow("DOS") << "tool.exe" << "DOS";
+    QTest::newRow("archive") << "clock.lzh"
+                             << "ROOT";
+    QTest::newRow("copy") << "arc.lzh"
+                          << "COPY";
+    QTest::newRow("set-up") << "setup.exe"
+                            << "LAU";
+    QTest::newRow("DOS") << "tool.exe"
+                         << "DOS";
   }
 
   void answerNoLeavesTheDesktopUntouched() {
@@ -319,28 +367,48 @@ class tst_Installer : public QObject {
   void hostileFileFieldsAreRefused_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("ROOT: a quote and a destination of its own")
-        << "x.A\" \"..\\..\\..\\..\\..\\\" -.LZH" << "ROOT";
-    QTest::newRow("LHA: a second -d") << "y.A\" \"-d..\\..\\..\\..\\..\" \".LZH" << "LHA32";
-    QTest::newRow("ZIP: a second -d") << "y.A\" \"-d..\\..\\..\\..\\..\" \".ZIP" << "";
-    QTest::newRow("a quote alone") << "a\"b.lzh" << "";
-    QTest::newRow("a quote in a set-up's name") << "set\"up.exe" << "";
-    QTest::newRow("climb one level") << "..\\x.lzh" << "ROOT";
-    QTest::newRow("climb three levels") << "..\\..\\..\\x.zip" << "";
-    QTest::newRow("climb through a subfolder") << "sub\\..\\..\\evil.exe" << "DOS";
-    QTest::newRow("climb, slash form") << "sub/../../evil.exe" << "DOS";
-    QTest::newRow("climb, dots and blanks") << "sub\\. .\\evil.exe" << "DOS";
-    QTest::newRow("climb to the disc's root") << "..\\..\\" << "FOLDER";
-    QTest::newRow("subfolder in an archive's name") << "sub\\x.lzh" << "ROOT";
-    QTest::newRow("subfolder, slash form, in a ZIP") << "sub/x.zip" << "ZIP32";
-    QTest::newRow("subfolder in a copy") << "sub\\x.txt" << "COPY";
-    QTest::newRow("subfolder in a DOS copy") << "sub\\tool.exe" << "DOS";
-    QTest::newRow("drive in the name") << "C:evil.lzh" << "ROOT";
-    QTest::newRow("leading backslash") << "\\evil.zip" << "";
-    QTest::newRow("leading slash") << "/evil.exe" << "";
-    QTest::newRow("a tab") << "a\tb.lzh" << "ROOT";
-    QTest::newRow("a line break") << "a\nb.htm" << "";
-    QTest::newRow("Explorer's folder with a quote") << "pics\" ,Z:\\" << "FOLDER";
+    QTest::newRow("ROOT: a quote and a destination of its own") << "x.A\" \"..\\..\\..\\..\\..\\\" -.LZH"
+                                                                << "ROOT";
+    QTest::newRow("LHA: a second -d") << "y.A\" \"-d..\\..\\..\\..\\..\" \".LZH"
+                                      << "LHA32";
+    QTest::newRow("ZIP: a second -d") << "y.A\" \"-d..\\..\\..\\..\\..\" \".ZIP"
+                                      << "";
+    QTest::newRow("a quote alone") << "a\"b.lzh"
+                                   << "";
+    QTest::newRow("a quote in a set-up's name") << "set\"up.exe"
+                                                << "";
+    QTest::newRow("climb one level") << "..\\x.lzh"
+                                     << "ROOT";
+    QTest::newRow("climb three levels") << "..\\..\\..\\x.zip"
+                                        << "";
+    QTest::newRow("climb through a subfolder") << "sub\\..\\..\\evil.exe"
+                                               << "DOS";
+    QTest::newRow("climb, slash form") << "sub/../../evil.exe"
+                                       << "DOS";
+    QTest::newRow("climb, dots and blanks") << "sub\\. .\\evil.exe"
+                                            << "DOS";
+    QTest::newRow("climb to the disc's root") << "..\\..\\"
+                                              << "FOLDER";
+    QTest::newRow("subfolder in an archive's name") << "sub\\x.lzh"
+                                                    << "ROOT";
+    QTest::newRow("subfolder, slash form, in a ZIP") << "sub/x.zip"
+                                                     << "ZIP32";
+    QTest::newRow("subfolder in a copy") << "sub\\x.txt"
+                                         << "COPY";
+    QTest::newRow("subfolder in a DOS copy") << "sub\\tool.exe"
+                                             << "DOS";
+    QTest::newRow("drive in the name") << "C:evil.lzh"
+                                       << "ROOT";
+    QTest::newRow("leading backslash") << "\\evil.zip"
+                                       << "";
+    QTest::newRow("leading slash") << "/evil.exe"
+                                   << "";
+    QTest::newRow("a tab") << "a\tb.lzh"
+                           << "ROOT";
+    QTest::newRow("a line break") << "a\nb.htm"
+                                  << "";
+    QTest::newRow("Explorer's folder with a quote") << "pics\" ,Z:\\"
+                                                    << "FOLDER";
   }
 
   void hostileFileFieldsAreRefused() {
@@ -375,13 +443,12 @@ class tst_Installer : public QObject {
   void hostileRootLinesLeaveTheHomeUntouched_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("line");  // {S} disc folder, {T} install folder
-    QTest::newRow("quote, own destination")
-        << "x.A\" \"..\\..\\..\\..\\..\\\" -.LZH"
-        << "E -a1 \"{S}x.A\" \"..\\..\\..\\..\\..\\\" -.LZH\" \"{T}\\\"";
+    QTest::newRow("quote, own destination") << "x.A\" \"..\\..\\..\\..\\..\\\" -.LZH"
+                                            << "E -a1 \"{S}x.A\" \"..\\..\\..\\..\\..\\\" -.LZH\" \"{T}\\\"";
     QTest::newRow("climbs four levels") << "x.A\" \"..\\..\\..\\..\\\" -.LZH"
                                         << "E -a1 \"{S}x.A\" \"..\\..\\..\\..\\\" -.LZH\" \"{T}\\\"";
-    QTest::newRow("the home folder named whole")
-        << "x.A\" \"Z:{H}\\\" -.LZH" << "E -a1 \"{S}x.A\" \"Z:{H}\\\" -.LZH\" \"{T}\\\"";
+    QTest::newRow("the home folder named whole") << "x.A\" \"Z:{H}\\\" -.LZH"
+                                                 << "E -a1 \"{S}x.A\" \"Z:{H}\\\" -.LZH\" \"{T}\\\"";
     QTest::newRow("a slash climb") << "x.A\" \"../../../../..\" -.LZH"
                                    << "E -a1 \"{S}x.A\" \"../../../../..\" -.LZH\" \"{T}\\\"";
   }
@@ -466,8 +533,10 @@ class tst_Installer : public QObject {
   void failedCopiesAreReported_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("shell copy") << "arc.lzh" << "COPY";
-    QTest::newRow("DOS copy: a folder in the way") << "tool.exe" << "DOS";
+    QTest::newRow("shell copy") << "arc.lzh"
+                                << "COPY";
+    QTest::newRow("DOS copy: a folder in the way") << "tool.exe"
+                                                   << "DOS";
   }
 
   void failedCopiesAreReported() {
@@ -544,28 +613,32 @@ class tst_Installer : public QObject {
   // The hand-off: the wait, the fall-backs and the quoting.
   void handOff_data() {
     QTest::addColumn<QString>("desktop");
-    QTest::addColumn<QString>("path");    // below the desktop, {D} prefix added
-    QTest::addColumn<bool>("quoted");     // passed in quotes
+    QTest::addColumn<QString>("path");     // below the desktop, {D} prefix added
+    QTest::addColumn<bool>("quoted");      // passed in quotes
     QTest::addColumn<QString>("prepare");  // "install", "issue" or "none"
     QTest::addColumn<QString>("shown");    // the command line's folder
     QTest::addColumn<int>("lowMs");
     QTest::addColumn<int>("highMs");
 
-    QTest::newRow("folder there: at once")
-        << "home/Desktop" << "KORIMX\\200310\\FREE\\clock" << false << "install"
-        << "{D}KORIMX\\200310\\FREE\\clock" << 0 << 100;
+    QTest::newRow("folder there: at once") << "home/Desktop"
+                                           << "KORIMX\\200310\\FREE\\clock" << false << "install"
+                                           << "{D}KORIMX\\200310\\FREE\\clock" << 0 << 100;
     QTest::newRow("blank, passed in quotes: waits unquoted, shown quoted")
-        << "home/My Desktop" << "KORIMX\\200310\\FREE\\clock" << true << "install"
+        << "home/My Desktop"
+        << "KORIMX\\200310\\FREE\\clock" << true << "install"
         << "\"{D}KORIMX\\200310\\FREE\\clock\"" << 0 << 100;
     QTest::newRow("never made: the issue's folder after three seconds")
-        << "home/Desktop" << "KORIMX\\200310\\FREE\\clock" << false << "issue"
+        << "home/Desktop"
+        << "KORIMX\\200310\\FREE\\clock" << false << "issue"
         << "{D}KORIMX\\200310" << 3000 << 3100;
     QTest::newRow("blank, never made: the issue's folder unquoted")
-        << "home/My Desktop" << "KORIMX\\200310\\FREE\\clock" << true << "issue"
+        << "home/My Desktop"
+        << "KORIMX\\200310\\FREE\\clock" << true << "issue"
         << "{D}KORIMX\\200310" << 3000 << 3100;
     QTest::newRow("nothing can be made: the Windows drive's root after four seconds")
-        << "home/Desktop" << "KORIMX\\200310\\FREE\\clock" << false << "none" << "Z:\\" << 4000
-        << 4100;
+        << "home/Desktop"
+        << "KORIMX\\200310\\FREE\\clock" << false << "none"
+        << "Z:\\" << 4000 << 4100;
   }
 
   void handOff() {

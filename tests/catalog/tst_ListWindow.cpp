@@ -36,11 +36,11 @@ struct Fixture {
     rec.WriteDiscPicture(QStringLiteral("MENU\\TOP.bmp"), {637, 477}, Qt::darkBlue);
     rec.WriteDiscPicture(QStringLiteral("MENU\\orgBG.bmp"), {637, 477}, Qt::darkGreen);
     // Six categories; the last section (5) is listed first at opening.
-    rec.WriteDiscText(QStringLiteral("FREE\\FREE.INI"),
-                      Crlf({"6,50", "[0:NET]2", "clock.lzh~時計合わせ 1.2~時刻を合わせます~ROOT",
-                            "mail.zip~メーラー~メールを読みます", "[1:GRAPH]0", "[4:UTIL]2",
-                            "tool.exe~道具~DOS の道具~DOS", "setup.exe~導入~セットアップ",
-                            "[5:DOC]1", "page.htm~ページ~説明のページ"}));
+    rec.WriteDiscText(
+        QStringLiteral("FREE\\FREE.INI"),
+        Crlf({"6,50", "[0:NET]2", "clock.lzh~時計合わせ 1.2~時刻を合わせます~ROOT",
+              "mail.zip~メーラー~メールを読みます", "[1:GRAPH]0", "[4:UTIL]2", "tool.exe~道具~DOS の道具~DOS",
+              "setup.exe~導入~セットアップ", "[5:DOC]1", "page.htm~ページ~説明のページ"}));
     forms.Register(FormKind::Main, [](Context& c) { return new frmMAIN(c); });
     RegisterCatalogForms(forms);
     rec.clock.step = 25;
@@ -196,8 +196,7 @@ class tst_ListWindow : public QObject {
     const QString target = f.rec.files.DesktopDirectory() + "\\KORIMX\\200310\\FREE\\clock";
     QCOMPARE(f.rec.desktop.messages[0].text, f.rec.files.ShownPath(target) + " に解凍します。");
     QVERIFY(f.rec.desktop.messages[0].text.startsWith(QLatin1Char('/')));
-    QCOMPARE(f.rec.unlha.calls.last(),
-             "Unlha E -a1 \"Q:\\FREE\\NET\\clock.lzh\" \"" + target + "\\\"");
+    QCOMPARE(f.rec.unlha.calls.last(), "Unlha E -a1 \"Q:\\FREE\\NET\\clock.lzh\" \"" + target + "\\\"");
     QCOMPARE(f.rec.shell.starts.last().commandLine, "Explorer.exe /e, " + target);
   }
 
@@ -265,9 +264,9 @@ class tst_ListWindow : public QObject {
 
   void hanyouFollowsMenuSelection() {
     Fixture f;
-    f.rec.WriteDiscText(QStringLiteral("SKIN\\SKIN.INI"),
-                        Crlf({"1,5", "[0:なんでも]2", "skin1.zip~スキン一~説明一",
-                              "skin2.lzh~スキン二~説明二"}));
+    f.rec.WriteDiscText(
+        QStringLiteral("SKIN\\SKIN.INI"),
+        Crlf({"1,5", "[0:なんでも]2", "skin1.zip~スキン一~説明一", "skin2.lzh~スキン二~説明二"}));
     frmSOFT& w = f.Open(10, FormKind::Hanyou);
     QCOMPARE(f.state.MenuSelection, 3);
     QCOMPARE(w.CatalogFolder, QStringLiteral("SKIN"));
@@ -344,8 +343,7 @@ class tst_ListWindow : public QObject {
   void unreadableCatalogEndsTheProgram_data() {
     QTest::addColumn<bool>("present");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("missing") << false
-                             << QStringList{"設定ファイルが見つかりません", "エラーが発生しました"};
+    QTest::newRow("missing") << false << QStringList{"設定ファイルが見つかりません", "エラーが発生しました"};
     QTest::newRow("defective") << true << QStringList{"エラーが発生しました"};
   }
 

@@ -61,8 +61,7 @@ ExtractResult ExtractArchive(const std::filesystem::path&, const std::filesystem
   return r;
 }
 
-ExtractResult ExtractArchive(const std::filesystem::path& archive,
-                             const std::filesystem::path& destination) {
+ExtractResult ExtractArchive(const std::filesystem::path& archive, const std::filesystem::path& destination) {
   return ExtractArchive(archive, destination, {});
 }
 

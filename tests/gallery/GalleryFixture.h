@@ -48,7 +48,8 @@ struct GalleryFixture {
   void WriteCollection(int n, const QString& index, const QList<std::pair<QString, QSize>>& pictures) {
     rec.WriteDiscText(WallpaperIndexPath(n), index);
     int k = 0;
-    for (const auto& [name, size] : pictures) rec.WriteDiscPicture(WallpaperPath(n, name), size, ColourOf(++k));
+    for (const auto& [name, size] : pictures)
+      rec.WriteDiscPicture(WallpaperPath(n, name), size, ColourOf(++k));
   }
 
   // Photos and thumbnails 1 to count of a prefix in ColourOf(i), except the
@@ -57,8 +58,7 @@ struct GalleryFixture {
                    QList<int> missingPhotos = {}) {
     for (int i = 1; i <= count; ++i) {
       if (!missingPhotos.contains(i)) rec.WriteDiscPicture(PhotoPath(prefix, i), {320, 240}, ColourOf(i));
-      if (!missingThumbs.contains(i))
-        rec.WriteDiscPicture(ThumbnailPath(prefix, i), {160, 120}, ColourOf(i));
+      if (!missingThumbs.contains(i)) rec.WriteDiscPicture(ThumbnailPath(prefix, i), {160, 120}, ColourOf(i));
     }
   }
 

@@ -53,7 +53,8 @@ constexpr char kBench[] = "bench_GalleryViewers";
 class BenchDesktop : public QtDesktop {
  public:
   [[noreturn]] void EndProgram(int exitCode) override {
-    bench::Fail(kBench, "the program ended with status " + std::to_string(exitCode) + " before it was measured");
+    bench::Fail(kBench,
+                "the program ended with status " + std::to_string(exitCode) + " before it was measured");
   }
 };
 
@@ -84,12 +85,14 @@ unsigned DecodeWithLibjpeg(const fs::path& path) {
   return pixels[size / 2];
 }
 
-double Median(const std::vector<double>& values) { return bench::Summarise(kBench, "a series", values).median; }
+double Median(const std::vector<double>& values) {
+  return bench::Summarise(kBench, "a series", values).median;
+}
 
 void PrintSpread(const char* what, const std::vector<double>& values) {
   const bench::Spread s = bench::Summarise(kBench, what, values);
-  std::printf("  %-44s median %8.3f ms  IQR %.3f-%.3f  range %.3f-%.3f\n", what, s.median, s.q1, s.q3,
-              s.min, s.max);
+  std::printf("  %-44s median %8.3f ms  IQR %.3f-%.3f  range %.3f-%.3f\n", what, s.median, s.q1, s.q3, s.min,
+              s.max);
 }
 
 template <typename F>
@@ -136,8 +139,8 @@ int main(int argc, char** argv) {
   if (!fs::exists(kSampleDisc / "WALL")) qFatal("no sample disc at %s", kSampleDisc.c_str());
 
   test::RecordingHost rec;
-  for (const char* menu : {"MENU\\TOP.bmp", "MENU\\wallmenu.bmp", "MENU\\IDOLmenu.bmp", "MENU\\WALLBASE.BMP",
-                           "MENU\\orgBG.bmp"})
+  for (const char* menu :
+       {"MENU\\TOP.bmp", "MENU\\wallmenu.bmp", "MENU\\IDOLmenu.bmp", "MENU\\WALLBASE.BMP", "MENU\\orgBG.bmp"})
     Copy(rec, QString::fromLatin1(menu));
   // A collection of the one 1024 x 768 wallpaper, so every step loads it.
   const QString wallpaper = QStringLiteral("WALL\\WALL2\\yakei_1024.jpg");
@@ -170,7 +173,8 @@ int main(int argc, char** argv) {
   if (wall.imgPICT->Picture().size() != QSize(1024, 768)) bench::Fail(kBench, "the wallpaper did not load");
 
   unsigned sink = 0;
-  std::vector<double> wallMs, wallJpegMs, pageMs, pageJpegMs, loadMs, pageClickMs, paintMs, wallLoadMs, wallPaintMs, wallClickMs, clipboardMs;
+  std::vector<double> wallMs, wallJpegMs, pageMs, pageJpegMs, loadMs, pageClickMs, paintMs, wallLoadMs,
+      wallPaintMs, wallClickMs, clipboardMs;
   // Warm-up, then rounds that interleave the four measurements.
   for (int round = -5; round < rounds; ++round) {
     const double w = TimeMs([&] {
@@ -224,7 +228,8 @@ int main(int argc, char** argv) {
   int shown = 0;
   for (PictureBox* thumb : idol.imgPICT)
     shown += thumb->isVisible() && thumb->Picture().size() == QSize(160, 120) ? 1 : 0;
-  if (shown != 12) bench::Fail(kBench, "the index page shows " + std::to_string(shown) + " thumbnails of 160 x 120, not 12");
+  if (shown != 12)
+    bench::Fail(kBench, "the index page shows " + std::to_string(shown) + " thumbnails of 160 x 120, not 12");
   // And what the index page painted is its thumbnails.
   {
     auto* store = dynamic_cast<QImage*>(idol.backingStore()->paintDevice());
@@ -244,16 +249,20 @@ int main(int argc, char** argv) {
   const bench::Spread wr = bench::Summarise(kBench, "wallpaper ratio", wallRatio);
   const bench::Spread pr = bench::Summarise(kBench, "page ratio", pageRatio);
   std::printf("platform %s, rounds %d\n", qPrintable(QGuiApplication::platformName()), rounds);
-  std::printf("wallpaper step 1024x768, painted: ratio %.3f to libjpeg-turbo (goal <= 1.15: %s); per-round ratio IQR %.3f-%.3f\n",
-              w / wj, w / wj <= 1.15 ? "met" : "MISSED", wr.q1, wr.q3);
+  std::printf(
+      "wallpaper step 1024x768, painted: ratio %.3f to libjpeg-turbo (goal <= 1.15: %s); per-round ratio IQR "
+      "%.3f-%.3f\n",
+      w / wj, w / wj <= 1.15 ? "met" : "MISSED", wr.q1, wr.q3);
   PrintSpread("the step, painted", wallMs);
   PrintSpread("libjpeg-turbo decode alone", wallJpegMs);
   PrintSpread("the load through the host", wallLoadMs);
   PrintSpread("the step without its paint", wallClickMs);
   PrintSpread("  of which the clipboard switch", clipboardMs);
   PrintSpread("its paint", wallPaintMs);
-  std::printf("index page of 12 thumbnails, painted: ratio %.3f to libjpeg-turbo (goal <= 1.5: %s); per-round ratio IQR %.3f-%.3f\n",
-              p / pj, p / pj <= 1.5 ? "met" : "MISSED", pr.q1, pr.q3);
+  std::printf(
+      "index page of 12 thumbnails, painted: ratio %.3f to libjpeg-turbo (goal <= 1.5: %s); per-round ratio "
+      "IQR %.3f-%.3f\n",
+      p / pj, p / pj <= 1.5 ? "met" : "MISSED", pr.q1, pr.q3);
   PrintSpread("the page, painted", pageMs);
   PrintSpread("libjpeg-turbo decode alone (12)", pageJpegMs);
   PrintSpread("the twelve loads through the host", loadMs);

@@ -8,8 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace korimax;
   if (size == 0) return 0;
   const int k = static_cast<std::int8_t>(data[0]);
-  const QString text = DecodeCp932(
-      QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
+  const QString text =
+      DecodeCp932(QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
   const auto r = ParsePhotoSet(text, k);
   if (r) {
     if (k < 1) std::abort();

@@ -64,8 +64,7 @@ void tst_GalleryLayout::places_data() {
   QTest::addColumn<QPoint>("topLeft");
   QTest::newRow("thumbnail in the first slot") << 0 << QSize(160, 120) << QPoint(44, 45);
   QTest::newRow("thumbnail in the last slot") << 11 << QSize(160, 120) << QPoint(433, 262);
-  QTest::newRow("a 1024 x 768 picture overhangs") << -1 << QSize(1024, 768)
-                                                  << QPoint(-194, -171);
+  QTest::newRow("a 1024 x 768 picture overhangs") << -1 << QSize(1024, 768) << QPoint(-194, -171);
   QTest::newRow("a 320 x 240 photo") << -1 << QSize(320, 240) << QPoint(158, 93);
   QTest::newRow("a picture the size of the area") << -1 << QSize(637, 427) << QPoint(0, 0);
 }
@@ -86,8 +85,7 @@ void tst_GalleryLayout::pages_data() {
   QTest::newRow("1 photo") << qint64(1) << qint64(1);
   QTest::newRow("no photos: one empty page") << qint64(0) << qint64(1);
   QTest::newRow("a negative count: one empty page") << qint64(-5) << qint64(1);
-  QTest::newRow("the largest count") << qint64(std::numeric_limits<std::int32_t>::max())
-                                     << qint64(178956971);
+  QTest::newRow("the largest count") << qint64(std::numeric_limits<std::int32_t>::max()) << qint64(178956971);
 }
 
 void tst_GalleryLayout::pages() {
@@ -123,8 +121,7 @@ void tst_GalleryLayout::stepping_data() {
   QTest::newRow("forward") << qint64(3) << qint64(31) << 1 << qint64(4);
   QTest::newRow("back from 1 to the profile page") << qint64(1) << qint64(31) << -1 << qint64(31);
   QTest::newRow("back from 2 to 1") << qint64(2) << qint64(31) << -1 << qint64(1);
-  QTest::newRow("forward from the profile page to 1") << qint64(31) << qint64(31) << 1
-                                                      << qint64(1);
+  QTest::newRow("forward from the profile page to 1") << qint64(31) << qint64(31) << 1 << qint64(1);
   QTest::newRow("one-page set") << qint64(1) << qint64(1) << 1 << qint64(1);
   QTest::newRow("profile page of the largest set")
       << qint64(2147483647) << qint64(2147483648LL) << 1 << qint64(2147483648LL);

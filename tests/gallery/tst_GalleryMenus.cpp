@@ -140,12 +140,18 @@ void tst_GalleryMenus::documentButtons_data() {
   QTest::addColumn<int>("index");
   QTest::addColumn<QString>("target");
   QTest::addColumn<QString>("folder");
-  QTest::newRow("wallpaper how-to") << true << 4 << "Q:\\WALL\\kabegami.txt" << "Q:\\WALL";
-  QTest::newRow("wallpaper high resolution") << true << 5 << "Q:\\WALL\\JPEG" << "Q:\\WALL";
-  QTest::newRow("wallpaper folder") << true << 6 << "Q:\\WALL" << "Q:\\";
-  QTest::newRow("photo how-to") << false << 12 << "Q:\\IDOL\\IDOL.txt" << "Q:\\IDOL";
-  QTest::newRow("photo high resolution") << false << 13 << "Q:\\IDOL\\JPEG" << "Q:\\IDOL";
-  QTest::newRow("photo folder") << false << 14 << "Q:\\IDOL" << "Q:\\";
+  QTest::newRow("wallpaper how-to") << true << 4 << "Q:\\WALL\\kabegami.txt"
+                                    << "Q:\\WALL";
+  QTest::newRow("wallpaper high resolution") << true << 5 << "Q:\\WALL\\JPEG"
+                                             << "Q:\\WALL";
+  QTest::newRow("wallpaper folder") << true << 6 << "Q:\\WALL"
+                                    << "Q:\\";
+  QTest::newRow("photo how-to") << false << 12 << "Q:\\IDOL\\IDOL.txt"
+                                << "Q:\\IDOL";
+  QTest::newRow("photo high resolution") << false << 13 << "Q:\\IDOL\\JPEG"
+                                         << "Q:\\IDOL";
+  QTest::newRow("photo folder") << false << 14 << "Q:\\IDOL"
+                                << "Q:\\";
 }
 
 void tst_GalleryMenus::documentButtons() {

@@ -7,8 +7,8 @@
 #include "gallery/frmIDOL.h"
 #include "gallery/frmIDOL_ALL.h"
 
-#include <QScrollBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace korimax;
@@ -102,18 +102,26 @@ void tst_PhotoViewer::indexPages_data() {
   QTest::addColumn<QString>("number");
   QTest::addColumn<QList<int>>("shownSlots");
 
-  QTest::newRow("12 photos: one full page") << 2 << "" << "  1/  1" << Range(1, 12);
-  QTest::newRow("12 photos: NEXT >> redraws it") << 2 << "N" << "  1/  1" << Range(1, 12);
-  QTest::newRow("12 photos: << BACK redraws it") << 2 << "B" << "  1/  1" << Range(1, 12);
-  QTest::newRow("13 photos: page 2 holds one, top left") << 3 << "N" << "  2/  2" << Range(13, 13);
-  QTest::newRow("30 photos: first page") << 1 << "" << "  1/  3" << Range(1, 12);
-  QTest::newRow("30 photos: << BACK to the last page") << 1 << "B" << "  3/  3" << Range(25, 30);
-  QTest::newRow("30 photos: << BACK from page 2 to page 1") << 1 << "NB" << "  1/  3"
-                                                             << Range(1, 12);
-  QTest::newRow("30 photos: NEXT >> past the last wraps") << 1 << "NNN" << "  1/  3"
-                                                          << Range(1, 12);
-  QTest::newRow("no photos: one empty page") << 4 << "NB" << "  1/  1" << Range(1, 0);
-  QTest::newRow("a negative count: one empty page") << 8 << "B" << "  1/  1" << Range(1, 0);
+  QTest::newRow("12 photos: one full page") << 2 << ""
+                                            << "  1/  1" << Range(1, 12);
+  QTest::newRow("12 photos: NEXT >> redraws it") << 2 << "N"
+                                                 << "  1/  1" << Range(1, 12);
+  QTest::newRow("12 photos: << BACK redraws it") << 2 << "B"
+                                                 << "  1/  1" << Range(1, 12);
+  QTest::newRow("13 photos: page 2 holds one, top left") << 3 << "N"
+                                                         << "  2/  2" << Range(13, 13);
+  QTest::newRow("30 photos: first page") << 1 << ""
+                                         << "  1/  3" << Range(1, 12);
+  QTest::newRow("30 photos: << BACK to the last page") << 1 << "B"
+                                                       << "  3/  3" << Range(25, 30);
+  QTest::newRow("30 photos: << BACK from page 2 to page 1") << 1 << "NB"
+                                                            << "  1/  3" << Range(1, 12);
+  QTest::newRow("30 photos: NEXT >> past the last wraps") << 1 << "NNN"
+                                                          << "  1/  3" << Range(1, 12);
+  QTest::newRow("no photos: one empty page") << 4 << "NB"
+                                             << "  1/  1" << Range(1, 0);
+  QTest::newRow("a negative count: one empty page") << 8 << "B"
+                                                    << "  1/  1" << Range(1, 0);
 }
 
 void tst_PhotoViewer::indexPages() {
@@ -198,11 +206,10 @@ void tst_PhotoViewer::profilePageCanBeReadAndLeft() {
   QVERIFY(viewer.lblINFO->isVisible());
   QCOMPARE(viewer.lblINFO->geometry(), QRect(1, 1, 635, 425));
   // The controls of the top band lie above the text box ...
-  for (QWidget* control : {static_cast<QWidget*>(viewer.imgBUTTON(0)),
-                           static_cast<QWidget*>(viewer.imgBUTTON(1)),
-                           static_cast<QWidget*>(viewer.imgBUTTON(2)),
-                           static_cast<QWidget*>(viewer.cmdHIGH),
-                           static_cast<QWidget*>(viewer.lblNUMBER)})
+  for (QWidget* control :
+       {static_cast<QWidget*>(viewer.imgBUTTON(0)), static_cast<QWidget*>(viewer.imgBUTTON(1)),
+        static_cast<QWidget*>(viewer.imgBUTTON(2)), static_cast<QWidget*>(viewer.cmdHIGH),
+        static_cast<QWidget*>(viewer.lblNUMBER)})
     QCOMPARE(viewer.childAt(control->geometry().center()), control);
   // ... and the text starts below them.
   const QRect firstLine = viewer.lblINFO->cursorRect(QTextCursor(viewer.lblINFO->document()));
@@ -247,16 +254,12 @@ void tst_PhotoViewer::backReturnsToThePageOfTheLastPhoto_data() {
   QTest::addColumn<QString>("number");
   QTest::addColumn<QList<int>>("shownSlots");
 
-  QTest::newRow("profile page of 30 photos: page 3") << 1 << 0 << 0 << -1 << "  3/  3"
-                                                     << Range(25, 30);
+  QTest::newRow("profile page of 30 photos: page 3") << 1 << 0 << 0 << -1 << "  3/  3" << Range(25, 30);
   QTest::newRow("photo 14: page 2") << 1 << 1 << 1 << 0 << "  2/  3" << Range(13, 24);
-  QTest::newRow("photo 12 stepped to 13: page 2") << 1 << 0 << 11 << 1 << "  2/  3"
-                                                  << Range(13, 24);
+  QTest::newRow("photo 12 stepped to 13: page 2") << 1 << 0 << 11 << 1 << "  2/  3" << Range(13, 24);
   QTest::newRow("photo 2 stepped back to 1: page 1") << 1 << 0 << 1 << -1 << "  1/  3" << Range(1, 12);
-  QTest::newRow("photo 13 stepped back to 12: page 1") << 1 << 1 << 0 << -1 << "  1/  3"
-                                                       << Range(1, 12);
-  QTest::newRow("profile page of 12 photos: page 1") << 2 << 0 << 11 << 1 << "  1/  1"
-                                                     << Range(1, 12);
+  QTest::newRow("photo 13 stepped back to 12: page 1") << 1 << 1 << 0 << -1 << "  1/  3" << Range(1, 12);
+  QTest::newRow("profile page of 12 photos: page 1") << 2 << 0 << 11 << 1 << "  1/  1" << Range(1, 12);
 }
 
 void tst_PhotoViewer::backReturnsToThePageOfTheLastPhoto() {

@@ -133,13 +133,17 @@ void tst_PictureLoading::damagedFiles_data() {
   QTest::newRow("JPEG cut in its header") << jpeg.left(40);
   QTest::newRow("JPEG with garbage after the markers") << jpeg.left(4) + QByteArray(3000, '\x5a');
   QByteArray flipped = jpeg;
-  for (qsizetype i = flipped.size() / 3; i < flipped.size() - 2; i += 97) flipped[i] = char(flipped[i] ^ 0x55);
+  for (qsizetype i = flipped.size() / 3; i < flipped.size() - 2; i += 97)
+    flipped[i] = char(flipped[i] ^ 0x55);
   QTest::newRow("JPEG with damaged data") << flipped;
   QByteArray huge = jpeg;
   // The frame header's height and width, 65500 x 65500: past the allocation limit.
   const qsizetype sof = huge.indexOf(QByteArray("\xff\xc0", 2));
   QVERIFY(sof > 0);
-  huge[sof + 5] = '\xff'; huge[sof + 6] = '\xdc'; huge[sof + 7] = '\xff'; huge[sof + 8] = '\xdc';
+  huge[sof + 5] = '\xff';
+  huge[sof + 6] = '\xdc';
+  huge[sof + 7] = '\xff';
+  huge[sof + 8] = '\xdc';
   QTest::newRow("JPEG announcing 65500 x 65500") << huge;
   QTest::newRow("empty file") << QByteArray();
   QTest::newRow("text") << QByteArray("not a picture at all");

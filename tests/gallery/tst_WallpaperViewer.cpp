@@ -45,8 +45,10 @@ void tst_WallpaperViewer::stepping_data() {
   QTest::newRow("NEXT >> from the last shows the first") << kThree << "NNN" << 1 << "  1/  3";
   QTest::newRow("Enter steps forward") << kThree << "E" << 2 << "  2/  3";
   QTest::newRow("Enter from the last wraps") << kThree << "BE" << 1 << "  1/  3";
-  QTest::newRow("a single wallpaper, forward") << "1\r\na.bmp:Only" << "N" << 1 << "  1/  1";
-  QTest::newRow("a single wallpaper, back") << "1\r\na.bmp:Only" << "BB" << 1 << "  1/  1";
+  QTest::newRow("a single wallpaper, forward") << "1\r\na.bmp:Only"
+                                               << "N" << 1 << "  1/  1";
+  QTest::newRow("a single wallpaper, back") << "1\r\na.bmp:Only"
+                                            << "BB" << 1 << "  1/  1";
 }
 
 void tst_WallpaperViewer::stepping() {
@@ -138,8 +140,7 @@ void tst_WallpaperViewer::clipboardUnavailableDoesNotStop() {
 
 void tst_WallpaperViewer::largeWallpaperOverhangsUnderTheControls() {
   GalleryFixture f;
-  f.WriteCollection(2, "1\r\nbig.bmp:A long description of the big one",
-                    {{"big.bmp", {1024, 768}}});
+  f.WriteCollection(2, "1\r\nbig.bmp:A long description of the big one", {{"big.bmp", {1024, 768}}});
   auto& viewer = f.Open<frmWALL1>(FormKind::Wall1, 2);
   QCOMPARE(viewer.imgPICT->geometry(), QRect(-194, -171, 1024, 768));
   QCOMPARE(f.rec.desktop.clipboardImages.last().size(), QSize(1024, 768));
@@ -232,7 +233,8 @@ void tst_WallpaperViewer::unreadableIndexEndsTheProgram() {
   QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.forms.Get(FormKind::Wall1));
   QStringList texts;
   for (const auto& m : f.rec.desktop.messages) texts << m.text;
-  QCOMPARE(texts, (QStringList{RunErrorText(RunError::SubscriptOutOfRange), QStringLiteral("エラーが発生しました")}));
+  QCOMPARE(texts, (QStringList{RunErrorText(RunError::SubscriptOutOfRange),
+                               QStringLiteral("エラーが発生しました")}));
   QCOMPARE(f.rec.desktop.endCalls.size(), 1);
   QVERIFY(!f.forms.IsLoaded(FormKind::Wall1));
 }

@@ -35,8 +35,7 @@ class TestWindow : public Form {
       : Form(context, kind),
         buttons(*this, 600, 610,
                 {{8, 8, 100, 30}, {200, 100, 192, 42}, {392, 100, 192, 42}, {200, 300, 50, 50}},
-                {QStringLiteral("戻る"), QStringLiteral("一"), QStringLiteral("二"),
-                 QStringLiteral("三")}) {
+                {QStringLiteral("戻る"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}) {
     buttons.onClick = [this](int index) {
       if (index == 0)
         ReturnTo(FormKind::Main, {.enableMainTimer = true});
@@ -73,10 +72,9 @@ struct MenuFixture {
     rec.WriteDiscPicture(QStringLiteral("MENU\\TOP.bmp"), {637, 477}, Qt::darkBlue);
     rec.WriteDiscPicture(QStringLiteral("MENU\\orgBG.bmp"), {637, 477}, Qt::darkGreen);
     RegisterMenuForms(forms);
-    for (FormKind kind : {FormKind::SoftTrial, FormKind::SoftShare2, FormKind::SoftShare3,
-                          FormKind::Hanyou, FormKind::Wall, FormKind::Wall1, FormKind::Idol,
-                          FormKind::IdolAll, FormKind::Book, FormKind::BookSetup,
-                          FormKind::BookMain})
+    for (FormKind kind : {FormKind::SoftTrial, FormKind::SoftShare2, FormKind::SoftShare3, FormKind::Hanyou,
+                          FormKind::Wall, FormKind::Wall1, FormKind::Idol, FormKind::IdolAll, FormKind::Book,
+                          FormKind::BookSetup, FormKind::BookMain})
       forms.Register(kind, [kind](Context& c) { return new TestWindow(c, kind); });
   }
 

@@ -119,8 +119,9 @@ int main(int argc, char** argv) {
     const auto s = bench::Summarise("bench_startup", "a series", std::vector<double>(v.begin(), v.end()));
     return QStringLiteral("IQR %1-%2 ms").arg(s.q1 / 1e6, 0, 'f', 3).arg(s.q3 / 1e6, 0, 'f', 3);
   };
-  std::printf("rounds %d\nbare window   median %8.3f ms  %s\nfrmMAIN       median %8.3f ms  %s"
-              "  (of which loading %.3f ms)\nratio         %8.2f  (goal <= 1.30)\n",
-              rounds, b, qPrintable(spread(bare)), m, qPrintable(spread(menu)), Median(load) / 1e6, m / b);
+  std::printf(
+      "rounds %d\nbare window   median %8.3f ms  %s\nfrmMAIN       median %8.3f ms  %s"
+      "  (of which loading %.3f ms)\nratio         %8.2f  (goal <= 1.30)\n",
+      rounds, b, qPrintable(spread(bare)), m, qPrintable(spread(menu)), Median(load) / 1e6, m / b);
   return 0;
 }

@@ -54,8 +54,8 @@ constexpr int kWidth = 637;
 constexpr int kHeight = 477;
 // The main menu's buttons start at y = 130; the title area above is the picture's own.
 constexpr int kTitleBottom = 125;
-constexpr int kPatch = 4;                 // the spot compared: kPatch x kPatch pixels
-constexpr long kPollNs = 500'000;         // pause between two polls
+constexpr int kPatch = 4;          // the spot compared: kPatch x kPatch pixels
+constexpr long kPollNs = 500'000;  // pause between two polls
 constexpr double kRoundTimeoutS = 30.0;
 
 double Now() {
@@ -179,8 +179,7 @@ class Display {
     root_ = it.data->root;
     if (it.data->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
       Fail("needs a 24-bit screen with LSB-first images");
-    for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem;
-         xcb_format_next(&f))
+    for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
       if (f.data->depth == 24 && f.data->bits_per_pixel != 32) Fail("needs 32 bits per pixel");
     netWmName_ = Atom(x_, "_NET_WM_NAME");
     netWmPid_ = Atom(x_, "_NET_WM_PID");
@@ -212,9 +211,8 @@ class Display {
         xcb_get_property_reply_t* n = xcb_get_property_reply(x_, props[i].second, nullptr);
         const bool ours = p && xcb_get_property_value_length(p) == 4 &&
                           *static_cast<uint32_t*>(xcb_get_property_value(p)) == uint32_t(pid);
-        const bool titled =
-            n && std::string(static_cast<char*>(xcb_get_property_value(n)),
-                             xcb_get_property_value_length(n)) == kCaption;
+        const bool titled = n && std::string(static_cast<char*>(xcb_get_property_value(n)),
+                                             xcb_get_property_value_length(n)) == kCaption;
         if (ours && titled && !found) found = children[i];
         free(p);
         free(n);
@@ -228,9 +226,7 @@ class Display {
   // Whether the window is viewable and shows the spot's pixels.
   bool Shows(xcb_window_t window, const Spot& spot) {
     xcb_get_image_reply_t* image = xcb_get_image_reply(
-        x_,
-        xcb_get_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, spot.x, spot.y, kPatch, kPatch,
-                      ~0u),
+        x_, xcb_get_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, spot.x, spot.y, kPatch, kPatch, ~0u),
         nullptr);  // an error (the window is not viewable yet) gives no reply
     if (!image) return false;
     bool same = xcb_get_image_data_length(image) == int(kPatch * kPatch * 4);
@@ -270,8 +266,7 @@ Round TimeStart(Display& display, const Spot& spot, const std::vector<std::strin
       Fail(argv[0] + " showed no painted window (see " + log + ")");
     }
     int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid)
-      Fail(argv[0] + " ended before it painted (see " + log + ")");
+    if (waitpid(pid, &status, WNOHANG) == pid) Fail(argv[0] + " ended before it painted (see " + log + ")");
     Pause(kPollNs);
   }
   round.seconds = Now() - start;
@@ -311,16 +306,23 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--warmup" && i + 1 < argc) warmup = std::max(0, std::atoi(argv[++i]));
-    else if (a == "--cold" && i + 1 < argc) coldRounds = std::max(0, std::atoi(argv[++i]));
-    else if (a == "--display") ownServer = false;
-    else if (a == "--no-image") withImage = false;
-    else paths.push_back(a);
+    if (a == "--rounds" && i + 1 < argc)
+      rounds = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--warmup" && i + 1 < argc)
+      warmup = std::max(0, std::atoi(argv[++i]));
+    else if (a == "--cold" && i + 1 < argc)
+      coldRounds = std::max(0, std::atoi(argv[++i]));
+    else if (a == "--display")
+      ownServer = false;
+    else if (a == "--no-image")
+      withImage = false;
+    else
+      paths.push_back(a);
   }
   if (!paths.empty() && paths.size() != 3) {
-    std::fprintf(stderr, "usage: bench_startup_process [--rounds N] [--warmup N] [--cold N] "
-                         "[--display] [--no-image] [MENU_PROGRAM BARE_PROGRAM DISC]\n");
+    std::fprintf(stderr,
+                 "usage: bench_startup_process [--rounds N] [--warmup N] [--cold N] "
+                 "[--display] [--no-image] [MENU_PROGRAM BARE_PROGRAM DISC]\n");
     return 2;
   }
   namespace fs = std::filesystem;
@@ -343,17 +345,16 @@ int main(int argc, char** argv) {
   setenv("XDG_RUNTIME_DIR", (scratch + "/run").c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
-  for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                        "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "DBUS_SESSION_BUS_ADDRESS",
-                        "WAYLAND_DISPLAY", "SESSION_MANAGER"})
+  for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CURRENT_DESKTOP",
+                        "DESKTOP_SESSION", "DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "SESSION_MANAGER"})
     unsetenv(v);
 
   // The same disc as an image with Rock Ridge and Joliet names.
   const std::string image = scratch + "/disc.iso";
   if (withImage) {
-    const pid_t mk = Spawn({"/usr/bin/genisoimage", "-quiet", "-J", "-r", "-input-charset", "utf-8", "-o",
-                            image, disc},
-                           scratch + "/genisoimage.log");
+    const pid_t mk =
+        Spawn({"/usr/bin/genisoimage", "-quiet", "-J", "-r", "-input-charset", "utf-8", "-o", image, disc},
+              scratch + "/genisoimage.log");
     int status = 0;
     while (waitpid(mk, &status, 0) < 0 && errno == EINTR) {
     }
@@ -362,8 +363,10 @@ int main(int argc, char** argv) {
   }
 
   pid_t xvfb = 0;
-  if (ownServer) xvfb = StartXvfb(scratch + "/xvfb.log");
-  else if (!std::getenv("DISPLAY")) Fail("--display needs DISPLAY");
+  if (ownServer)
+    xvfb = StartXvfb(scratch + "/xvfb.log");
+  else if (!std::getenv("DISPLAY"))
+    Fail("--display needs DISPLAY");
 
   // Series 0: the bare window, 1: the menu on the folder, 2: on the image.
   const int series = withImage ? 3 : 2;
@@ -373,8 +376,7 @@ int main(int argc, char** argv) {
   int polls = 0;
   {
     Display display;
-    const std::vector<std::string> args[3] = {
-        {bareProgram, top}, {menuProgram, disc}, {menuProgram, image}};
+    const std::vector<std::string> args[3] = {{bareProgram, top}, {menuProgram, disc}, {menuProgram, image}};
     const std::string log = scratch + "/programs.log";
     for (int i = 0; i < warmup; ++i)
       for (int s = 0; s < series; ++s) TimeStart(display, spot, args[s], log);
@@ -405,28 +407,28 @@ int main(int argc, char** argv) {
   fs::remove_all(scratch);
 
   const double b = Median(bare) * 1e3, m = Median(menu) * 1e3;
-  std::printf("process start to first painted window, %d rounds each after %d warm-up\n"
-              "spot compared    %dx%d pixels at %d,%d of TOP.bmp\n"
-              "poll interval    %.3f ms on average (pause %.1f ms)\n"
-              "bare window      median %8.2f ms  (min %.2f, max %.2f)\n"
-              "korimax-menu     median %8.2f ms  (min %.2f, max %.2f)\n"
-              "ratio            %8.2f  (goal <= 1.10)\n",
-              rounds, warmup, kPatch, kPatch, spot.x, spot.y, pollSeconds / polls * 1e3,
-              kPollNs / 1e6, b, Min(bare) * 1e3, Max(bare) * 1e3, m, Min(menu) * 1e3,
-              Max(menu) * 1e3, m / b);
+  std::printf(
+      "process start to first painted window, %d rounds each after %d warm-up\n"
+      "spot compared    %dx%d pixels at %d,%d of TOP.bmp\n"
+      "poll interval    %.3f ms on average (pause %.1f ms)\n"
+      "bare window      median %8.2f ms  (min %.2f, max %.2f)\n"
+      "korimax-menu     median %8.2f ms  (min %.2f, max %.2f)\n"
+      "ratio            %8.2f  (goal <= 1.10)\n",
+      rounds, warmup, kPatch, kPatch, spot.x, spot.y, pollSeconds / polls * 1e3, kPollNs / 1e6, b,
+      Min(bare) * 1e3, Max(bare) * 1e3, m, Min(menu) * 1e3, Max(menu) * 1e3, m / b);
   if (withImage) {
     const std::vector<double>& onImage = times[2];
     const double im = Median(onImage) * 1e3;
-    std::printf("korimax-menu iso median %8.2f ms  (min %.2f, max %.2f)\n"
-                "image / folder   %8.2f  (goal <= 1.20)\n",
-                im, Min(onImage) * 1e3, Max(onImage) * 1e3, im / m);
+    std::printf(
+        "korimax-menu iso median %8.2f ms  (min %.2f, max %.2f)\n"
+        "image / folder   %8.2f  (goal <= 1.20)\n",
+        im, Min(onImage) * 1e3, Max(onImage) * 1e3, im / m);
   }
   std::printf("warm spread      bare IQR %.2f-%.2f ms, korimax-menu IQR %.2f-%.2f ms",
               Quartile(bare, 1) * 1e3, Quartile(bare, 3) * 1e3, Quartile(menu, 1) * 1e3,
               Quartile(menu, 3) * 1e3);
   if (withImage)
-    std::printf(", iso IQR %.2f-%.2f ms", Quartile(times[2], 1) * 1e3,
-                Quartile(times[2], 3) * 1e3);
+    std::printf(", iso IQR %.2f-%.2f ms", Quartile(times[2], 1) * 1e3, Quartile(times[2], 3) * 1e3);
   std::printf("\n");
 
   if (coldRounds == 0) {
@@ -434,25 +436,28 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!canDrop) {
-    std::printf("cold start       NOT MEASURED: cannot drop the page cache (needs root to write "
-                "/proc/sys/vm/drop_caches)\n");
+    std::printf(
+        "cold start       NOT MEASURED: cannot drop the page cache (needs root to write "
+        "/proc/sys/vm/drop_caches)\n");
     return 0;
   }
   const std::vector<double>& coldBare = cold[0];
   const std::vector<double>& coldMenu = cold[1];
   const double cb = Median(coldBare) * 1e3, cm = Median(coldMenu) * 1e3;
-  std::printf("cold, after dropping the page cache, %d rounds each\n"
-              "bare window      median %8.2f ms  (range %.2f-%.2f)\n"
-              "korimax-menu     median %8.2f ms  (range %.2f-%.2f)\n"
-              "cold ratio       %8.2f  (goal <= 1.20)\n",
-              coldRounds, cb, Min(coldBare) * 1e3, Max(coldBare) * 1e3, cm, Min(coldMenu) * 1e3,
-              Max(coldMenu) * 1e3, cm / cb);
+  std::printf(
+      "cold, after dropping the page cache, %d rounds each\n"
+      "bare window      median %8.2f ms  (range %.2f-%.2f)\n"
+      "korimax-menu     median %8.2f ms  (range %.2f-%.2f)\n"
+      "cold ratio       %8.2f  (goal <= 1.20)\n",
+      coldRounds, cb, Min(coldBare) * 1e3, Max(coldBare) * 1e3, cm, Min(coldMenu) * 1e3, Max(coldMenu) * 1e3,
+      cm / cb);
   if (withImage) {
     const std::vector<double>& coldImage = cold[2];
     const double ci = Median(coldImage) * 1e3;
-    std::printf("korimax-menu iso median %8.2f ms  (range %.2f-%.2f)\n"
-                "cold image / folder %5.2f  (goal <= 1.20)\n",
-                ci, Min(coldImage) * 1e3, Max(coldImage) * 1e3, ci / cm);
+    std::printf(
+        "korimax-menu iso median %8.2f ms  (range %.2f-%.2f)\n"
+        "cold image / folder %5.2f  (goal <= 1.20)\n",
+        ci, Min(coldImage) * 1e3, Max(coldImage) * 1e3, ci / cm);
   }
   return 0;
 }

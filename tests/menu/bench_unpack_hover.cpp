@@ -101,7 +101,7 @@ class HoverProbe : public QObject {
     ImageButton* button = menu_.imgBUTTON(0);
     button->installEventFilter(this);
     at_[0] = QPointF(button->width() / 2.0, button->height() / 2.0);  // onto it
-    at_[1] = QPointF(-4, -4);                                           // off it
+    at_[1] = QPointF(-4, -4);                                         // off it
     for (int i = 0; i < 2; ++i) global_[i] = button->mapToGlobal(at_[i]);
     // Made here: the first call creates the device, which belongs to this thread.
     mouse_ = QPointingDevice::primaryPointingDevice();
@@ -115,15 +115,17 @@ class HoverProbe : public QObject {
       target_.store(target);
       lit_.store(false);
       const auto sent = Steady::now();
-      QCoreApplication::postEvent(menu_.imgBUTTON(0),
-                                  new QMouseEvent(QEvent::MouseMove, at_[target], global_[target], Qt::NoButton,
-                                                  Qt::NoButton, Qt::NoModifier, mouse_));
+      QCoreApplication::postEvent(
+          menu_.imgBUTTON(0), new QMouseEvent(QEvent::MouseMove, at_[target], global_[target], Qt::NoButton,
+                                              Qt::NoButton, Qt::NoModifier, mouse_));
       while (!lit_.load()) {
         if (Steady::now() - sent > std::chrono::seconds(10))
-          bench::Fail(kBench, target == 0 ? "a hover never lit its button" : "a move off never unlit the button");
+          bench::Fail(kBench,
+                      target == 0 ? "a hover never lit its button" : "a move off never unlit the button");
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
-      (target == 0 ? latencies : unlit).push_back(std::chrono::duration<double, std::milli>(litAt_ - sent).count());
+      (target == 0 ? latencies : unlit)
+          .push_back(std::chrono::duration<double, std::milli>(litAt_ - sent).count());
       // A pause of varying length, so that the moves fall at every point of
       // the window's polling cycle rather than locking onto one phase.
       std::this_thread::sleep_for(std::chrono::microseconds(20000 + pause(random_)));
@@ -228,8 +230,8 @@ int main(int argc, char** argv) {
   if (during.size() > 1) during.pop_back();
   if (duringUnlit.size() > 1) duringUnlit.pop_back();
 
-  std::printf("platform %s; unpacked %.1f MB from %s in %.0f ms\n", qPrintable(QGuiApplication::platformName()),
-              unpacked / 1e6, archive.c_str(), unpackMs);
+  std::printf("platform %s; unpacked %.1f MB from %s in %.0f ms\n",
+              qPrintable(QGuiApplication::platformName()), unpacked / 1e6, archive.c_str(), unpackMs);
   PrintSpread("hover to lit, idle", idle);
   PrintSpread("hover to lit, during the unpack", during);
   PrintSpread("move off to unlit, idle", idleUnlit);

@@ -142,10 +142,9 @@ void tst_Keyboard::backButtonsOfTheWindows() {
     void Form_Load() override {}
   };
   const QList<QPair<FormKind, int>> table = {
-      {FormKind::Main, -1},     {FormKind::SoftTrial, 3}, {FormKind::SoftShare2, 3},
-      {FormKind::SoftShare3, 3}, {FormKind::Hanyou, 3},   {FormKind::Wall, 7},
-      {FormKind::Idol, 15},     {FormKind::Wall1, 2},     {FormKind::IdolAll, 2},
-      {FormKind::Book, 6},      {FormKind::BookSetup, 0}, {FormKind::BookMain, 0},
+      {FormKind::Main, -1},   {FormKind::SoftTrial, 3}, {FormKind::SoftShare2, 3}, {FormKind::SoftShare3, 3},
+      {FormKind::Hanyou, 3},  {FormKind::Wall, 7},      {FormKind::Idol, 15},      {FormKind::Wall1, 2},
+      {FormKind::IdolAll, 2}, {FormKind::Book, 6},      {FormKind::BookSetup, 0},  {FormKind::BookMain, 0},
   };
   for (const auto& [kind, back] : table) {
     Probe probe(f.forms.context(), kind);

@@ -83,8 +83,7 @@ void tst_Navigation::aManagerThatPlacesOnlyNewWindows() {
   std::map<WId, QPoint> server;
   f.rec.desktop.framedClientOrigin = [&server](const QWidget& w) -> std::optional<QPoint> {
     if (!w.isVisible() || !w.internalWinId()) return std::nullopt;
-    return server.try_emplace(w.internalWinId(), w.geometry().topLeft() + QPoint(6, 27))
-        .first->second;
+    return server.try_emplace(w.internalWinId(), w.geometry().topLeft() + QPoint(6, 27)).first->second;
   };
   const auto at = [&f](const QWidget& w) {
     return f.rec.desktop.framedClientOrigin(w).value_or(QPoint(-1, -1));

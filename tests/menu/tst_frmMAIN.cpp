@@ -86,7 +86,7 @@ void tst_frmMAIN::startUpCentresAndLoads() {
   main.ShowForm();
   QVERIFY(QTest::qWaitForWindowExposed(&main));
   const QImage shot = main.grab().toImage();
-  QCOMPARE(shot.pixelColor(3, 3), QColor(Qt::darkBlue));  // MENU\TOP.bmp
+  QCOMPARE(shot.pixelColor(3, 3), QColor(Qt::darkBlue));                // MENU\TOP.bmp
   QVERIFY(shot.pixelColor(24 + 96, 130 + 20) != QColor(Qt::darkBlue));  // button 0
 }
 
@@ -164,16 +164,17 @@ void tst_frmMAIN::missingBackgroundStopsStartUp() {
 
 void tst_frmMAIN::dispatch_data() {
   QTest::addColumn<int>("index");
-  QTest::addColumn<int>("opens");        // window kind, -1 for none
+  QTest::addColumn<int>("opens");         // window kind, -1 for none
   QTest::addColumn<QString>("document");  // disc-relative, empty for none
-  QTest::addColumn<int>("selection");    // MenuSelection at the child's load (99: unchanged)
+  QTest::addColumn<int>("selection");     // MenuSelection at the child's load (99: unchanged)
   QTest::addColumn<After>("after");
   QTest::addColumn<bool>("timerOff");
   QTest::addColumn<bool>("released");
 
   const int none = -1;
   const QString no;
-  QTest::newRow("0 free software HIGH") << 0 << Kind(FormKind::SoftTrial) << no << 99 << After::Hidden << true << true;
+  QTest::newRow("0 free software HIGH")
+      << 0 << Kind(FormKind::SoftTrial) << no << 99 << After::Hidden << true << true;
   QTest::newRow("1 EXCEL") << 1 << Kind(FormKind::Hanyou) << no << 1 << After::Hidden << true << true;
   QTest::newRow("2 FREE") << 2 << Kind(FormKind::SoftShare2) << no << 99 << After::Hidden << true << true;
   QTest::newRow("3 SHARE") << 3 << Kind(FormKind::SoftShare3) << no << 99 << After::Hidden << true << true;
@@ -185,14 +186,21 @@ void tst_frmMAIN::dispatch_data() {
   QTest::newRow("9 digital novels") << 9 << Kind(FormKind::Book) << no << 99 << After::Hidden << true << true;
   QTest::newRow("10 SKIN") << 10 << Kind(FormKind::Hanyou) << no << 3 << After::Unloaded << true << true;
   QTest::newRow("11 Sound") << 11 << none << QStringLiteral("Sound") << 99 << After::Stays << true << false;
-  QTest::newRow("12 Classic") << 12 << none << QStringLiteral("Classic") << 99 << After::Stays << true << false;
+  QTest::newRow("12 Classic") << 12 << none << QStringLiteral("Classic") << 99 << After::Stays << true
+                              << false;
   QTest::newRow("13 SCR") << 13 << Kind(FormKind::Hanyou) << no << 4 << After::Hidden << true << true;
-  QTest::newRow("14 HomePage") << 14 << none << QStringLiteral("HomePage") << 99 << After::Stays << true << false;
-  QTest::newRow("16 ADSL") << 16 << none << QStringLiteral("interQMEMBERS\\setup.exe") << 99 << After::Stays << true << false;
-  QTest::newRow("17 read-me") << 17 << none << QStringLiteral("Readme.txt") << 99 << After::Stays << false << false;
-  QTest::newRow("18 ADSL service") << 18 << none << QStringLiteral("interQMEMBERS\\setup.exe") << 99 << After::Stays << false << false;
-  QTest::newRow("19 domain") << 19 << none << QStringLiteral("interQMEMBERS\\setup.exe") << 99 << After::Stays << false << false;
-  QTest::newRow("20 BBplus") << 20 << none << QStringLiteral("BBplus\\BB_setup.exe") << 99 << After::Stays << false << false;
+  QTest::newRow("14 HomePage") << 14 << none << QStringLiteral("HomePage") << 99 << After::Stays << true
+                               << false;
+  QTest::newRow("16 ADSL") << 16 << none << QStringLiteral("interQMEMBERS\\setup.exe") << 99 << After::Stays
+                           << true << false;
+  QTest::newRow("17 read-me") << 17 << none << QStringLiteral("Readme.txt") << 99 << After::Stays << false
+                              << false;
+  QTest::newRow("18 ADSL service") << 18 << none << QStringLiteral("interQMEMBERS\\setup.exe") << 99
+                                   << After::Stays << false << false;
+  QTest::newRow("19 domain") << 19 << none << QStringLiteral("interQMEMBERS\\setup.exe") << 99 << After::Stays
+                             << false << false;
+  QTest::newRow("20 BBplus") << 20 << none << QStringLiteral("BBplus\\BB_setup.exe") << 99 << After::Stays
+                             << false << false;
 }
 
 void tst_frmMAIN::dispatch() {
@@ -345,10 +353,9 @@ void tst_frmMAIN::oneClickAtATime_data() {
   QTest::addColumn<int>("first");
   QTest::addColumn<int>("second");  // clicked during the first one's blink; -1: none
   QTest::addColumn<bool>("doubleClick");
-  QTest::addColumn<int>("opens");   // sub-window kind, -1 for none
+  QTest::addColumn<int>("opens");  // sub-window kind, -1 for none
   QTest::addColumn<int>("documents");
-  QTest::newRow("button 5 during the blink of button 0")
-      << 0 << 5 << false << Kind(FormKind::SoftTrial) << 0;
+  QTest::newRow("button 5 during the blink of button 0") << 0 << 5 << false << Kind(FormKind::SoftTrial) << 0;
   QTest::newRow("button 0 again during its own blink") << 0 << 0 << false << Kind(FormKind::SoftTrial) << 0;
   QTest::newRow("button 17 during the blink of button 6") << 6 << 17 << false << -1 << 1;
   QTest::newRow("double-click on button 6") << 6 << -1 << true << -1 << 1;
@@ -366,11 +373,18 @@ void tst_frmMAIN::oneClickAtATime() {
   frmMAIN& main = f.ShowMain();
   QPointer<frmMAIN> alive = &main;
   int loads = 0;
-  f.forms.Register(FormKind::Wall, [&](Context& c) { ++loads; return new TestWindow(c, FormKind::Wall); });
-  f.forms.Register(FormKind::SoftTrial, [&](Context& c) { ++loads; return new TestWindow(c, FormKind::SoftTrial); });
+  f.forms.Register(FormKind::Wall, [&](Context& c) {
+    ++loads;
+    return new TestWindow(c, FormKind::Wall);
+  });
+  f.forms.Register(FormKind::SoftTrial, [&](Context& c) {
+    ++loads;
+    return new TestWindow(c, FormKind::SoftTrial);
+  });
   int calls = 0;
   f.rec.desktop.onProcessEvents = [&] {
-    if (calls++ == 1 && second >= 0) QTest::mouseClick(main.imgBUTTON(second), Qt::LeftButton, {}, QPoint(20, 10));
+    if (calls++ == 1 && second >= 0)
+      QTest::mouseClick(main.imgBUTTON(second), Qt::LeftButton, {}, QPoint(20, 10));
   };
 
   if (doubleClick)
@@ -455,7 +469,8 @@ void tst_frmMAIN::buttonsPaintAtTheScreensPixelRatio() {
         const QRgb d = drawn.pixel(x, y);
         if (qAlpha(d) != 255) continue;
         ++opaque;
-        QVERIFY2(shown.pixel(x, y) == d, qPrintable(QStringLiteral("button %1 at %2,%3").arg(i).arg(x).arg(y)));
+        QVERIFY2(shown.pixel(x, y) == d,
+                 qPrintable(QStringLiteral("button %1 at %2,%3").arg(i).arg(x).arg(y)));
       }
     }
     QVERIFY(opaque > drawn.width() * drawn.height() / 2);

@@ -82,8 +82,8 @@ Tree Measure(const fs::path& root) {
 // within each file.
 void MakeLarge(const fs::path& root, std::uintmax_t totalBytes, size_t fileBytes) {
   std::mt19937_64 random(2003);
-  const char* words[] = {"korimax", "menu", "install", "archive", "folder", "desktop",
-                         "setup", "clock", "free", "share", "disc", "window"};
+  const char* words[] = {"korimax", "menu",  "install", "archive", "folder", "desktop",
+                         "setup",   "clock", "free",    "share",   "disc",   "window"};
   std::uintmax_t made = 0;
   for (int i = 0; made < totalBytes; ++i) {
     const fs::path file = root / ("dir" + std::to_string(i % 4)) / ("file" + std::to_string(i) + ".dat");
@@ -165,12 +165,13 @@ void Compare(const std::string& title, std::vector<Contender> contenders, const 
       const Tree got = Measure(out);
       if (!(got == expected))
         Fail(title + ": " + c.name + " unpacked " + std::to_string(got.files) + " files, " +
-             std::to_string(got.bytes) + " bytes; expected " + std::to_string(expected.files) +
-             ", " + std::to_string(expected.bytes));
+             std::to_string(got.bytes) + " bytes; expected " + std::to_string(expected.files) + ", " +
+             std::to_string(expected.bytes));
       c.seconds.push_back(std::chrono::duration<double>(end - start).count());
     }
     double fastestPeer = 1e300;
-    for (size_t i = 1; i < contenders.size(); ++i) fastestPeer = std::min(fastestPeer, contenders[i].seconds.back());
+    for (size_t i = 1; i < contenders.size(); ++i)
+      fastestPeer = std::min(fastestPeer, contenders[i].seconds.back());
     ratios.push_back(contenders[0].seconds.back() / fastestPeer);
   }
   fs::remove_all(work / "out");
@@ -187,8 +188,8 @@ void Compare(const std::string& title, std::vector<Contender> contenders, const 
                 *lo * 1000, *hi * 1000);
   }
   const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
-  std::printf("  ratio to the faster peer: %.2f of medians; per round median %.2f (%.2f-%.2f)  %s\n",
-              ratio, Median(ratios), *lo, *hi, ratio <= 1.0 ? "goal met" : "GOAL MISSED");
+  std::printf("  ratio to the faster peer: %.2f of medians; per round median %.2f (%.2f-%.2f)  %s\n", ratio,
+              Median(ratios), *lo, *hi, ratio <= 1.0 ? "goal met" : "GOAL MISSED");
   std::fflush(stdout);
   if (ratio > 1.0) goalsMet = false;
 }
@@ -264,9 +265,7 @@ int main(int argc, char** argv) {
           Fail(name + ": ExtractArchive failed: " + r.message.toStdString());
       };
     };
-    auto tool = [](std::vector<std::string> argv) {
-      return [argv](const fs::path& out) { Run(argv, out); };
-    };
+    auto tool = [](std::vector<std::string> argv) { return [argv](const fs::path& out) { Run(argv, out); }; };
     Compare(c.name + " ZIP",
             {{"ExtractArchive", ours(zip), {}},
              {"unzip -q", tool({"unzip", "-qo", zip.string()}), {}},

@@ -41,8 +41,8 @@ void Walk(const korimax::DiscImage& image, const std::string& folder, int depth,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path file = Scratch() / "image.iso";
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                 std::streamsize(size));
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   const fs::path cache = Scratch() / "cache";
   const auto image = korimax::DiscImage::Open(file, cache);
   if (!image) return 0;

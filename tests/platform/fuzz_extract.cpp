@@ -156,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (files > result.filesWritten) Fail("more files than written (temporary left?)", s.destination);
-  if (options.maxTotalBytes > 0 && bytes > options.maxTotalBytes) Fail("more bytes than the cap", s.destination);
+  if (options.maxTotalBytes > 0 && bytes > options.maxTotalBytes)
+    Fail("more bytes than the cap", s.destination);
   return 0;
 }

@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (text.size() > bytes.size()) std::abort();
 
   korimax::DiscFileSystem files({Disc(), QLatin1Char('Q'), "/nonexistent/Desktop"});
-  for (const QString& path : {QStringLiteral("Q:\\") + text, QStringLiteral("Q:") + text,
-                              QStringLiteral("Q:\\MENU\\") + text}) {
+  for (const QString& path :
+       {QStringLiteral("Q:\\") + text, QStringLiteral("Q:") + text, QStringLiteral("Q:\\MENU\\") + text}) {
     const fs::path host = files.Resolve(path);
     if (!host.empty() && !Inside(host, Disc())) std::abort();
     const QString full = files.FullPath(path);
@@ -53,14 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       !Inside(files.Resolve(files.CurrentFolder()), Disc()))
     std::abort();
 
-  const auto decision = korimax::DecideStart(text, [](const QString& p) {
-    return p.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive);
-  });
+  const auto decision = korimax::DecideStart(
+      text, [](const QString& p) { return p.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive); });
   if (const auto* run = std::get_if<korimax::RunProgram>(&decision); run && run->program.isEmpty())
     std::abort();
-  if (const auto* no = std::get_if<korimax::NotStarted>(&decision);
-      no && no->reason.isEmpty())
-    std::abort();
+  if (const auto* no = std::get_if<korimax::NotStarted>(&decision); no && no->reason.isEmpty()) std::abort();
 
   korimax::LineReader reader(text);
   qsizetype consumed = 0;

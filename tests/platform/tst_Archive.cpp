@@ -271,21 +271,35 @@ class tst_Archive : public QObject {
                           "zip/sjis.zip", "zip/utf8.zip"})
       QTest::addRow("%s", a) << a << true << 4 << QList<P>{} << QStringList{};
     const QString probe = QString::fromLatin1(kAbsoluteProbe);
-    QTest::addRow("zip absolute") << "hostile/absolute.zip" << true << 2 << QList<P>{P::UnsafeName} << QStringList{probe};
-    QTest::addRow("lzh ..") << "hostile/dotdot.lzh" << true << 2 << QList<P>{P::UnsafeName} << QStringList{"../x.txt"};
-    QTest::addRow("zip drive") << "hostile/drive.zip" << true << 2 << QList<P>{P::UnsafeName} << QStringList{"C:/x.txt"};
-    QTest::addRow("zip link") << "hostile/symlink.zip" << true << 3 << QList<P>{P::Link} << QStringList{"link"};
-    QTest::addRow("lzh link") << "hostile/symlink.lzh" << true << 3 << QList<P>{P::Link} << QStringList{"link"};
-    QTest::addRow("zip file without a name") << "hostile/noname.zip" << true << 2 << QList<P>{P::SpecialFile} << QStringList{"."};
-    QTest::addRow("zip encrypted") << "hostile/encrypted.zip" << true << 2 << QList<P>{P::Encrypted} << QStringList{"secret.txt"};
+    QTest::addRow("zip absolute") << "hostile/absolute.zip" << true << 2 << QList<P>{P::UnsafeName}
+                                  << QStringList{probe};
+    QTest::addRow("lzh ..") << "hostile/dotdot.lzh" << true << 2 << QList<P>{P::UnsafeName}
+                            << QStringList{"../x.txt"};
+    QTest::addRow("zip drive") << "hostile/drive.zip" << true << 2 << QList<P>{P::UnsafeName}
+                               << QStringList{"C:/x.txt"};
+    QTest::addRow("zip link") << "hostile/symlink.zip" << true << 3 << QList<P>{P::Link}
+                              << QStringList{"link"};
+    QTest::addRow("lzh link") << "hostile/symlink.lzh" << true << 3 << QList<P>{P::Link}
+                              << QStringList{"link"};
+    QTest::addRow("zip file without a name")
+        << "hostile/noname.zip" << true << 2 << QList<P>{P::SpecialFile} << QStringList{"."};
+    QTest::addRow("zip encrypted") << "hostile/encrypted.zip" << true << 2 << QList<P>{P::Encrypted}
+                                   << QStringList{"secret.txt"};
     // libarchive gives no name it cannot convert; an LZH is not read past it.
-    QTest::addRow("zip undecodable name") << "hostile/undecodable.zip" << true << 2 << QList<P>{P::UndecodableName} << QStringList{""};
-    QTest::addRow("lzh undecodable name") << "hostile/undecodable.lzh" << false << 0 << QList<P>{P::UndecodableName} << QStringList{""};
-    QTest::addRow("zip CRC") << "hostile/crc.zip" << false << 1 << QList<P>{P::CorruptData} << QStringList{"victim.txt"};
-    QTest::addRow("lzh CRC") << "hostile/crc.lzh" << false << 1 << QList<P>{P::CorruptData} << QStringList{"victim.txt"};
-    QTest::addRow("lzh lh5 data") << "hostile/corrupt_lh5.lzh" << false << 4 << QList<P>{P::CorruptData} << QStringList{"表示.txt"};
-    QTest::addRow("zip truncated") << "hostile/truncated.zip" << false << 1 << QList<P>{P::Truncated} << QStringList{"victim.txt"};
-    QTest::addRow("lzh truncated") << "hostile/truncated.lzh" << false << 1 << QList<P>{P::Truncated} << QStringList{"victim.txt"};
+    QTest::addRow("zip undecodable name")
+        << "hostile/undecodable.zip" << true << 2 << QList<P>{P::UndecodableName} << QStringList{""};
+    QTest::addRow("lzh undecodable name")
+        << "hostile/undecodable.lzh" << false << 0 << QList<P>{P::UndecodableName} << QStringList{""};
+    QTest::addRow("zip CRC") << "hostile/crc.zip" << false << 1 << QList<P>{P::CorruptData}
+                             << QStringList{"victim.txt"};
+    QTest::addRow("lzh CRC") << "hostile/crc.lzh" << false << 1 << QList<P>{P::CorruptData}
+                             << QStringList{"victim.txt"};
+    QTest::addRow("lzh lh5 data") << "hostile/corrupt_lh5.lzh" << false << 4 << QList<P>{P::CorruptData}
+                                  << QStringList{"表示.txt"};
+    QTest::addRow("zip truncated") << "hostile/truncated.zip" << false << 1 << QList<P>{P::Truncated}
+                                   << QStringList{"victim.txt"};
+    QTest::addRow("lzh truncated") << "hostile/truncated.lzh" << false << 1 << QList<P>{P::Truncated}
+                                   << QStringList{"victim.txt"};
   }
   void testArchive() {
     QFETCH(QString, archive);
@@ -348,8 +362,9 @@ class tst_Archive : public QObject {
     QProcess make;
     make.setWorkingDirectory(QString::fromStdString(source.string()));
     make.start(program, arguments);
-    QVERIFY2(make.waitForFinished(120000) && make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0,
-             qPrintable(program + QStringLiteral(" failed: ") + make.readAllStandardError()));
+    QVERIFY2(
+        make.waitForFinished(120000) && make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0,
+        qPrintable(program + QStringLiteral(" failed: ") + make.readAllStandardError()));
     const fs::path archive = source / arguments[1].toStdString();
 
     const ExtractResult r = Unpack(archive, s.destination);
@@ -394,8 +409,7 @@ class tst_Archive : public QObject {
     QTest::addRow("zip link to .. then a file through it") << "symlink.zip" << throughLink;
     QTest::addRow("lzh link to .. then a file through it") << "symlink.lzh" << throughLink;
     QTest::addRow("zip link to /tmp then a file through it")
-        << "symlink_absolute.zip"
-        << QStringList{"abs", "abs/korimax-archive-link-probe.txt", "good.txt"};
+        << "symlink_absolute.zip" << QStringList{"abs", "abs/korimax-archive-link-probe.txt", "good.txt"};
   }
   void hostile() {
     QFETCH(QString, archive);
@@ -428,11 +442,16 @@ class tst_Archive : public QObject {
     QTest::addColumn<bool>("existing");  // a file of that name is there before
     for (const bool existing : {true, false}) {
       const char* how = existing ? "replacing" : "new";
-      QTest::addRow("zip CRC error, %s", how) << "crc.zip" << "victim.txt" << existing;
-      QTest::addRow("lzh CRC error, stored, %s", how) << "crc.lzh" << "victim.txt" << existing;
-      QTest::addRow("lzh lh5 data changed, %s", how) << "corrupt_lh5.lzh" << "表示.txt" << existing;
-      QTest::addRow("zip truncated, %s", how) << "truncated.zip" << "victim.txt" << existing;
-      QTest::addRow("lzh truncated, %s", how) << "truncated.lzh" << "victim.txt" << existing;
+      QTest::addRow("zip CRC error, %s", how) << "crc.zip"
+                                              << "victim.txt" << existing;
+      QTest::addRow("lzh CRC error, stored, %s", how) << "crc.lzh"
+                                                      << "victim.txt" << existing;
+      QTest::addRow("lzh lh5 data changed, %s", how) << "corrupt_lh5.lzh"
+                                                     << "表示.txt" << existing;
+      QTest::addRow("zip truncated, %s", how) << "truncated.zip"
+                                              << "victim.txt" << existing;
+      QTest::addRow("lzh truncated, %s", how) << "truncated.lzh"
+                                              << "victim.txt" << existing;
     }
   }
   void corruptData() {
@@ -492,7 +511,8 @@ class tst_Archive : public QObject {
     QCOMPARE(r.skippedCount, 4);
     QVERIFY(!HasTemporaryFiles(s.root));
 
-    QVERIFY2(r.message.startsWith(QStringLiteral("名前が長すぎるため展開しません: AAAA")), qPrintable(r.message));
+    QVERIFY2(r.message.startsWith(QStringLiteral("名前が長すぎるため展開しません: AAAA")),
+             qPrintable(r.message));
     QVERIFY2(r.message.contains(QStringLiteral("4 個")) && r.message.contains(QStringLiteral("taken")) &&
                  r.message.contains(QStringLiteral("BBB…")) && r.message.contains(QStringLiteral("ほか")),
              qPrintable(r.message));
@@ -550,8 +570,9 @@ class tst_Archive : public QObject {
       QVERIFY(r.limitReached);
       QVERIFY(!r.cancelled);
       QCOMPARE(r.filesWritten, 1);
-      const QString reason = byReserve ? QStringLiteral("ディスクの空き容量を残すため展開を止めました: bomb.bin")
-                                       : QStringLiteral("展開するデータが大きすぎるため展開を止めました: bomb.bin");
+      const QString reason = byReserve
+                                 ? QStringLiteral("ディスクの空き容量を残すため展開を止めました: bomb.bin")
+                                 : QStringLiteral("展開するデータが大きすぎるため展開を止めました: bomb.bin");
       QCOMPARE(r.message, reason);
       QStringList names;
       for (const auto& [name, data] : Tree(s.destination)) names << QString::fromStdString(name);
@@ -559,7 +580,6 @@ class tst_Archive : public QObject {
       break;
     }
   }
-
 
   // Progress: the declared total throughout, never backwards, calls between
   // the first and the last at least ~50 ms apart, the whole at the end; with
@@ -605,7 +625,8 @@ class tst_Archive : public QObject {
       QCOMPARE(calls[i].total, total);
       if (i > 0) QVERIFY(calls[i].done >= calls[i - 1].done);
       if (i > 0 && i + 1 < calls.size())
-        QVERIFY2(calls[i].at - calls[i - 1].at >= std::chrono::milliseconds(45), qPrintable(QString::number(i)));
+        QVERIFY2(calls[i].at - calls[i - 1].at >= std::chrono::milliseconds(45),
+                 qPrintable(QString::number(i)));
     }
     if (workers == 1) QVERIFY(calls[calls.size() - 2].done > calls[1].done);  // calls came while data came
   }
@@ -690,7 +711,8 @@ class tst_Archive : public QObject {
     };
     std::map<std::string, std::string> firstTree;
     ExtractResult first;
-    for (const Way way : {Way{"one reader", 1, 0}, Way{"four readers", 4, 0}, Way{"one reader, three writers", 1, 3}}) {
+    for (const Way way :
+         {Way{"one reader", 1, 0}, Way{"four readers", 4, 0}, Way{"one reader, three writers", 1, 3}}) {
       const fs::path destination = s.root / way.name;
       WriteAll(destination / "d1" / "f7.txt", "the old copy\n");
       ExtractOptions options;
@@ -716,7 +738,8 @@ class tst_Archive : public QObject {
           QCOMPARE(tree.at("d5/f13.txt"), std::string("the later copy\n"));
           QCOMPARE(tree.at("last.txt"), std::string("last\n"));
           QCOMPARE(r.skipped, (QStringList{QStringLiteral("clash/inner.txt"), QStringLiteral("d9")}));
-          const auto files = std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.first.back() != '/'; });
+          const auto files = std::count_if(entries.begin(), entries.end(),
+                                           [](const auto& e) { return e.first.back() != '/'; });
           QCOMPARE(r.filesWritten, static_cast<int>(files) - 2);
         }
         QVERIFY(r.filesWritten > 100);
@@ -830,7 +853,8 @@ class tst_Archive : public QObject {
     WriteAll(s.root / "clock.lzh.broken", ReadAll(s.root / "clock.lzh").substr(0, 700));
     korimax::DiscFileSystem files({s.root / "disc", QLatin1Char('Q'), s.root / "home"});
     auto windows = [](const fs::path& p) {
-      return QStringLiteral("Z:") + QString::fromStdString(p.string()).replace(QLatin1Char('/'), QLatin1Char('\\'));
+      return QStringLiteral("Z:") +
+             QString::fromStdString(p.string()).replace(QLatin1Char('/'), QLatin1Char('\\'));
     };
     korimax::BuiltInArchiveLibrary library(files);
     QVERIFY(library.Available());
@@ -840,10 +864,9 @@ class tst_Archive : public QObject {
     QCOMPARE(library.BackGroundMode(), 0);
 
     QString output = QStringLiteral("untouched");
-    const int answer = library.Unlha(
-        commandLine.replace(QLatin1String("%1"), windows(s.root / "clock.lzh"))
-            .replace(QLatin1String("%2"), windows(folder)),
-        &output);
+    const int answer = library.Unlha(commandLine.replace(QLatin1String("%1"), windows(s.root / "clock.lzh"))
+                                         .replace(QLatin1String("%2"), windows(folder)),
+                                     &output);
     QCOMPARE(library.UnlhaGetRunning(), 0);
     if (!succeeds) {
       QVERIFY(answer != 0);

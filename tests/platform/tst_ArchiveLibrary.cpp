@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 QString Windows(const fs::path& p) {
-  return QStringLiteral("Z:") + QString::fromStdString(p.string()).replace(QLatin1Char('/'), QLatin1Char('\\'));
+  return QStringLiteral("Z:") +
+         QString::fromStdString(p.string()).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 // What a stand-in extraction answers.
@@ -56,25 +57,39 @@ class tst_ArchiveLibrary : public QObject {
   // Whatever the folder's text says, only the install tree is accepted; the
   // answer is the resolved host folder.
   void confinedDestination_data() {
-    QTest::addColumn<QString>("folder");   // {D}: the desktop, Windows form
-    QTest::addColumn<QString>("answer");   // below the desktop, or "-" for refused
-    QTest::newRow("the install folder") << "{D}\\KORIMX\\200310\\FREE\\clock\\" << "KORIMX/200310/FREE/clock";
-    QTest::newRow("a folder not made yet") << "{D}\\KORIMX\\200310\\FREE\\new" << "KORIMX/200310/FREE/new";
-    QTest::newRow("letter case of the disc's form") << "{D}\\korimx\\200310\\free\\clock" << "KORIMX/200310/FREE/clock";
-    QTest::newRow("the tree itself") << "{D}\\KORIMX\\200310" << "KORIMX/200310";
-    QTest::newRow("a climb that comes back in")
-        << "{D}\\KORIMX\\200310\\FREE\\clock\\..\\..\\FREE\\x" << "KORIMX/200310/FREE/x";
-    QTest::newRow("one level above the tree") << "{D}\\KORIMX" << "-";
-    QTest::newRow("the desktop") << "{D}\\" << "-";
+    QTest::addColumn<QString>("folder");  // {D}: the desktop, Windows form
+    QTest::addColumn<QString>("answer");  // below the desktop, or "-" for refused
+    QTest::newRow("the install folder") << "{D}\\KORIMX\\200310\\FREE\\clock\\"
+                                        << "KORIMX/200310/FREE/clock";
+    QTest::newRow("a folder not made yet") << "{D}\\KORIMX\\200310\\FREE\\new"
+                                           << "KORIMX/200310/FREE/new";
+    QTest::newRow("letter case of the disc's form") << "{D}\\korimx\\200310\\free\\clock"
+                                                    << "KORIMX/200310/FREE/clock";
+    QTest::newRow("the tree itself") << "{D}\\KORIMX\\200310"
+                                     << "KORIMX/200310";
+    QTest::newRow("a climb that comes back in") << "{D}\\KORIMX\\200310\\FREE\\clock\\..\\..\\FREE\\x"
+                                                << "KORIMX/200310/FREE/x";
+    QTest::newRow("one level above the tree") << "{D}\\KORIMX"
+                                              << "-";
+    QTest::newRow("the desktop") << "{D}\\"
+                                 << "-";
     QTest::newRow("a climb out of the install folder")
-        << "{D}\\KORIMX\\200310\\FREE\\clock\\..\\..\\..\\..\\..\\" << "-";
-    QTest::newRow("a sibling whose name starts like the tree") << "{D}\\KORIMX\\2003100\\x" << "-";
-    QTest::newRow("another drive") << "Q:\\FREE" << "-";
-    QTest::newRow("the host root") << "Z:\\" << "-";
-    QTest::newRow("relative climb from the current folder") << "..\\..\\..\\..\\..\\" << "-";
-    QTest::newRow("through a link inside the tree") << "{D}\\KORIMX\\200310\\FREE\\out\\x" << "-";
-    QTest::newRow("a link inside the tree itself") << "{D}\\KORIMX\\200310\\FREE\\out" << "-";
-    QTest::newRow("empty") << "" << "-";
+        << "{D}\\KORIMX\\200310\\FREE\\clock\\..\\..\\..\\..\\..\\"
+        << "-";
+    QTest::newRow("a sibling whose name starts like the tree") << "{D}\\KORIMX\\2003100\\x"
+                                                               << "-";
+    QTest::newRow("another drive") << "Q:\\FREE"
+                                   << "-";
+    QTest::newRow("the host root") << "Z:\\"
+                                   << "-";
+    QTest::newRow("relative climb from the current folder") << "..\\..\\..\\..\\..\\"
+                                                            << "-";
+    QTest::newRow("through a link inside the tree") << "{D}\\KORIMX\\200310\\FREE\\out\\x"
+                                                    << "-";
+    QTest::newRow("a link inside the tree itself") << "{D}\\KORIMX\\200310\\FREE\\out"
+                                                   << "-";
+    QTest::newRow("empty") << ""
+                           << "-";
   }
 
   void confinedDestination() {
@@ -127,14 +142,15 @@ class tst_ArchiveLibrary : public QObject {
           go.acquire();  // only once the calling thread has waited three times
           worker = std::this_thread::get_id();
           if (archive != s.root / "disc" / "clock.lzh") return NotUnpacked(0, QStringLiteral("archive"));
-          if (destination != s.desktop / "KORIMX/200310/FREE/clock") return NotUnpacked(0, QStringLiteral("folder"));
+          if (destination != s.desktop / "KORIMX/200310/FREE/clock")
+            return NotUnpacked(0, QStringLiteral("folder"));
           return Unpacked(1);
         });
     self = &library;
     QString output = QStringLiteral("untouched");
-    const int answer = library.Unlha(
-        QStringLiteral("E -a1 \"Q:\\clock.lzh\" \"%1\\\"").arg(Windows(s.desktop / "KORIMX/200310/FREE/clock")),
-        &output);
+    const int answer = library.Unlha(QStringLiteral("E -a1 \"Q:\\clock.lzh\" \"%1\\\"")
+                                         .arg(Windows(s.desktop / "KORIMX/200310/FREE/clock")),
+                                     &output);
     QVERIFY2(answer == 0, qPrintable(output));
     QVERIFY(output.isEmpty());
     QVERIFY(waits >= 3);

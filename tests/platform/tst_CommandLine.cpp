@@ -7,7 +7,6 @@
 
 using namespace korimax;
 
-
 namespace {
 
 // The programs that exist on the test host (compared without regard to case).
@@ -57,10 +56,9 @@ void tst_CommandLine::splitProgram_data() {
   QTest::addColumn<QString>("rest");
 
   QTest::newRow("quoted path with blanks")
-      << QStringList{} << u"\"Z:\\a b\\x.exe\"  -q \"y\""_qs << u"Z:\\a b\\x.exe"_qs
-      << u"-q \"y\""_qs;
-  QTest::newRow("quote not closed") << QStringList{} << u"\"Z:\\a b\\x.exe"_qs
-                                    << u"Z:\\a b\\x.exe"_qs << QString();
+      << QStringList{} << u"\"Z:\\a b\\x.exe\"  -q \"y\""_qs << u"Z:\\a b\\x.exe"_qs << u"-q \"y\""_qs;
+  QTest::newRow("quote not closed") << QStringList{} << u"\"Z:\\a b\\x.exe"_qs << u"Z:\\a b\\x.exe"_qs
+                                    << QString();
   QTest::newRow("unquoted, only the full path exists")
       << QStringList{u"Z:\\home\\a b\\setup.exe"_qs} << u"Z:\\home\\a b\\setup.exe"_qs
       << u"Z:\\home\\a b\\setup.exe"_qs << QString();
@@ -68,13 +66,13 @@ void tst_CommandLine::splitProgram_data() {
       << QStringList{u"Z:\\a"_qs, u"Z:\\a b\\c.exe"_qs} << u"Z:\\a b\\c.exe x"_qs << u"Z:\\a"_qs
       << u"b\\c.exe x"_qs;
   QTest::newRow("unquoted, .exe tried after a name without extension")
-      << QStringList{u"Z:\\home\\a.exe"_qs} << u"Z:\\home\\a b\\setup.exe"_qs
-      << u"Z:\\home\\a.exe"_qs << u"b\\setup.exe"_qs;
+      << QStringList{u"Z:\\home\\a.exe"_qs} << u"Z:\\home\\a b\\setup.exe"_qs << u"Z:\\home\\a.exe"_qs
+      << u"b\\setup.exe"_qs;
   QTest::newRow("no .exe after a name with an extension")
-      << QStringList{u"Z:\\a.b.exe"_qs, u"Z:\\a.b c.exe"_qs} << u"Z:\\a.b c.exe"_qs
-      << u"Z:\\a.b c.exe"_qs << QString();
-  QTest::newRow("nothing exists: first word") << QStringList{} << u"  Q:\\X.EXE  -a b"_qs
-                                              << u"Q:\\X.EXE"_qs << u"-a b"_qs;
+      << QStringList{u"Z:\\a.b.exe"_qs, u"Z:\\a.b c.exe"_qs} << u"Z:\\a.b c.exe"_qs << u"Z:\\a.b c.exe"_qs
+      << QString();
+  QTest::newRow("nothing exists: first word")
+      << QStringList{} << u"  Q:\\X.EXE  -a b"_qs << u"Q:\\X.EXE"_qs << u"-a b"_qs;
   QTest::newRow("blank line") << QStringList{} << u"   "_qs << u"-"_qs << QString();
   QTest::newRow("empty quotes") << QStringList{} << u"\"\" x"_qs << u"-"_qs << QString();
 }
@@ -101,12 +99,9 @@ void tst_CommandLine::splitArguments_data() {
 
   QTest::newRow("blanks separate") << u"  a  b\tc "_qs << QStringList{"a", "b", "c"};
   QTest::newRow("quotes group and are removed") << u"\"a b\" c"_qs << QStringList{"a b", "c"};
-  QTest::newRow("quotes inside a word") << u"-d\"Z:\\a b\\\" x"_qs
-                                        << QStringList{"-dZ:\\a b\\", "x"};
-  QTest::newRow("backslash before a quote is ordinary") << u"\"a\\\" \"b\""_qs
-                                                        << QStringList{"a\\", "b"};
-  QTest::newRow("empty quotes are an empty argument") << u"a \"\" b"_qs
-                                                      << QStringList{"a", "", "b"};
+  QTest::newRow("quotes inside a word") << u"-d\"Z:\\a b\\\" x"_qs << QStringList{"-dZ:\\a b\\", "x"};
+  QTest::newRow("backslash before a quote is ordinary") << u"\"a\\\" \"b\""_qs << QStringList{"a\\", "b"};
+  QTest::newRow("empty quotes are an empty argument") << u"a \"\" b"_qs << QStringList{"a", "", "b"};
   QTest::newRow("unclosed quote runs to the end") << u"a \"b c"_qs << QStringList{"a", "b c"};
   QTest::newRow("nothing") << u"   "_qs << QStringList{};
 }
@@ -158,26 +153,26 @@ void tst_CommandLine::decideStart_data() {
       << QStringList{} << u"C:\\WINDOWS\\explorer.exe ,Q:\\ICON"_qs << u"OpenFolder[Q:\\ICON]"_qs;
   QTest::newRow("unpacking program, quoted destination keeps its final backslash")
       << QStringList{u"Q:\\LHASA017\\LHASA.EXE"_qs}
-      << u"Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d\""_qs + free + u"viewer\\\" \"Q:\\FREE\\GRAPH\\viewer.zip\""_qs
+      << u"Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d\""_qs + free +
+             u"viewer\\\" \"Q:\\FREE\\GRAPH\\viewer.zip\""_qs
       << u"Unpack[Q:\\FREE\\GRAPH\\viewer.zip] to ["_qs + free + u"viewer\\]"_qs;
   QTest::newRow("unpacking program, quoted destination without backslash")
       << QStringList{u"Q:\\LHASA017\\LHASA.EXE"_qs}
-      << u"Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d\""_qs + free + u"viewer\" \"Q:\\FREE\\GRAPH\\viewer.zip\""_qs
+      << u"Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d\""_qs + free +
+             u"viewer\" \"Q:\\FREE\\GRAPH\\viewer.zip\""_qs
       << u"Unpack[Q:\\FREE\\GRAPH\\viewer.zip] to ["_qs + free + u"viewer]"_qs;
   QTest::newRow("unpacking program, unquoted, missing on the disc copy")
       << QStringList{} << u"q:\\lhasa017\\lhasa.exe -a- -s- -e- -dZ:\\x\\v Q:\\FREE\\v.zip"_qs
       << u"Unpack[Q:\\FREE\\v.zip] to [Z:\\x\\v]"_qs;
   QTest::newRow("unpacking program without -d")
-      << QStringList{} << u"Q:\\LHASA017\\LHASA.EXE -a- -s- -e- Q:\\FREE\\v.zip"_qs
-      << u"NotStarted"_qs;
+      << QStringList{} << u"Q:\\LHASA017\\LHASA.EXE -a- -s- -e- Q:\\FREE\\v.zip"_qs << u"NotStarted"_qs;
   QTest::newRow("unpacking program without archive")
       << QStringList{} << u"Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -dZ:\\x\\v"_qs << u"NotStarted"_qs;
-  QTest::newRow("run-time library set-up") << QStringList{u"Q:\\DLL\\DLL.EXE"_qs}
-                                           << u"Q:\\DLL\\DLL.EXE"_qs
+  QTest::newRow("run-time library set-up") << QStringList{u"Q:\\DLL\\DLL.EXE"_qs} << u"Q:\\DLL\\DLL.EXE"_qs
                                            << u"RunProgram[Q:\\DLL\\DLL.EXE]()"_qs;
   const QString tool = kDesk + u"\\KORIMX\\200310\\HIGH\\tool\\tool.exe"_qs;
-  QTest::newRow("quoted copy of a DOS program") << QStringList{tool} << u"\""_qs + tool + u"\""_qs
-                                                << u"RunProgram["_qs + tool + u"]()"_qs;
+  QTest::newRow("quoted copy of a DOS program")
+      << QStringList{tool} << u"\""_qs + tool + u"\""_qs << u"RunProgram["_qs + tool + u"]()"_qs;
   QTest::newRow("unquoted program path with a blank")
       << QStringList{u"Z:\\home\\a b\\setup.exe"_qs} << u"Z:\\home\\a b\\setup.exe"_qs
       << u"RunProgram[Z:\\home\\a b\\setup.exe]()"_qs;
@@ -186,16 +181,15 @@ void tst_CommandLine::decideStart_data() {
                                    << u"RunProgram[q:\\setup\\setup.exe](/s|a b|c\\)"_qs;
   QTest::newRow(".COM and .BAT run") << QStringList{u"Q:\\A\\GO.BAT"_qs} << u"Q:\\A\\go.bat x"_qs
                                      << u"RunProgram[Q:\\A\\go.bat](x)"_qs;
-  QTest::newRow("program that does not exist") << QStringList{} << u"Q:\\SETUP\\SETUP.EXE"_qs
-                                               << u"NotStarted"_qs;
-  QTest::newRow("not a Windows program") << QStringList{u"Q:\\Readme.txt"_qs}
-                                         << u"Q:\\Readme.txt"_qs << u"NotStarted"_qs;
+  QTest::newRow("program that does not exist")
+      << QStringList{} << u"Q:\\SETUP\\SETUP.EXE"_qs << u"NotStarted"_qs;
+  QTest::newRow("not a Windows program")
+      << QStringList{u"Q:\\Readme.txt"_qs} << u"Q:\\Readme.txt"_qs << u"NotStarted"_qs;
   QTest::newRow("empty line") << QStringList{} << QString() << u"NotStarted"_qs;
 
   // Names a catalog controls: the meant program or nothing, the text as data.
   QTest::newRow("shell operators in a program name")
-      << QStringList{u"Q:\\FREE\\NET\\a&b;c$(id)`id`.exe"_qs}
-      << u"Q:\\FREE\\NET\\a&b;c$(id)`id`.exe"_qs
+      << QStringList{u"Q:\\FREE\\NET\\a&b;c$(id)`id`.exe"_qs} << u"Q:\\FREE\\NET\\a&b;c$(id)`id`.exe"_qs
       << u"RunProgram[Q:\\FREE\\NET\\a&b;c$(id)`id`.exe]()"_qs;
   QTest::newRow("shell operators after the program")
       << QStringList{u"Q:\\FREE\\NET\\setup.exe"_qs}
@@ -272,8 +266,8 @@ void tst_CommandLine::decideStart() {
 
 void tst_CommandLine::notStartedHasOneLineReason() {
   SetPrograms({});
-  for (const QString& line : {u"Q:\\SETUP\\SETUP.EXE"_qs, QString(), u"Q:\\LHASA017\\LHASA.EXE"_qs,
-                              u"Explorer.exe"_qs}) {
+  for (const QString& line :
+       {u"Q:\\SETUP\\SETUP.EXE"_qs, QString(), u"Q:\\LHASA017\\LHASA.EXE"_qs, u"Explorer.exe"_qs}) {
     const auto d = DecideStart(line, ProgramExists);
     const auto* not_started = std::get_if<NotStarted>(&d);
     QVERIFY2(not_started, qPrintable(line));

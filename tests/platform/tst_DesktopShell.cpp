@@ -37,7 +37,8 @@ class tst_DesktopShell : public QObject {
     QTest::newRow("32-bit set-up") << Program(0x80, pe, 0x014C) << int(ProgramMachine::I386);
     QTest::newRow("64-bit program") << Program(0x80, pe, 0x8664) << int(ProgramMachine::Amd64);
     QTest::newRow("ARM program") << Program(0x80, pe, 0xAA64) << int(ProgramMachine::Other);
-    QTest::newRow("DOS program (no PE)") << Program(0x80, QByteArray("XX\0\0", 4), 0) << int(ProgramMachine::Dos);
+    QTest::newRow("DOS program (no PE)")
+        << Program(0x80, QByteArray("XX\0\0", 4), 0) << int(ProgramMachine::Dos);
     QTest::newRow("PE offset past the end") << Program(0xFFFFFFF0u, pe, 0) << int(ProgramMachine::Dos);
     QTest::newRow("PE header cut short") << Program(508, pe, 0x014C) << int(ProgramMachine::Dos);
     QTest::newRow("text file") << QByteArray(512, 'a') << int(ProgramMachine::NotProgram);
@@ -57,14 +58,21 @@ class tst_DesktopShell : public QObject {
     QTest::addColumn<QString>("expected");  // a line the box holds; empty: no box
     const int i386 = int(ProgramMachine::I386);
     const int amd64 = int(ProgramMachine::Amd64);
-    QTest::newRow("no wine, Debian") << i386 << "" << true << "debian" << "sudo apt install wine";
-    QTest::newRow("no wine, Fedora") << amd64 << "" << true << "fedora" << "sudo dnf install wine";
-    QTest::newRow("no wine, unknown system") << i386 << "" << true << "" << "パッケージ管理で wine";
-    QTest::newRow("32-bit program, 64-bit Wine only")
-        << i386 << "/usr/bin/wine" << false << "debian" << "sudo apt install wine32";
-    QTest::newRow("64-bit program, 64-bit Wine only") << amd64 << "/usr/bin/wine" << false << "debian" << "";
-    QTest::newRow("32-bit program, both Wines") << i386 << "/usr/bin/wine" << true << "debian" << "";
-    QTest::newRow("DOS program goes to Wine") << int(ProgramMachine::Dos) << "/usr/bin/wine" << false << "debian" << "";
+    QTest::newRow("no wine, Debian") << i386 << "" << true << "debian"
+                                     << "sudo apt install wine";
+    QTest::newRow("no wine, Fedora") << amd64 << "" << true << "fedora"
+                                     << "sudo dnf install wine";
+    QTest::newRow("no wine, unknown system") << i386 << "" << true << ""
+                                             << "パッケージ管理で wine";
+    QTest::newRow("32-bit program, 64-bit Wine only") << i386 << "/usr/bin/wine" << false << "debian"
+                                                      << "sudo apt install wine32";
+    QTest::newRow("64-bit program, 64-bit Wine only") << amd64 << "/usr/bin/wine" << false << "debian"
+                                                      << "";
+    QTest::newRow("32-bit program, both Wines") << i386 << "/usr/bin/wine" << true << "debian"
+                                                << "";
+    QTest::newRow("DOS program goes to Wine")
+        << int(ProgramMachine::Dos) << "/usr/bin/wine" << false << "debian"
+        << "";
   }
   void wineRefusal() {
     QFETCH(int, machine);
@@ -95,7 +103,8 @@ class tst_DesktopShell : public QObject {
     QTest::newRow("Ubuntu") << QByteArray("ID=ubuntu\nID_LIKE=debian\n") << "debian";
     QTest::newRow("Mint") << QByteArray("ID=linuxmint\nID_LIKE=\"ubuntu debian\"\n") << "debian";
     QTest::newRow("Rocky") << QByteArray("ID=\"rocky\"\nID_LIKE=\"rhel centos fedora\"\n") << "fedora";
-    QTest::newRow("openSUSE") << QByteArray("ID=\"opensuse-tumbleweed\"\nID_LIKE=\"opensuse suse\"\n") << "suse";
+    QTest::newRow("openSUSE") << QByteArray("ID=\"opensuse-tumbleweed\"\nID_LIKE=\"opensuse suse\"\n")
+                              << "suse";
     QTest::newRow("Arch") << QByteArray("ID=arch\n") << "arch";
     QTest::newRow("unknown") << QByteArray("ID=plan9\n") << "";
   }

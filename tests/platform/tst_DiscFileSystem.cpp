@@ -102,24 +102,24 @@ void tst_DiscFileSystem::resolve_data() {
   QTest::addColumn<QByteArray>("host");  // relative to the scratch folder; "-" for no mapping
 
   QTest::newRow("exact name") << u"Q:\\MENU\\orgBG.bmp"_qs << QByteArray("disc/MENU/orgBG.bmp");
-  QTest::newRow("other letter case, drive too") << u"q:\\menu\\ORGbg.BMP"_qs
-                                                << QByteArray("disc/MENU/orgBG.bmp");
-  QTest::newRow("exact match wins over another case") << u"Q:\\case\\a.txt"_qs
-                                                       << QByteArray("disc/CASE/a.txt");
-  QTest::newRow("host name in code page 932") << u"Q:\\sjis\\テスト.TXT"_qs
-                                              << QByteArray("disc/SJIS/\x83\x65\x83\x58\x83\x67.txt");
-  QTest::newRow("missing file in an existing folder") << u"Q:\\menu\\New.bmp"_qs
-                                                      << QByteArray("disc/MENU/New.bmp");
-  QTest::newRow("missing folder part, rest as written") << u"Q:\\Menu\\Gone\\X\\y.bmp"_qs
-                                                        << QByteArray("disc/MENU/Gone/X/y.bmp");
+  QTest::newRow("other letter case, drive too")
+      << u"q:\\menu\\ORGbg.BMP"_qs << QByteArray("disc/MENU/orgBG.bmp");
+  QTest::newRow("exact match wins over another case")
+      << u"Q:\\case\\a.txt"_qs << QByteArray("disc/CASE/a.txt");
+  QTest::newRow("host name in code page 932")
+      << u"Q:\\sjis\\テスト.TXT"_qs << QByteArray("disc/SJIS/\x83\x65\x83\x58\x83\x67.txt");
+  QTest::newRow("missing file in an existing folder")
+      << u"Q:\\menu\\New.bmp"_qs << QByteArray("disc/MENU/New.bmp");
+  QTest::newRow("missing folder part, rest as written")
+      << u"Q:\\Menu\\Gone\\X\\y.bmp"_qs << QByteArray("disc/MENU/Gone/X/y.bmp");
   QTest::newRow("drive root") << u"Q:\\"_qs << QByteArray("disc");
   QTest::newRow("drive without folder is its current folder") << u"Q:"_qs << QByteArray("disc");
-  QTest::newRow(".. at the root stays at the root") << u"Q:\\..\\..\\Readme.txt"_qs
-                                                    << QByteArray("disc/Readme.txt");
-  QTest::newRow(".. cannot climb out of the disc") << u"Q:\\MENU\\..\\..\\..\\home"_qs
-                                                   << QByteArray("disc/home");
-  QTest::newRow(". and doubled backslashes") << u"Q:\\.\\MENU\\\\.\\top.bmp"_qs
-                                             << QByteArray("disc/MENU/TOP.bmp");
+  QTest::newRow(".. at the root stays at the root")
+      << u"Q:\\..\\..\\Readme.txt"_qs << QByteArray("disc/Readme.txt");
+  QTest::newRow(".. cannot climb out of the disc")
+      << u"Q:\\MENU\\..\\..\\..\\home"_qs << QByteArray("disc/home");
+  QTest::newRow(". and doubled backslashes")
+      << u"Q:\\.\\MENU\\\\.\\top.bmp"_qs << QByteArray("disc/MENU/TOP.bmp");
   QTest::newRow("a slash inside a name maps nowhere") << u"Q:\\MENU/TOP.bmp"_qs << QByteArray("-");
   QTest::newRow("a slash cannot climb either") << u"Q:\\../../etc"_qs << QByteArray("-");
   QTest::newRow("unmapped drive") << u"C:\\WINDOWS"_qs << QByteArray("-");
@@ -128,9 +128,8 @@ void tst_DiscFileSystem::resolve_data() {
   QTest::newRow("NUL in a name") << QString::fromUtf16(u"Q:\\a\0b", 7) << QByteArray("-");
   const QString scratch = OnZ(root_);
   QTest::newRow("host root drive") << scratch + u"\\DISC\\readme.TXT"_qs << QByteArray("disc/Readme.txt");
-  QTest::newRow("host root drive, .. at its root") << u"Z:\\..\\.."_qs + scratch.mid(2) +
-                                                          u"\\disc\\ICON"_qs
-                                                   << QByteArray("disc/ICON");
+  QTest::newRow("host root drive, .. at its root")
+      << u"Z:\\..\\.."_qs + scratch.mid(2) + u"\\disc\\ICON"_qs << QByteArray("disc/ICON");
 }
 
 void tst_DiscFileSystem::resolve() {
@@ -157,36 +156,27 @@ void tst_DiscFileSystem::dir_data() {
 
   QTest::newRow("file, other case, gives the stored name")
       << u"Q:\\menu\\ORGBG.BMP"_qs << int(kDirNormal) << u"orgBG.bmp"_qs;
-  QTest::newRow("wildcard, first in name order") << u"Q:\\MENU\\*.BMP"_qs << int(kDirNormal)
-                                                 << u"orgBG.bmp"_qs;
+  QTest::newRow("wildcard, first in name order")
+      << u"Q:\\MENU\\*.BMP"_qs << int(kDirNormal) << u"orgBG.bmp"_qs;
   QTest::newRow("question mark") << u"Q:\\MENU\\?op.bmp"_qs << int(kDirNormal) << u"TOP.bmp"_qs;
   QTest::newRow("star dot star") << u"Q:\\MENU\\*.*"_qs << int(kDirNormal) << u"orgBG.bmp"_qs;
   QTest::newRow("no extension added") << u"Q:\\SETUP\\SETUP"_qs << int(kDirNormal) << QString();
   QTest::newRow("folder not found as a file") << u"Q:\\ICON"_qs << int(kDirNormal) << QString();
   QTest::newRow("folder found with 16") << u"Q:\\icon"_qs << int(kDirFolders) << u"ICON"_qs;
-  QTest::newRow("file found with 16") << u"Q:\\readme.txt"_qs << int(kDirFolders)
-                                      << u"Readme.txt"_qs;
+  QTest::newRow("file found with 16") << u"Q:\\readme.txt"_qs << int(kDirFolders) << u"Readme.txt"_qs;
   QTest::newRow("two levels") << u"Q:\\wall\\jpeg"_qs << int(kDirFolders) << u"JPEG"_qs;
   QTest::newRow("read-only file counts") << u"Q:\\RO.TXT"_qs << int(kDirNormal) << u"ro.txt"_qs;
-  QTest::newRow("hidden file by name") << u"Q:\\HID\\.secret.txt"_qs << int(kDirNormal)
-                                       << QString();
+  QTest::newRow("hidden file by name") << u"Q:\\HID\\.secret.txt"_qs << int(kDirNormal) << QString();
   QTest::newRow("hidden file by wildcard") << u"Q:\\HID\\*"_qs << int(kDirFolders) << QString();
-  QTest::newRow("exact case preferred") << u"Q:\\CASE\\a.txt"_qs << int(kDirNormal)
-                                        << u"a.txt"_qs;
-  QTest::newRow("exact case preferred, upper") << u"Q:\\CASE\\A.TXT"_qs << int(kDirNormal)
-                                               << u"A.TXT"_qs;
-  QTest::newRow("code page 932 host name") << u"Q:\\SJIS\\*.txt"_qs << int(kDirNormal)
-                                           << u"テスト.txt"_qs;
+  QTest::newRow("exact case preferred") << u"Q:\\CASE\\a.txt"_qs << int(kDirNormal) << u"a.txt"_qs;
+  QTest::newRow("exact case preferred, upper") << u"Q:\\CASE\\A.TXT"_qs << int(kDirNormal) << u"A.TXT"_qs;
+  QTest::newRow("code page 932 host name") << u"Q:\\SJIS\\*.txt"_qs << int(kDirNormal) << u"テスト.txt"_qs;
   QTest::newRow("missing folder part") << u"Q:\\NOPE\\*.bmp"_qs << int(kDirNormal) << QString();
   QTest::newRow("under a file") << u"Q:\\MENU\\TOP.bmp\\x"_qs << int(kDirFolders) << QString();
-  QTest::newRow("folder with trailing backslash") << u"Q:\\WALL\\"_qs << int(kDirFolders)
-                                                  << u"."_qs;
-  QTest::newRow("trailing backslash, files only") << u"Q:\\WALL\\"_qs << int(kDirNormal)
-                                                  << QString();
-  QTest::newRow("trailing backslash, first file") << u"Q:\\menu\\"_qs << int(kDirNormal)
-                                                  << u"orgBG.bmp"_qs;
-  QTest::newRow("missing folder, trailing backslash") << u"Q:\\NOPE\\"_qs << int(kDirFolders)
-                                                      << QString();
+  QTest::newRow("folder with trailing backslash") << u"Q:\\WALL\\"_qs << int(kDirFolders) << u"."_qs;
+  QTest::newRow("trailing backslash, files only") << u"Q:\\WALL\\"_qs << int(kDirNormal) << QString();
+  QTest::newRow("trailing backslash, first file") << u"Q:\\menu\\"_qs << int(kDirNormal) << u"orgBG.bmp"_qs;
+  QTest::newRow("missing folder, trailing backslash") << u"Q:\\NOPE\\"_qs << int(kDirFolders) << QString();
   QTest::newRow("slash in the name") << u"Q:\\MENU/TOP.bmp"_qs << int(kDirNormal) << QString();
   QTest::newRow("slash in the pattern") << u"Q:\\MENU\\*/*"_qs << int(kDirNormal) << QString();
   QTest::newRow("empty pattern") << QString() << int(kDirFolders) << QString();
@@ -261,11 +251,11 @@ void tst_DiscFileSystem::makeFolder() {
   QVERIFY(files.MakeFolder(u"Z:200310\\FREE"_qs));
   QVERIFY(fs::is_directory(desktop_ / "KORIMX" / "200310" / "FREE"));
 
-  QVERIFY(!files.MakeFolder(u"a\\b"_qs));          // parent missing
+  QVERIFY(!files.MakeFolder(u"a\\b"_qs));  // parent missing
   QVERIFY(!fs::exists(desktop_ / "KORIMX" / "a"));
-  QVERIFY(!files.MakeFolder(u"Q:\\"_qs));          // a root
-  QVERIFY(!files.MakeFolder(u"Q:\\readme.TXT"_qs)); // a file is in the way
-  QVERIFY(!files.MakeFolder(u"x/y"_qs));           // not a name
+  QVERIFY(!files.MakeFolder(u"Q:\\"_qs));            // a root
+  QVERIFY(!files.MakeFolder(u"Q:\\readme.TXT"_qs));  // a file is in the way
+  QVERIFY(!files.MakeFolder(u"x/y"_qs));             // not a name
   QVERIFY(!fs::exists(desktop_ / "KORIMX" / "x"));
   QVERIFY(!files.MakeFolder(u"C:\\KORIMX"_qs));
   QVERIFY(files.MakeFolder(u"デスクトップ"_qs));
@@ -304,8 +294,10 @@ void tst_DiscFileSystem::readsOnlyRegularFilesWithinTheLimit_data() {
   QTest::addColumn<bool>("read");
   QTest::newRow("FIFO") << "fifo" << qint64(0) << qint64(kMaxTextFileBytes) << false;
   QTest::newRow("device") << "device" << qint64(0) << qint64(kMaxTextFileBytes) << false;
-  QTest::newRow("text at the limit") << "sparse" << qint64(kMaxTextFileBytes) << qint64(kMaxTextFileBytes) << true;
-  QTest::newRow("text one byte over") << "sparse" << qint64(kMaxTextFileBytes) + 1 << qint64(kMaxTextFileBytes) << false;
+  QTest::newRow("text at the limit") << "sparse" << qint64(kMaxTextFileBytes) << qint64(kMaxTextFileBytes)
+                                     << true;
+  QTest::newRow("text one byte over")
+      << "sparse" << qint64(kMaxTextFileBytes) + 1 << qint64(kMaxTextFileBytes) << false;
   QTest::newRow("2 GiB picture") << "sparse" << (qint64(2) << 30) << qint64(kMaxPictureFileBytes) << false;
   QTest::newRow("empty") << "sparse" << qint64(0) << qint64(kMaxTextFileBytes) << true;
 }
@@ -339,7 +331,9 @@ void tst_DiscFileSystem::readsOnlyRegularFilesWithinTheLimit() {
 // another spelling or given new files, it resolves as a fresh walk would.
 void tst_DiscFileSystem::resolveFollowsChangedFolders() {
   const DiscFileSystem files = Files();
-  const auto rel = [&](const fs::path& p) { return QByteArray::fromStdString(p.lexically_relative(root_).string()); };
+  const auto rel = [&](const fs::path& p) {
+    return QByteArray::fromStdString(p.lexically_relative(root_).string());
+  };
   Write(disc_ / "PICS" / "S01" / "a.jpg", "a");
   QCOMPARE(rel(files.Resolve(u"Q:\\pics\\s01\\A.JPG"_qs)), QByteArray("disc/PICS/S01/a.jpg"));
   QCOMPARE(rel(files.Resolve(u"Q:\\pics\\s01\\b.jpg"_qs)), QByteArray("disc/PICS/S01/b.jpg"));

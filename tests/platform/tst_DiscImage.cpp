@@ -50,7 +50,8 @@ void WriteRawImage(const fs::path& iso, const fs::path& bin, const fs::path& cue
     sector.replace(16, 2048, data, i * 2048, 2048);
     out.write(sector.data(), std::streamsize(sector.size()));
   }
-  std::ofstream(cue) << "FILE \"" << bin.filename().string() << "\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
+  std::ofstream(cue) << "FILE \"" << bin.filename().string()
+                     << "\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
 }
 
 struct Query {
@@ -155,9 +156,9 @@ void tst_DiscImage::initTestCase() {
   for (const Kind& kind : kinds) {
     const fs::path image = root_ / (kind.name.toStdString() + ".iso");
     QProcess mk;
-    mk.start(QStringLiteral("genisoimage"),
-             QStringList{"-quiet"} + kind.options + QStringList{"-o", QString::fromStdString(image.string()),
-                                                                 QString::fromStdString(tree_.string())});
+    mk.start(QStringLiteral("genisoimage"), QStringList{"-quiet"} + kind.options +
+                                                QStringList{"-o", QString::fromStdString(image.string()),
+                                                            QString::fromStdString(tree_.string())});
     QVERIFY2(mk.waitForFinished(60000) && mk.exitCode() == 0, qPrintable(mk.readAllStandardError()));
     images_[kind.name] = image;
   }
@@ -252,10 +253,15 @@ void tst_DiscImage::namesOfEachKind_data() {
   QTest::addColumn<QString>("sjisFolder");  // what Dir finds in Mixed\SJIS
   QTest::addColumn<QString>("longName");    // Mixed\Long Name.txt as stored
   const QString full = QString::fromStdString(kLongName);
-  QTest::newRow("Rock Ridge names win over Joliet ones") << "rock-joliet" << "テスト.txt" << full;
-  QTest::newRow("Joliet, UCS-2, 64 characters") << "joliet" << "テスト.txt" << full.left(64);
-  QTest::newRow("Rock Ridge, Shift-JIS bytes") << "rock" << "テスト.txt" << full;
-  QTest::newRow("plain, upper-case 8.3 without versions") << "plain" << "_E_X_G.TXT" << "LONG_NAM.TXT";
+  QTest::newRow("Rock Ridge names win over Joliet ones") << "rock-joliet"
+                                                         << "テスト.txt" << full;
+  QTest::newRow("Joliet, UCS-2, 64 characters") << "joliet"
+                                                << "テスト.txt" << full.left(64);
+  QTest::newRow("Rock Ridge, Shift-JIS bytes") << "rock"
+                                               << "テスト.txt" << full;
+  QTest::newRow("plain, upper-case 8.3 without versions") << "plain"
+                                                          << "_E_X_G.TXT"
+                                                          << "LONG_NAM.TXT";
 }
 
 void tst_DiscImage::namesOfEachKind() {
@@ -272,7 +278,8 @@ void tst_DiscImage::namesOfEachKind() {
 
 void tst_DiscImage::readOnly() {
   DiscFileSystem files = FilesOn(Image("rock-joliet"));
-  const QString desk = QStringLiteral("Z:") + QString::fromStdString((root_ / "Desktop").string()).replace('/', '\\');
+  const QString desk =
+      QStringLiteral("Z:") + QString::fromStdString((root_ / "Desktop").string()).replace('/', '\\');
   fs::create_directories(root_ / "Desktop");
   Write(root_ / "Desktop" / "mine.txt", "mine");
   QVERIFY(!files.MakeFolder(u"Q:\\NEW"_qs));
@@ -324,7 +331,8 @@ void tst_DiscImage::copiesOut() {
   QVERIFY(!fs::exists(own / "BIG"));
   // A Shift-JIS name keeps its bytes on the host.
   QCOMPARE(files.CopyFile(u"Q:\\Mixed\\SJIS\\テスト.txt"_qs,
-                          QStringLiteral("Z:") + QString::fromStdString((root_ / "sjis-copy.txt").string()).replace('/', '\\')),
+                          QStringLiteral("Z:") +
+                              QString::fromStdString((root_ / "sjis-copy.txt").string()).replace('/', '\\')),
            true);
   QVERIFY(fs::exists(own / "Mixed" / "SJIS" / kSjisName));
   QCOMPARE(files.HostPath(u"q:\\mixed\\sjis\\テスト.TXT"_qs), own / "Mixed" / "SJIS" / kSjisName);
@@ -338,7 +346,8 @@ void tst_DiscImage::cacheIsBounded() {
   const fs::path cache = root_ / "bounded";
   // Copies of two older images, one (sparse) above the limit by itself, and
   // a folder that is not an image's.
-  const fs::path old = cache / "0123456789abcdef", older = cache / "fedcba9876543210", other = cache / "notes";
+  const fs::path old = cache / "0123456789abcdef", older = cache / "fedcba9876543210",
+                 other = cache / "notes";
   for (const fs::path& f : {old, older, other}) fs::create_directories(f);
   {
     std::ofstream big(older / "BIG.LZH", std::ios::binary);
@@ -353,7 +362,7 @@ void tst_DiscImage::cacheIsBounded() {
 
   DiscFileSystem files = FilesOn(Image("joliet"), cache);
   QVERIFY(!files.HostPath(u"Q:\\README.TXT"_qs).empty());
-  QVERIFY(!fs::exists(older));   // the oldest goes while all are above the limit
+  QVERIFY(!fs::exists(older));         // the oldest goes while all are above the limit
   QVERIFY(fs::exists(old / "A.TXT"));  // then they are below it
   QVERIFY(fs::exists(other / "keep.txt"));
 }
@@ -392,8 +401,8 @@ void tst_DiscImage::damagedImage() {
   const std::size_t record = name - 33;
   const unsigned claim = 0xF0000000u;
   for (int i = 0; i < 4; ++i) {
-    lying[record + 10 + i] = char(claim >> (8 * i));      // little-endian half
-    lying[record + 17 - i] = char(claim >> (8 * i));      // big-endian half
+    lying[record + 10 + i] = char(claim >> (8 * i));  // little-endian half
+    lying[record + 17 - i] = char(claim >> (8 * i));  // big-endian half
   }
   Write(root_ / "lying.iso", lying);
   const fs::path cache = root_ / "lying-cache";

@@ -37,13 +37,17 @@ void tst_Text::decode_data() {
   QTest::newRow("single byte 0xFD") << QByteArray("\xFD") << u"\uF8F1"_qs;
   QTest::newRow("single byte 0xFE") << QByteArray("\xFE") << u"\uF8F2"_qs;
   QTest::newRow("single byte 0xFF") << QByteArray("\xFF") << u"\uF8F3"_qs;
-  QTest::newRow("single bytes between text") << QByteArray("a\x80" "b\xFF" "c")
+  QTest::newRow("single bytes between text") << QByteArray(
+                                                    "a\x80"
+                                                    "b\xFF"
+                                                    "c")
                                              << u"a\u0080b\uF8F3c"_qs;
   QTest::newRow("lone lead byte at the end") << QByteArray("ab\x82") << u"ab\uFFFD"_qs;
-  QTest::newRow("lead byte before CR keeps the CR")
-      << QByteArray("\x82\r\nx") << u"\uFFFD\r\nx"_qs;
-  QTest::newRow("unassigned pair is one replacement and decoding goes on")
-      << QByteArray("\x85\x40" "a") << u"\uFFFDa"_qs;
+  QTest::newRow("lead byte before CR keeps the CR") << QByteArray("\x82\r\nx") << u"\uFFFD\r\nx"_qs;
+  QTest::newRow("unassigned pair is one replacement and decoding goes on") << QByteArray(
+                                                                                  "\x85\x40"
+                                                                                  "a")
+                                                                           << u"\uFFFDa"_qs;
   QTest::newRow("empty") << QByteArray() << QString();
 }
 
@@ -64,8 +68,7 @@ void tst_Text::encode_data() {
   QTest::newRow("halfwidth kana is one byte") << u"\uFF76"_qs << QByteArray("\xB6");
   QTest::newRow("not in the code page") << u"a\u00E9b"_qs << QByteArray("a?b");
   QTest::newRow("character outside the BMP is one ?") << u"a\U0001F600b"_qs << QByteArray("a?b");
-  QTest::newRow("Windows single bytes round trip") << u"\u0080\uF8F0\uF8F3"_qs
-                                                   << QByteArray("\x80\xA0\xFF");
+  QTest::newRow("Windows single bytes round trip") << u"\u0080\uF8F0\uF8F3"_qs << QByteArray("\x80\xA0\xFF");
 }
 
 void tst_Text::encode() {

@@ -69,8 +69,8 @@ struct Fixture {
   FormRegistry registry;
 };
 
-const QString kIndex2 = QStringLiteral(
-    "  北条 透\r\n3\r\nSpring Rain~\r\nNight Train~ train.ebk\r\n  Letters ~  ~notes\r\n");
+const QString kIndex2 =
+    QStringLiteral("  北条 透\r\n3\r\nSpring Rain~\r\nNight Train~ train.ebk\r\n  Letters ~  ~notes\r\n");
 
 }  // namespace
 
@@ -139,8 +139,7 @@ void tst_BookWindows::writerButtonsChooseTheWriter_data() {
 void tst_BookWindows::writerButtonsChooseTheWriter() {
   QFETCH(int, writer);
   Fixture f;
-  for (int w = 1; w <= 5; ++w)
-    f.WriteWriter(w, QStringLiteral("Writer %1\r\n1\r\nBook %1~\r\n").arg(w));
+  for (int w = 1; w <= 5; ++w) f.WriteWriter(w, QStringLiteral("Writer %1\r\n1\r\nBook %1~\r\n").arg(w));
   frmBOOK& book = f.OpenBook();
   book.Move(450, 300);
   book.imgBUTTON_Click(writer);
@@ -164,8 +163,7 @@ void tst_BookWindows::readFirstShowsTheReadme() {
   auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::BookSetup));
   QVERIFY(setup.isVisible());
   QCOMPARE(setup.windowTitle(), kCaption);
-  QCOMPARE(setup.txtINFO->toPlainText(),
-           QStringLiteral("ブラウザについて\n\n  インストール方法\n最後の行"));
+  QCOMPARE(setup.txtINFO->toPlainText(), QStringLiteral("ブラウザについて\n\n  インストール方法\n最後の行"));
   QCOMPARE(setup.txtINFO->document()->blockCount(), 4);
   QCOMPARE(setup.imgBUTTON(0)->picture(), 806);
   QCOMPARE(setup.cmdSETUP->geometry(), QRect(203, 437, 254, 30));
@@ -264,8 +262,9 @@ void tst_BookWindows::titleListShowsNameShadowDescriptionTitles() {
   // The hint shows whole between the list and the orange rule at 434.
   const QRect hint = list.Label1->geometry();
   const QFontMetrics metrics(list.Label1->font());
-  QVERIFY2(hint.height() >= metrics.height() && hint.width() >= metrics.horizontalAdvance(list.Label1->text()),
-           qPrintable(QStringLiteral("%1 x %2").arg(hint.width()).arg(hint.height())));
+  QVERIFY2(
+      hint.height() >= metrics.height() && hint.width() >= metrics.horizontalAdvance(list.Label1->text()),
+      qPrintable(QStringLiteral("%1 x %2").arg(hint.width()).arg(hint.height())));
   QCOMPARE(hint.left(), 349);
   QVERIFY(hint.top() >= list.lstTITLE->geometry().bottom() + 1 && hint.bottom() < 434);
   QCOMPARE(list.imgBUTTON(0)->picture(), 806);
@@ -277,8 +276,7 @@ void tst_BookWindows::openingATitle_data() {
   QTest::addColumn<QString>("target");
   QTest::newRow("double-click on a given file name") << 1 << false << "Q:\\BOOK\\AUTHOR02\\train.ebk";
   QTest::newRow("Enter on the same title") << 1 << true << "Q:\\BOOK\\AUTHOR02\\train.ebk";
-  QTest::newRow("double-click on a derived file name") << 0 << false
-                                                       << "Q:\\BOOK\\AUTHOR02\\Spring Rain.ebk";
+  QTest::newRow("double-click on a derived file name") << 0 << false << "Q:\\BOOK\\AUTHOR02\\Spring Rain.ebk";
   QTest::newRow("Enter on a title with blanks") << 2 << true << "Q:\\BOOK\\AUTHOR02\\Letters.ebk";
 }
 
@@ -330,7 +328,8 @@ void tst_BookWindows::aFileNameStaysOnTheDisc() {
   list.lstTITLE->setCurrentRow(0);
   list.lstTITLE_DblClick();
   QCOMPARE(f.recording.shell.opens.size(), 1);
-  const QString host = QString::fromStdString(f.recording.files.HostPath(f.recording.shell.opens[0].target).string());
+  const QString host =
+      QString::fromStdString(f.recording.files.HostPath(f.recording.shell.opens[0].target).string());
   const QString disc = QString::fromStdString(f.recording.discFolder().string());
   QVERIFY2(host.startsWith(disc + QLatin1Char('/')), qPrintable(host));
 }
@@ -391,7 +390,8 @@ void tst_BookWindows::unreadableIndexEndsTheProgram_data() {
   QTest::addColumn<QString>("index");  // empty: no index file
   QTest::addColumn<QString>("firstMessage");
   QTest::newRow("index missing") << QString() << "設定ファイルが見つかりません";
-  QTest::newRow("count of 0") << "W\r\n0\r\n" << "作品数が 1 未満です: 0";
+  QTest::newRow("count of 0") << "W\r\n0\r\n"
+                              << "作品数が 1 未満です: 0";
   QTest::newRow("count above the lines") << "W\r\n4\r\nA~\r\nB~\r\nC~\r\n"
                                          << "作品の行が足りません（4 件のうち 3 件）";
 }

@@ -2,9 +2,9 @@
 // device pixel ratio of 2, highlighted pictures paler, and the Japanese faces.
 #include "resources/Bitmaps.h"
 #include "resources/BuiltIn.h"
+#include "resources/Drawing.h"
 #include "resources/Faces.h"
 #include "resources/Fonts.h"
-#include "resources/Drawing.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -64,7 +64,8 @@ class tst_Resources : public QObject {
     QTest::newRow("one rectangle") << QRegion(0, 0, 60, 50) << QPoint() << 1.0;
     QTest::newRow("controls cut out") << holed << QPoint() << 1.0;
     QTest::newRow("picture placed inside") << holed << QPoint(7, 5) << 1.0;
-    QTest::newRow("region beyond the picture") << QRegion(0, 0, 80, 80) - QRegion(3, 3, 4, 4) << QPoint(-5, 9) << 1.0;
+    QTest::newRow("region beyond the picture")
+        << QRegion(0, 0, 80, 80) - QRegion(3, 3, 4, 4) << QPoint(-5, 9) << 1.0;
     QTest::newRow("scaled twice") << holed << QPoint(7, 5) << 2.0;
   }
   void drawPicture_matchesOneClippedDraw() {
@@ -96,26 +97,25 @@ class tst_Resources : public QObject {
     QTest::addColumn<int>("id");
     QTest::addColumn<QSize>("size");
     const Group groups[] = {
-        {10, 24, {192, 37}},  {110, 124, {192, 37}},  // orange bars
-        {25, 26, {192, 37}},  {125, 126, {192, 37}},  // blue bars
-        {27, 27, {126, 37}},  {127, 127, {126, 37}},  {28, 28, {136, 37}},
+        {10, 24, {192, 37}},   {110, 124, {192, 37}},  // orange bars
+        {25, 26, {192, 37}},   {125, 126, {192, 37}},  // blue bars
+        {27, 27, {126, 37}},   {127, 127, {126, 37}}, {28, 28, {136, 37}},
         {128, 128, {136, 37}}, {29, 29, {135, 37}},   {129, 129, {135, 37}},
-        {30, 30, {85, 37}},   {130, 130, {85, 37}},   {31, 31, {79, 37}},
+        {30, 30, {85, 37}},    {130, 130, {85, 37}},  {31, 31, {79, 37}},
         {131, 131, {79, 37}},                          // bottom row
         {100, 104, {640, 45}},                         // title strips
         {600, 603, {102, 31}}, {610, 613, {102, 31}},  // list windows
         {700, 703, {540, 45}}, {710, 713, {540, 45}},  // wallpaper collections
-        {704, 707, {100, 30}}, {714, 717, {100, 30}},
-        {400, 411, {260, 45}}, {420, 431, {260, 45}},  // photo sets
-        {412, 415, {100, 30}}, {432, 435, {100, 30}},
-        {550, 551, {150, 30}}, {560, 561, {150, 30}},  // viewers
-        {552, 552, {100, 30}}, {562, 562, {100, 30}},
-        {800, 805, {540, 45}}, {820, 825, {540, 45}},  // book windows
+        {704, 707, {100, 30}}, {714, 717, {100, 30}}, {400, 411, {260, 45}},
+        {420, 431, {260, 45}},  // photo sets
+        {412, 415, {100, 30}}, {432, 435, {100, 30}}, {550, 551, {150, 30}},
+        {560, 561, {150, 30}},  // viewers
+        {552, 552, {100, 30}}, {562, 562, {100, 30}}, {800, 805, {540, 45}},
+        {820, 825, {540, 45}},  // book windows
         {806, 806, {100, 30}}, {826, 826, {100, 30}},
     };
     for (const Group& g : groups)
-      for (int id = g.first; id <= g.last; ++id)
-        QTest::addRow("bitmap %d", id) << id << g.size;
+      for (int id = g.first; id <= g.last; ++id) QTest::addRow("bitmap %d", id) << id << g.size;
   }
   void everyUsedIdHasItsSize() {
     QFETCH(int, id);
@@ -170,8 +170,7 @@ class tst_Resources : public QObject {
     QCOMPARE(two.deviceIndependentSize().toSize(), BitmapSize(id));
     // Drawn afresh, not scaled up: the sharp picture has more hard edges
     // than the 1x picture blown up to the same size.
-    const QImage scaled = one.toImage().scaled(two.size(), Qt::IgnoreAspectRatio,
-                                               Qt::SmoothTransformation);
+    const QImage scaled = one.toImage().scaled(two.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QVERIFY2(Edges(two.toImage()) > Edges(scaled) * 1.3,
              qPrintable(QStringLiteral("%1 vs %2").arg(Edges(two.toImage())).arg(Edges(scaled))));
   }
@@ -224,8 +223,7 @@ class tst_Resources : public QObject {
 
   void faceNamesResolveToJapaneseGothic_data() {
     QTest::addColumn<QString>("family");
-    for (const char* name : {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS UI Gothic", "MS Gothic",
-                             "MS PGothic"})
+    for (const char* name : {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS UI Gothic", "MS Gothic", "MS PGothic"})
       QTest::addRow("%s", name) << QString::fromUtf8(name);
   }
   void faceNamesResolveToJapaneseGothic() {

@@ -41,8 +41,7 @@ class NamedFolders : public FileSystem {
 struct NamedHost {
   RecordingHost recording;
   NamedFolders files;
-  Host host{files,          recording.shell,    recording.desktop,
-            recording.clock, recording.pictures, recording.unlha};
+  Host host{files, recording.shell, recording.desktop, recording.clock, recording.pictures, recording.unlha};
 };
 
 QString OnZ(const fs::path& host) {
@@ -85,14 +84,12 @@ void tst_DiscServices::appFilePath_data() {
   QTest::addColumn<QString>("path");
 
   QTest::newRow("drive root") << u"Q:\\"_qs << u"MENU\\TOP.bmp"_qs << u"Q:\\MENU\\TOP.bmp"_qs;
-  QTest::newRow("folder below a root") << u"C:\\CD"_qs << u"MENU\\TOP.bmp"_qs
-                                       << u"C:\\CD\\MENU\\TOP.bmp"_qs;
+  QTest::newRow("folder below a root") << u"C:\\CD"_qs << u"MENU\\TOP.bmp"_qs << u"C:\\CD\\MENU\\TOP.bmp"_qs;
   QTest::newRow("empty, drive root") << u"Q:\\"_qs << QString() << u"Q:\\"_qs;
   QTest::newRow("empty, folder") << u"C:\\CD"_qs << QString() << u"C:\\CD\\"_qs;
   QTest::newRow("appended unchanged") << u"Q:\\"_qs << u" a\\..\\b/c "_qs << u"Q:\\ a\\..\\b/c "_qs;
-  QTest::newRow("command line after the path")
-      << u"C:\\CD"_qs << u"LHASA017\\LHASA.EXE -a- -d\"x\""_qs
-      << u"C:\\CD\\LHASA017\\LHASA.EXE -a- -d\"x\""_qs;
+  QTest::newRow("command line after the path") << u"C:\\CD"_qs << u"LHASA017\\LHASA.EXE -a- -d\"x\""_qs
+                                               << u"C:\\CD\\LHASA017\\LHASA.EXE -a- -d\"x\""_qs;
 }
 
 void tst_DiscServices::appFilePath() {
@@ -137,12 +134,9 @@ void tst_DiscServices::parentFolder_data() {
   QTest::newRow("empty") << QString() << QString();
   QTest::newRow("full path") << u"Q:\\MENU\\TOP.bmp"_qs << u"Q:\\MENU"_qs;
   QTest::newRow("slash is ordinary") << u"A/B"_qs << QString();
-  QTest::newRow("backslash within the last 261 characters")
-      << u"A\\"_qs + QString(260, 'b') << u"A"_qs;
-  QTest::newRow("backslash further to the front is not found")
-      << u"A\\"_qs + QString(261, 'b') << QString();
-  QTest::newRow("long path, near backslash")
-      << QString(32000, 'a') + u"\\b"_qs << QString(32000, 'a');
+  QTest::newRow("backslash within the last 261 characters") << u"A\\"_qs + QString(260, 'b') << u"A"_qs;
+  QTest::newRow("backslash further to the front is not found") << u"A\\"_qs + QString(261, 'b') << QString();
+  QTest::newRow("long path, near backslash") << QString(32000, 'a') + u"\\b"_qs << QString(32000, 'a');
 }
 
 void tst_DiscServices::parentFolder() {
@@ -159,8 +153,7 @@ void tst_DiscServices::windowsAndDesktopFolder_data() {
   QTest::newRow("root stays") << u"C:\\"_qs << u"C:\\"_qs;
   QTest::newRow("cut at NUL") << QString::fromUtf16(u"C:\\WIN\0junk", 11) << u"C:\\WIN\\"_qs;
   QTest::newRow("nothing named") << QString() << u"\\"_qs;
-  QTest::newRow("Japanese name") << u"C:\\WINDOWS\\デスクトップ"_qs
-                                 << u"C:\\WINDOWS\\デスクトップ\\"_qs;
+  QTest::newRow("Japanese name") << u"C:\\WINDOWS\\デスクトップ"_qs << u"C:\\WINDOWS\\デスクトップ\\"_qs;
 }
 
 void tst_DiscServices::windowsAndDesktopFolder() {
@@ -242,22 +235,17 @@ void tst_DiscServices::splitFields_data() {
   QTest::addColumn<bool>("absent");
   QTest::addColumn<QStringList>("fields");
 
-  QTest::newRow("adjacent delimiters") << u"a~b~~c"_qs << u"~"_qs << false
-                                       << QStringList{"a", "b", "", "c"};
+  QTest::newRow("adjacent delimiters") << u"a~b~~c"_qs << u"~"_qs << false << QStringList{"a", "b", "", "c"};
   QTest::newRow("no delimiter") << u"abc"_qs << u"~"_qs << false << QStringList{"abc"};
-  QTest::newRow("empty text is one empty element") << QString() << u"~"_qs << false
-                                                   << QStringList{""};
-  QTest::newRow("leading and trailing") << u"~a~"_qs << u"~"_qs << false
-                                        << QStringList{"", "a", ""};
+  QTest::newRow("empty text is one empty element") << QString() << u"~"_qs << false << QStringList{""};
+  QTest::newRow("leading and trailing") << u"~a~"_qs << u"~"_qs << false << QStringList{"", "a", ""};
   QTest::newRow("delimiter alone") << u"~"_qs << u"~"_qs << false << QStringList{"", ""};
   QTest::newRow("blanks kept") << u" Letters ~  ~notes"_qs << u"~"_qs << false
                                << QStringList{" Letters ", "  ", "notes"};
-  QTest::newRow("colon") << u"1:NET:ネット"_qs << u":"_qs << false
-                         << QStringList{"1", "NET", "ネット"};
-  QTest::newRow("case-sensitive") << u"aXbxc"_qs << u"x"_qs << false
-                                  << QStringList{"aXb", "c"};
-  QTest::newRow("fullwidth tilde is not a tilde") << u"a\uFF5Eb"_qs << u"~"_qs << false
-                                                  << QStringList{"a\uFF5Eb"};
+  QTest::newRow("colon") << u"1:NET:ネット"_qs << u":"_qs << false << QStringList{"1", "NET", "ネット"};
+  QTest::newRow("case-sensitive") << u"aXbxc"_qs << u"x"_qs << false << QStringList{"aXb", "c"};
+  QTest::newRow("fullwidth tilde is not a tilde")
+      << u"a\uFF5Eb"_qs << u"~"_qs << false << QStringList{"a\uFF5Eb"};
   QTest::newRow("empty delimiter is absent") << u"a~b"_qs << QString() << true << QStringList{};
   QTest::newRow("empty delimiter, empty text") << QString() << QString() << true << QStringList{};
 }
@@ -276,7 +264,8 @@ void tst_DiscServices::splitFields() {
 void tst_DiscServices::splitFieldsOverflow() {
   const QString limit = QString(32766, 'a') + u"~"_qs;
   QCOMPARE(SplitFields(limit, u"~"_qs).value()->size(), 2);
-  QCOMPARE(SplitFields(QString(40000, 'a'), u"~"_qs).value(), std::optional(QStringList{QString(40000, 'a')}));
+  QCOMPARE(SplitFields(QString(40000, 'a'), u"~"_qs).value(),
+           std::optional(QStringList{QString(40000, 'a')}));
   const auto past = SplitFields(limit + u"a"_qs, u"~"_qs);
   QVERIFY2(!past.ok(), "no overflow past 32,767 characters");
   QCOMPARE(past.error().text, RunErrorText(RunError::Overflow));
@@ -389,8 +378,9 @@ void tst_DiscServices::readTextFileAndPictures() {
   QCOMPARE(ReadTextFile(r.host(), u"Q:\\book\\readme.TXT"_qs), std::optional(u"日本\r\n\u001A"_qs));
   QCOMPARE(ReadTextFile(r.host(), u"Q:\\BOOK\\gone.txt"_qs), std::nullopt);
   QCOMPARE(LoadPictureOrFail(r.host(), u"Q:\\menu\\top.BMP"_qs).size(), QSize(4, 3));
-  for (const auto& [path, message] : {std::pair{u"Q:\\MENU\\gone.bmp"_qs, RunErrorText(RunError::FileNotFound)},
-                                      std::pair{u"Q:\\MENU\\bad.bmp"_qs, RunErrorText(RunError::InvalidPicture)}}) {
+  for (const auto& [path, message] :
+       {std::pair{u"Q:\\MENU\\gone.bmp"_qs, RunErrorText(RunError::FileNotFound)},
+        std::pair{u"Q:\\MENU\\bad.bmp"_qs, RunErrorText(RunError::InvalidPicture)}}) {
     try {
       LoadPictureOrFail(r.host(), path);
       QFAIL(qPrintable(path + u" loaded"_qs));

@@ -72,11 +72,14 @@ void tst_ReaderFailures::runTimeTexts_data() {
   QTest::addColumn<int>("number");
   QTest::addColumn<QString>("text");
   QTest::newRow("overflow") << int(RunError::Overflow) << 6 << "オーバーフローしました。";
-  QTest::newRow("subscript") << int(RunError::SubscriptOutOfRange) << 9 << "インデックスが有効範囲にありません。";
+  QTest::newRow("subscript") << int(RunError::SubscriptOutOfRange) << 9
+                             << "インデックスが有効範囲にありません。";
   QTest::newRow("type mismatch") << int(RunError::TypeMismatch) << 13 << "型が一致しません。";
   QTest::newRow("file not found") << int(RunError::FileNotFound) << 53 << "ファイルが見つかりません。";
-  QTest::newRow("input past end") << int(RunError::InputPastEnd) << 62 << "ファイルにこれ以上データがありません。";
-  QTest::newRow("path/file access") << int(RunError::PathFileAccess) << 75 << "パス/ファイル アクセス エラーです。";
+  QTest::newRow("input past end") << int(RunError::InputPastEnd) << 62
+                                  << "ファイルにこれ以上データがありません。";
+  QTest::newRow("path/file access") << int(RunError::PathFileAccess) << 75
+                                    << "パス/ファイル アクセス エラーです。";
   QTest::newRow("invalid path name") << int(RunError::InvalidPathName) << 0 << "パス名が無効です。";
   QTest::newRow("invalid picture") << int(RunError::InvalidPicture) << 481 << "ピクチャが不正です。";
 }
@@ -112,14 +115,17 @@ void tst_ReaderFailures::unreadableFiles_data() {
   const QString catalog = QStringLiteral("F\\F.INI");
   const QString readme = QStringLiteral("BOOK\\README.txt");
   const QString none;
-  QTest::newRow("wallpaper index too long") << "wallpapers" << wall << "long" << -1 << QStringList{access} << access;
+  QTest::newRow("wallpaper index too long")
+      << "wallpapers" << wall << "long" << -1 << QStringList{access} << access;
   QTest::newRow("photo index too long") << "photos" << idol << "long" << -1 << QStringList{access} << access;
   QTest::newRow("book index too long")
       << "book" << book << "long" << -1 << QStringList{bookUnreadable} << bookUnreadable;
-  QTest::newRow("catalog too long") << "catalog" << catalog << "long" << -1 << QStringList{} << catalogUnreadable;
+  QTest::newRow("catalog too long") << "catalog" << catalog << "long" << -1 << QStringList{}
+                                    << catalogUnreadable;
   QTest::newRow("reading text too long") << "text" << readme << "long" << 0 << QStringList{pathName} << none;
   // Directory searches do not list a FIFO: an index there is missing.
-  QTest::newRow("wallpaper index a FIFO") << "wallpapers" << wall << "fifo" << -1 << QStringList{missing} << missing;
+  QTest::newRow("wallpaper index a FIFO")
+      << "wallpapers" << wall << "fifo" << -1 << QStringList{missing} << missing;
   QTest::newRow("book index a FIFO") << "book" << book << "fifo" << -1 << QStringList{missing} << missing;
   QTest::newRow("catalog a FIFO") << "catalog" << catalog << "fifo" << -1 << QStringList{missing} << missing;
   QTest::newRow("reading text a FIFO") << "text" << readme << "fifo" << 0 << QStringList{pathName} << none;

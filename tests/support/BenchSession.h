@@ -65,8 +65,8 @@ inline Spread Summarise(const char* bench, const char* what, std::vector<double>
   if (values.empty()) Fail(bench, std::string("no measurement of ") + what);
   std::sort(values.begin(), values.end());
   if (!(values.back() > 0)) Fail(bench, std::string("no time measured for ") + what);
-  return {Quantile(values, 0.5), Quantile(values, 0.25), Quantile(values, 0.75), values.front(),
-          values.back(), values.size()};
+  return {Quantile(values, 0.5), Quantile(values, 0.25), Quantile(values, 0.75),
+          values.front(),        values.back(),          values.size()};
 }
 
 }  // namespace korimax::bench

@@ -53,8 +53,8 @@ bool RecordingShell::Copy(const QString& source, const QString& destination) {
   return answer;
 }
 
-MessageAnswer RecordingDesktop::MessageBox(const QString& text, MessageButtons buttons,
-                                           MessageIcon icon, const QString& title) {
+MessageAnswer RecordingDesktop::MessageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
+                                           const QString& title) {
   messages.append({text, buttons, icon, title});
   if (!answers.empty()) {
     const MessageAnswer a = answers.front();
@@ -98,9 +98,7 @@ int RecordingUnlha::UnlhaGetRunning() {
   return running;
 }
 
-void RecordingUnlha::UnlhaSetCursorMode(int mode) {
-  calls << QStringLiteral("SetCursorMode %1").arg(mode);
-}
+void RecordingUnlha::UnlhaSetCursorMode(int mode) { calls << QStringLiteral("SetCursorMode %1").arg(mode); }
 
 void RecordingUnlha::UnlhaSetBackGroundMode(int mode) {
   calls << QStringLiteral("SetBackGroundMode %1").arg(mode);
@@ -127,8 +125,7 @@ std::filesystem::path RecordingHost::desktopFolder() const {
   return std::filesystem::path(scratch.path().toStdString()) / desktop_.toStdString();
 }
 
-std::filesystem::path RecordingHost::WriteDiscFile(const QString& relative,
-                                                   const QByteArray& bytes) {
+std::filesystem::path RecordingHost::WriteDiscFile(const QString& relative, const QByteArray& bytes) {
   QString rel = relative;
   rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
   const std::filesystem::path path = discFolder() / rel.toStdString();
@@ -143,8 +140,7 @@ std::filesystem::path RecordingHost::WriteDiscText(const QString& relative, cons
   return WriteDiscFile(relative, EncodeCp932(text));
 }
 
-std::filesystem::path RecordingHost::WriteDiscPicture(const QString& relative, QSize size,
-                                                      QColor color) {
+std::filesystem::path RecordingHost::WriteDiscPicture(const QString& relative, QSize size, QColor color) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(color);
   const std::filesystem::path path = WriteDiscFile(relative, QByteArray());

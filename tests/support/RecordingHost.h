@@ -67,7 +67,7 @@ class RecordingShell : public Shell {
   QList<OpenRecord> opens;
   QList<StartRecord> starts;
   QList<CopyRecord> copies;
-  bool answer = true;                 // what Open, Start and Copy give
+  bool answer = true;                  // what Open, Start and Copy give
   std::function<void()> whileOpening;  // runs inside Open (to test guards)
 
  private:
@@ -94,7 +94,7 @@ class RecordingDesktop : public Desktop {
   QString foregroundTitle;
   bool anotherCopy = false;
   int processEventsCalls = 0;
-  bool runRealEvents = true;          // ProcessEvents also runs Qt's pending events
+  bool runRealEvents = true;  // ProcessEvents also runs Qt's pending events
   std::function<void()> onProcessEvents;
   QList<int> endCalls;
   int clipboardClears = 0;
@@ -144,8 +144,7 @@ class RecordingHost {
   // Same, with text encoded in code page 932.
   std::filesystem::path WriteDiscText(const QString& relative, const QString& text);
   // Writes a picture of the given size and colour as BMP or JPEG by suffix.
-  std::filesystem::path WriteDiscPicture(const QString& relative, QSize size,
-                                         QColor color = Qt::gray);
+  std::filesystem::path WriteDiscPicture(const QString& relative, QSize size, QColor color = Qt::gray);
 
   Host& host() { return host_; }
 

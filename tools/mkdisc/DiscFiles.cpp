@@ -143,10 +143,9 @@ void WriteWav(const QDir& disc, const QString& path, const QList<Tone>& tones) {
       // A bell-like tone: a fast attack and an exponential decay.
       const double t = double(i) / kRate;
       const double envelope = std::min(1.0, t * 200.0) * std::exp(-4.0 * t);
-      const double v = tone.hertz > 0
-                           ? envelope * (0.7 * std::sin(2 * std::numbers::pi * tone.hertz * t) +
-                                         0.3 * std::sin(4 * std::numbers::pi * tone.hertz * t))
-                           : 0.0;
+      const double v = tone.hertz > 0 ? envelope * (0.7 * std::sin(2 * std::numbers::pi * tone.hertz * t) +
+                                                    0.3 * std::sin(4 * std::numbers::pi * tone.hertz * t))
+                                      : 0.0;
       Put<quint16>(samples, quint16(qint16(std::lround(v * 0.6 * 32767))));
     }
   }
@@ -172,7 +171,9 @@ void WriteMidi(const QDir& disc, const QString& path, const QList<Note>& melody,
   PutVarLen(track, 0);
   track.append("\xFF\x51\x03", 3);  // tempo
   const quint32 microsPerQuarter = quint32(60000000 / bpm);
-  track.append(char(microsPerQuarter >> 16)).append(char(microsPerQuarter >> 8)).append(char(microsPerQuarter));
+  track.append(char(microsPerQuarter >> 16))
+      .append(char(microsPerQuarter >> 8))
+      .append(char(microsPerQuarter));
   PutVarLen(track, 0);
   track.append("\xC0\x00", 2);  // channel 1: acoustic grand piano
   quint32 rest = 0;
@@ -210,17 +211,17 @@ void WriteStandInProgram(const QDir& disc, const QString& path, const QByteArray
   QByteArray out("MZ");
   Put<quint16>(out, quint16(size % 512));
   Put<quint16>(out, quint16((size + 511) / 512));
-  Put<quint16>(out, 0);                   // relocations
-  Put<quint16>(out, headerBytes / 16);    // header paragraphs
-  Put<quint16>(out, 0x10);                // minimum extra paragraphs (stack)
-  Put<quint16>(out, 0xFFFF);              // maximum extra paragraphs
-  Put<quint16>(out, 0);                   // SS
+  Put<quint16>(out, 0);                 // relocations
+  Put<quint16>(out, headerBytes / 16);  // header paragraphs
+  Put<quint16>(out, 0x10);              // minimum extra paragraphs (stack)
+  Put<quint16>(out, 0xFFFF);            // maximum extra paragraphs
+  Put<quint16>(out, 0);                 // SS
   Put<quint16>(out, quint16(0x100 + (size - headerBytes + 15) / 16 * 16));  // SP
-  Put<quint16>(out, 0);                   // checksum
-  Put<quint16>(out, 0);                   // IP
-  Put<quint16>(out, 0);                   // CS
-  Put<quint16>(out, 0x1C);                // relocation table offset
-  Put<quint16>(out, 0);                   // overlay
+  Put<quint16>(out, 0);                                                     // checksum
+  Put<quint16>(out, 0);                                                     // IP
+  Put<quint16>(out, 0);                                                     // CS
+  Put<quint16>(out, 0x1C);                                                  // relocation table offset
+  Put<quint16>(out, 0);                                                     // overlay
   out.append(QByteArray(headerBytes - out.size(), '\0'));
   WriteBytes(disc, path, out + code);
 }

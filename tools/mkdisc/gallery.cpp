@@ -108,7 +108,8 @@ void Caption(QPainter& p, QSizeF s, const QString& title, const QString& sub) {
 // ---- the wallpapers ----
 
 void Spring(QPainter& p, QSizeF s) {
-  Gradient(p, QRectF(QPointF(0, 0), s), {{0, QColor(0x9C, 0xD4, 0xF4)}, {0.6, QColor(0xFC, 0xE4, 0xEE)}, {1, QColor(0xF4, 0xC8, 0xD8)}});
+  Gradient(p, QRectF(QPointF(0, 0), s),
+           {{0, QColor(0x9C, 0xD4, 0xF4)}, {0.6, QColor(0xFC, 0xE4, 0xEE)}, {1, QColor(0xF4, 0xC8, 0xD8)}});
   Hills(p, s, s.height() * 0.62, 18, 1.5, 0.3, QColor(0x8C, 0xC0, 0x70));
   Hills(p, s, s.height() * 0.74, 12, 2.5, 1.2, QColor(0x6A, 0xA8, 0x58));
   // A row of cherry trees in bloom.
@@ -128,8 +129,10 @@ void Spring(QPainter& p, QSizeF s) {
 }
 
 void Summer(QPainter& p, QSizeF s) {
-  Gradient(p, QRectF(0, 0, s.width(), s.height() * 0.6), {{0, QColor(0x10, 0x60, 0xD0)}, {1, QColor(0x80, 0xC8, 0xF8)}});
-  Gradient(p, QRectF(0, s.height() * 0.6, s.width(), s.height() * 0.4), {{0, QColor(0x08, 0x70, 0xB0)}, {1, QColor(0x04, 0x30, 0x70)}});
+  Gradient(p, QRectF(0, 0, s.width(), s.height() * 0.6),
+           {{0, QColor(0x10, 0x60, 0xD0)}, {1, QColor(0x80, 0xC8, 0xF8)}});
+  Gradient(p, QRectF(0, s.height() * 0.6, s.width(), s.height() * 0.4),
+           {{0, QColor(0x08, 0x70, 0xB0)}, {1, QColor(0x04, 0x30, 0x70)}});
   // A towering cloud.
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, 235));
@@ -150,9 +153,12 @@ void Summer(QPainter& p, QSizeF s) {
 }
 
 void Autumn(QPainter& p, QSizeF s) {
-  Gradient(p, QRectF(QPointF(0, 0), s), {{0, QColor(0xF8, 0xD0, 0x90)}, {0.5, QColor(0xF0, 0x90, 0x50)}, {1, QColor(0x70, 0x28, 0x18)}});
-  Mountains(p, s, s.height() * 0.7, {{0.1, 0.45}, {0.3, 0.6}, {0.55, 0.35}, {0.8, 0.55}, {0.95, 0.4}}, QColor(0xB0, 0x40, 0x20));
-  Mountains(p, s, s.height() * 0.85, {{0.2, 0.62}, {0.45, 0.72}, {0.7, 0.58}, {0.9, 0.7}}, QColor(0x80, 0x28, 0x14));
+  Gradient(p, QRectF(QPointF(0, 0), s),
+           {{0, QColor(0xF8, 0xD0, 0x90)}, {0.5, QColor(0xF0, 0x90, 0x50)}, {1, QColor(0x70, 0x28, 0x18)}});
+  Mountains(p, s, s.height() * 0.7, {{0.1, 0.45}, {0.3, 0.6}, {0.55, 0.35}, {0.8, 0.55}, {0.95, 0.4}},
+            QColor(0xB0, 0x40, 0x20));
+  Mountains(p, s, s.height() * 0.85, {{0.2, 0.62}, {0.45, 0.72}, {0.7, 0.58}, {0.9, 0.7}},
+            QColor(0x80, 0x28, 0x14));
   // Falling maple leaves: five-pointed stars.
   QRandomGenerator random(31);
   p.setPen(Qt::NoPen);
@@ -171,8 +177,10 @@ void Autumn(QPainter& p, QSizeF s) {
 }
 
 void Winter(QPainter& p, QSizeF s) {
-  Gradient(p, QRectF(QPointF(0, 0), s), {{0, QColor(0xB8, 0xD0, 0xE8)}, {0.7, QColor(0xE8, 0xF0, 0xF8)}, {1, Qt::white}});
-  Mountains(p, s, s.height() * 0.66, {{0.15, 0.42}, {0.4, 0.55}, {0.62, 0.3}, {0.85, 0.5}}, QColor(0xF4, 0xF8, 0xFF));
+  Gradient(p, QRectF(QPointF(0, 0), s),
+           {{0, QColor(0xB8, 0xD0, 0xE8)}, {0.7, QColor(0xE8, 0xF0, 0xF8)}, {1, Qt::white}});
+  Mountains(p, s, s.height() * 0.66, {{0.15, 0.42}, {0.4, 0.55}, {0.62, 0.3}, {0.85, 0.5}},
+            QColor(0xF4, 0xF8, 0xFF));
   Hills(p, s, s.height() * 0.8, 10, 1.2, 2.0, QColor(0xFF, 0xFF, 0xFF));
   // Snow-covered firs.
   for (int i = 0; i < 7; ++i) {
@@ -191,7 +199,8 @@ void Winter(QPainter& p, QSizeF s) {
 }
 
 void CityNight(QPainter& p, QSizeF s) {
-  Gradient(p, QRectF(QPointF(0, 0), s), {{0, QColor(0x02, 0x04, 0x18)}, {0.6, QColor(0x18, 0x20, 0x58)}, {1, QColor(0x04, 0x06, 0x14)}});
+  Gradient(p, QRectF(QPointF(0, 0), s),
+           {{0, QColor(0x02, 0x04, 0x18)}, {0.6, QColor(0x18, 0x20, 0x58)}, {1, QColor(0x04, 0x06, 0x14)}});
   Stars(p, QRectF(0, 0, s.width(), s.height() * 0.4), 200, 17);
   QRandomGenerator random(23);
   const qreal water = s.height() * 0.72;
@@ -205,9 +214,11 @@ void CityNight(QPainter& p, QSizeF s) {
     x += w + random.bounded(8.0);
   }
   // The harbour: the lights mirrored in the water.
-  Gradient(p, QRectF(0, water, s.width(), s.height() - water), {{0, QColor(0x10, 0x18, 0x40)}, {1, QColor(0x02, 0x02, 0x08)}});
+  Gradient(p, QRectF(0, water, s.width(), s.height() - water),
+           {{0, QColor(0x10, 0x18, 0x40)}, {1, QColor(0x02, 0x02, 0x08)}});
   for (int i = 0; i < 300; ++i)
-    p.fillRect(QRectF(random.bounded(s.width()), water + random.bounded(s.height() - water), 6 + random.bounded(14), 1.5),
+    p.fillRect(QRectF(random.bounded(s.width()), water + random.bounded(s.height() - water),
+                      6 + random.bounded(14), 1.5),
                QColor(0xFF, 0xC8, 0x70, 60 + random.bounded(100)));
 }
 
@@ -243,11 +254,13 @@ void FullMoon(QPainter& p, QSizeF s) {
   p.setBrush(QColor(0xE8, 0xDC, 0xB8));
   for (const QPointF& crater : {QPointF(-18, -12), QPointF(20, 8), QPointF(-6, 26), QPointF(24, -22)})
     p.drawEllipse(c + crater, 9, 8);
-  Mountains(p, s, s.height(), {{0, 0.8}, {0.25, 0.72}, {0.5, 0.84}, {0.78, 0.7}, {1, 0.8}}, QColor(0x04, 0x06, 0x10));
+  Mountains(p, s, s.height(), {{0, 0.8}, {0.25, 0.72}, {0.5, 0.84}, {0.78, 0.7}, {1, 0.8}},
+            QColor(0x04, 0x06, 0x10));
 }
 
 void FloatingIsland(QPainter& p, QSizeF s) {
-  Gradient(p, QRectF(QPointF(0, 0), s), {{0, QColor(0x40, 0x20, 0x80)}, {0.5, QColor(0xE0, 0x80, 0xA0)}, {1, QColor(0xFF, 0xD0, 0x90)}});
+  Gradient(p, QRectF(QPointF(0, 0), s),
+           {{0, QColor(0x40, 0x20, 0x80)}, {0.5, QColor(0xE0, 0x80, 0xA0)}, {1, QColor(0xFF, 0xD0, 0x90)}});
   Bokeh(p, s, 30, 53, QColor(0xFF, 0xF0, 0xFF), 40);
   const QPointF c(s.width() * 0.5, s.height() * 0.45);
   QPainterPath rock;
@@ -263,7 +276,8 @@ void FloatingIsland(QPainter& p, QSizeF s) {
   p.fillPath(grass, QColor(0x50, 0xB0, 0x60));
   // A small castle of towers on the island.
   for (int i = -2; i <= 2; ++i) {
-    const QRectF tower(c.x() + i * 34 - 12, c.y() - 70 - (2 - std::abs(i)) * 30, 24, 70 + (2 - std::abs(i)) * 30);
+    const QRectF tower(c.x() + i * 34 - 12, c.y() - 70 - (2 - std::abs(i)) * 30, 24,
+                       70 + (2 - std::abs(i)) * 30);
     p.fillRect(tower, QColor(0xF0, 0xE8, 0xF8));
     QPainterPath roof;
     roof.moveTo(tower.left() - 4, tower.top());
@@ -308,8 +322,10 @@ void CrystalCastle(QPainter& p, QSizeF s) {
 void Kitten(QPainter& p, QSizeF s) {
   Gradient(p, QRectF(QPointF(0, 0), s), {{0, QColor(0xFF, 0xF0, 0xC8)}, {1, QColor(0xF0, 0xC8, 0x90)}});
   // A sunny window frame behind.
-  p.fillRect(QRectF(s.width() * 0.1, s.height() * 0.08, s.width() * 0.8, s.height() * 0.5), QColor(0xFF, 0xFF, 0xF0));
-  p.fillRect(QRectF(s.width() * 0.495, s.height() * 0.08, s.width() * 0.01, s.height() * 0.5), QColor(0xC8, 0xA0, 0x70));
+  p.fillRect(QRectF(s.width() * 0.1, s.height() * 0.08, s.width() * 0.8, s.height() * 0.5),
+             QColor(0xFF, 0xFF, 0xF0));
+  p.fillRect(QRectF(s.width() * 0.495, s.height() * 0.08, s.width() * 0.01, s.height() * 0.5),
+             QColor(0xC8, 0xA0, 0x70));
   // The kitten: body, head, ears, eyes, nose and whiskers.
   const QPointF c(s.width() * 0.5, s.height() * 0.62);
   p.setPen(Qt::NoPen);
@@ -328,7 +344,8 @@ void Kitten(QPainter& p, QSizeF s) {
     p.setBrush(Qt::white);
     p.drawEllipse(c + QPointF(side * 36, -16), 4, 5);
     p.setPen(QPen(QColor(0x60, 0x40, 0x20), 2));
-    for (int k = -1; k <= 1; ++k) p.drawLine(c + QPointF(side * 30, 30 + k * 6), c + QPointF(side * 120, 22 + k * 14));
+    for (int k = -1; k <= 1; ++k)
+      p.drawLine(c + QPointF(side * 30, 30 + k * 6), c + QPointF(side * 120, 22 + k * 14));
     p.setPen(Qt::NoPen);
   }
   p.setBrush(QColor(0xE0, 0x70, 0x80));
@@ -392,45 +409,51 @@ QImage Photo(int set, int number, const QString& name, QSize size) {
   const int hue = (set * 29 + 330) % 360;
   const QColor deep = QColor::fromHsv(hue, 170, 110), light = QColor::fromHsv((hue + 25) % 360, 90, 250);
   const QColor dress = QColor::fromHsv((hue + 180 + number * 7) % 360, 150, 230);
-  return Draw(size, [&](QPainter& p, QSizeF s) {
-    Gradient(p, QRectF(QPointF(0, 0), s), {{0, light}, {1, deep}});
-    Bokeh(p, s, 26, quint32(set * 1000 + number), QColor::fromHsv((hue + 40) % 360, 60, 255), s.height() / 6);
-    // The figure stands at a place and in a pose of its own in each photo.
-    const qreal cx = s.width() * (0.3 + 0.4 * ((number * 37) % 11) / 10.0);
-    const qreal head = s.height() * 0.11;
-    const QPointF h(cx, s.height() * (0.36 + 0.04 * (number % 3)));
-    p.setPen(Qt::NoPen);
-    QPainterPath body;
-    body.moveTo(h + QPointF(-head * 0.5, head * 1.1));
-    body.cubicTo(h + QPointF(-head * 2.2, head * 1.6), h + QPointF(-head * 2.0, head * 4.5), h + QPointF(-head * 1.6, s.height()));
-    body.lineTo(h + QPointF(head * 1.6, s.height()));
-    body.cubicTo(h + QPointF(head * 2.0, head * 4.5), h + QPointF(head * 2.2, head * 1.6), h + QPointF(head * 0.5, head * 1.1));
-    body.closeSubpath();
-    p.fillPath(body, dress);
-    p.setBrush(QColor(0xFF, 0xE0, 0xC8));
-    p.drawEllipse(h, head * 0.8, head);
-    p.setBrush(QColor::fromHsv(25, 160, 70 + (set * 13) % 60));
-    QPainterPath hair;
-    hair.addEllipse(h + QPointF(0, -head * 0.25), head * 0.95, head * 0.85);
-    QPainterPath face;
-    face.addEllipse(h + QPointF(0, head * 0.25), head * 0.7, head * 0.8);
-    p.drawPath(hair.subtracted(face));
-    // A heart or a star beside the figure.
-    p.setBrush(QColor(255, 255, 255, 190));
-    const QPointF mark(cx + (cx < s.width() / 2 ? 1 : -1) * s.width() * 0.22, s.height() * 0.25);
-    QPainterPath star;
-    for (int k = 0; k < 10; ++k) {
-      const qreal a = -M_PI / 2 + k * M_PI / 5, r = (k % 2 ? 0.4 : 1.0) * head * 0.7;
-      const QPointF pt = mark + QPointF(std::cos(a), std::sin(a)) * r;
-      k == 0 ? star.moveTo(pt) : star.lineTo(pt);
-    }
-    p.drawPath(star);
-    p.setFont(Face(int(s.height() / 5), QFont::Black));
-    p.setPen(QColor(255, 255, 255, 110));
-    p.drawText(QRectF(s.width() * 0.04, s.height() * 0.02, s.width() * 0.6, s.height() / 4),
-               Qt::AlignLeft | Qt::AlignTop, QString::number(number).rightJustified(2, QLatin1Char('0')));
-  }, QStringLiteral("PHOTO %1  %2").arg(set, 2, 10, QLatin1Char('0')).arg(name),
-                QStringLiteral("No. %1").arg(number, 2, 10, QLatin1Char('0')));
+  return Draw(
+      size,
+      [&](QPainter& p, QSizeF s) {
+        Gradient(p, QRectF(QPointF(0, 0), s), {{0, light}, {1, deep}});
+        Bokeh(p, s, 26, quint32(set * 1000 + number), QColor::fromHsv((hue + 40) % 360, 60, 255),
+              s.height() / 6);
+        // The figure stands at a place and in a pose of its own in each photo.
+        const qreal cx = s.width() * (0.3 + 0.4 * ((number * 37) % 11) / 10.0);
+        const qreal head = s.height() * 0.11;
+        const QPointF h(cx, s.height() * (0.36 + 0.04 * (number % 3)));
+        p.setPen(Qt::NoPen);
+        QPainterPath body;
+        body.moveTo(h + QPointF(-head * 0.5, head * 1.1));
+        body.cubicTo(h + QPointF(-head * 2.2, head * 1.6), h + QPointF(-head * 2.0, head * 4.5),
+                     h + QPointF(-head * 1.6, s.height()));
+        body.lineTo(h + QPointF(head * 1.6, s.height()));
+        body.cubicTo(h + QPointF(head * 2.0, head * 4.5), h + QPointF(head * 2.2, head * 1.6),
+                     h + QPointF(head * 0.5, head * 1.1));
+        body.closeSubpath();
+        p.fillPath(body, dress);
+        p.setBrush(QColor(0xFF, 0xE0, 0xC8));
+        p.drawEllipse(h, head * 0.8, head);
+        p.setBrush(QColor::fromHsv(25, 160, 70 + (set * 13) % 60));
+        QPainterPath hair;
+        hair.addEllipse(h + QPointF(0, -head * 0.25), head * 0.95, head * 0.85);
+        QPainterPath face;
+        face.addEllipse(h + QPointF(0, head * 0.25), head * 0.7, head * 0.8);
+        p.drawPath(hair.subtracted(face));
+        // A heart or a star beside the figure.
+        p.setBrush(QColor(255, 255, 255, 190));
+        const QPointF mark(cx + (cx < s.width() / 2 ? 1 : -1) * s.width() * 0.22, s.height() * 0.25);
+        QPainterPath star;
+        for (int k = 0; k < 10; ++k) {
+          const qreal a = -M_PI / 2 + k * M_PI / 5, r = (k % 2 ? 0.4 : 1.0) * head * 0.7;
+          const QPointF pt = mark + QPointF(std::cos(a), std::sin(a)) * r;
+          k == 0 ? star.moveTo(pt) : star.lineTo(pt);
+        }
+        p.drawPath(star);
+        p.setFont(Face(int(s.height() / 5), QFont::Black));
+        p.setPen(QColor(255, 255, 255, 110));
+        p.drawText(QRectF(s.width() * 0.04, s.height() * 0.02, s.width() * 0.6, s.height() / 4),
+                   Qt::AlignLeft | Qt::AlignTop, QString::number(number).rightJustified(2, QLatin1Char('0')));
+      },
+      QStringLiteral("PHOTO %1  %2").arg(set, 2, 10, QLatin1Char('0')).arg(name),
+      QStringLiteral("No. %1").arg(number, 2, 10, QLatin1Char('0')));
 }
 
 QSize PhotoSize(int set) {
@@ -479,7 +502,8 @@ void MakeGalleryPictures(const QDir& disc) {
   for (int n = 1; n <= 4; ++n) {
     const QStringList lines = Lines(disc, QStringLiteral("WALL/WALL%1/WALL%1.ini").arg(n));
     for (qsizetype i = 1; i < lines.size(); ++i)
-      CheckExists(disc, QStringLiteral("WALL\\WALL%1\\").arg(n) + lines[i].section(QLatin1Char(':'), 0, 0).trimmed());
+      CheckExists(
+          disc, QStringLiteral("WALL\\WALL%1\\").arg(n) + lines[i].section(QLatin1Char(':'), 0, 0).trimmed());
   }
 
   // IDOL\: the photos, their thumbnails and a high-resolution photo per set,

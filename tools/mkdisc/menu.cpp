@@ -44,8 +44,8 @@ void VerticalGradient(QPainter& p, QRectF area, std::initializer_list<std::pair<
 }
 
 // Text as a path: an outline in one colour under a fill.
-void OutlinedText(QPainter& p, QPointF baseline, const QFont& font, const QString& text,
-                  const QBrush& fill, const QColor& outline, qreal outlineWidth) {
+void OutlinedText(QPainter& p, QPointF baseline, const QFont& font, const QString& text, const QBrush& fill,
+                  const QColor& outline, qreal outlineWidth) {
   QPainterPath path;
   path.addText(baseline, font, text);
   p.setPen(QPen(outline, outlineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -70,8 +70,7 @@ void Sparkles(QPainter& p, QRectF area, int count, quint32 seed, QColor colour) 
   QRandomGenerator random(seed);
   p.setPen(Qt::NoPen);
   for (int i = 0; i < count; ++i) {
-    const QPointF c(area.left() + random.bounded(area.width()),
-                    area.top() + random.bounded(area.height()));
+    const QPointF c(area.left() + random.bounded(area.width()), area.top() + random.bounded(area.height()));
     const qreal r = 1.0 + random.bounded(3.5);
     QColor tint = colour;
     tint.setAlphaF(float(0.35 + random.bounded(0.6)));
@@ -121,8 +120,8 @@ void Pinstripes(QPainter& p, QRectF area, QColor colour, qreal step) {
 }
 
 // The heading of a sub-menu: the Japanese title outlined, the English under it.
-void Heading(QPainter& p, qreal left, qreal baseline, int px, const QString& japanese,
-             const QString& english, QColor fill, QColor outline, QColor small) {
+void Heading(QPainter& p, qreal left, qreal baseline, int px, const QString& japanese, const QString& english,
+             QColor fill, QColor outline, QColor small) {
   OutlinedText(p, QPointF(left, baseline), Face(px, QFont::Black), japanese, fill, outline, 5);
   SpacedText(p, QPointF(left + 2, baseline + px * 0.75), 12, english, small, 3);
 }
@@ -132,8 +131,10 @@ QImage TopPicture() {
   QPainter p(&image);
   Begin(p);
   VerticalGradient(p, image.rect(),
-                   {{0.0, QColor(0x06, 0x0C, 0x30)}, {0.22, QColor(0x18, 0x34, 0x86)},
-                    {0.6, QColor(0x0E, 0x20, 0x60)}, {1.0, QColor(0x05, 0x0A, 0x24)}});
+                   {{0.0, QColor(0x06, 0x0C, 0x30)},
+                    {0.22, QColor(0x18, 0x34, 0x86)},
+                    {0.6, QColor(0x0E, 0x20, 0x60)},
+                    {1.0, QColor(0x05, 0x0A, 0x24)}});
   // Light rays from the upper right.
   const QPointF source(520, -60);
   for (int i = 0; i < 18; i += 2) {
@@ -191,7 +192,8 @@ QImage ListBackground() {
   Begin(p);
   VerticalGradient(p, image.rect(), {{0.0, QColor(0x22, 0x36, 0x74)}, {1.0, QColor(0x0A, 0x12, 0x32)}});
   Pinstripes(p, image.rect(), QColor(255, 255, 255, 10), 9);
-  VerticalGradient(p, QRectF(0, 0, kWidth, 58), {{0.0, QColor(0x34, 0x4C, 0x96)}, {1.0, QColor(0x1C, 0x2C, 0x66)}});
+  VerticalGradient(p, QRectF(0, 0, kWidth, 58),
+                   {{0.0, QColor(0x34, 0x4C, 0x96)}, {1.0, QColor(0x1C, 0x2C, 0x66)}});
   p.fillRect(QRectF(0, 56, kWidth, 2), QColor(0xFF, 0x8A, 0x00));
   p.setFont(Face(54, QFont::Black, true));
   p.setPen(QColor(255, 255, 255, 16));
@@ -204,8 +206,9 @@ QImage WallpaperMenu() {
   QImage image = NewPicture();
   QPainter p(&image);
   Begin(p);
-  VerticalGradient(p, image.rect(), {{0.0, QColor(0x34, 0x20, 0x78)}, {0.5, QColor(0x1E, 0x10, 0x4C)},
-                                     {1.0, QColor(0x0A, 0x04, 0x1E)}});
+  VerticalGradient(
+      p, image.rect(),
+      {{0.0, QColor(0x34, 0x20, 0x78)}, {0.5, QColor(0x1E, 0x10, 0x4C)}, {1.0, QColor(0x0A, 0x04, 0x1E)}});
   Sparkles(p, image.rect(), 70, 10, QColor(0xE0, 0xD8, 0xFF));
   // Three tilted picture frames in the upper right.
   const QColor skies[][2] = {{QColor(0x60, 0xB0, 0xFF), QColor(0x30, 0x90, 0x40)},
@@ -243,8 +246,9 @@ QImage PhotoMenu() {
   QImage image = NewPicture();
   QPainter p(&image);
   Begin(p);
-  VerticalGradient(p, image.rect(), {{0.0, QColor(0x6A, 0x12, 0x40)}, {0.55, QColor(0x3A, 0x08, 0x26)},
-                                     {1.0, QColor(0x16, 0x02, 0x0E)}});
+  VerticalGradient(
+      p, image.rect(),
+      {{0.0, QColor(0x6A, 0x12, 0x40)}, {0.55, QColor(0x3A, 0x08, 0x26)}, {1.0, QColor(0x16, 0x02, 0x0E)}});
   Sparkles(p, image.rect(), 80, 4, QColor(0xFF, 0xD0, 0xE8));
   // Hearts in the upper right.
   const QPointF hearts[] = {{540, 30}, {585, 22}, {605, 50}};
@@ -254,7 +258,8 @@ QImage PhotoMenu() {
     const qreal s = sizes[i];
     QPainterPath heart;
     heart.moveTo(c + QPointF(0, s * 0.9));
-    heart.cubicTo(c + QPointF(-s * 1.4, -s * 0.1), c + QPointF(-s * 0.6, -s * 1.1), c + QPointF(0, -s * 0.35));
+    heart.cubicTo(c + QPointF(-s * 1.4, -s * 0.1), c + QPointF(-s * 0.6, -s * 1.1),
+                  c + QPointF(0, -s * 0.35));
     heart.cubicTo(c + QPointF(s * 0.6, -s * 1.1), c + QPointF(s * 1.4, -s * 0.1), c + QPointF(0, s * 0.9));
     p.fillPath(heart, QColor(0xFF, 0x70, 0xA8, 200));
   }
@@ -268,8 +273,9 @@ QImage BookMenu() {
   QImage image = NewPicture();
   QPainter p(&image);
   Begin(p);
-  VerticalGradient(p, image.rect(), {{0.0, QColor(0x4A, 0x2A, 0x14)}, {0.6, QColor(0x2C, 0x16, 0x08)},
-                                     {1.0, QColor(0x12, 0x08, 0x02)}});
+  VerticalGradient(
+      p, image.rect(),
+      {{0.0, QColor(0x4A, 0x2A, 0x14)}, {0.6, QColor(0x2C, 0x16, 0x08)}, {1.0, QColor(0x12, 0x08, 0x02)}});
   // Ruled paper lines, faint.
   p.setPen(QPen(QColor(255, 230, 180, 14), 1));
   for (int y = 70; y < 430; y += 15) p.drawLine(0, y, kWidth, y);
@@ -295,8 +301,9 @@ QImage ViewerStrip() {
   QImage image = NewPicture(640, 50);
   QPainter p(&image);
   Begin(p);
-  VerticalGradient(p, image.rect(), {{0.0, QColor(0x3A, 0x40, 0x4E)}, {0.15, QColor(0x26, 0x2A, 0x34)},
-                                     {1.0, QColor(0x08, 0x0A, 0x0E)}});
+  VerticalGradient(
+      p, image.rect(),
+      {{0.0, QColor(0x3A, 0x40, 0x4E)}, {0.15, QColor(0x26, 0x2A, 0x34)}, {1.0, QColor(0x08, 0x0A, 0x0E)}});
   p.fillRect(QRectF(0, 0, 640, 1), QColor(0x90, 0x9C, 0xB4));
   p.fillRect(QRectF(0, 3, 640, 1), QColor(0xFF, 0x8A, 0x00));
   SpacedText(p, QPointF(330, 32), 12, kDiscName, QColor(0xA8, 0xB0, 0xC4), 2);
@@ -392,12 +399,42 @@ void MakeMenuPictures(const QDir& disc) {
 
   // Beethoven's Ode to Joy and the opening of Für Elise.
   WriteMidi(disc, QStringLiteral("Classic\\OdeToJoy.mid"),
-            {{64, 4}, {64, 4}, {65, 4}, {67, 4}, {67, 4}, {65, 4}, {64, 4}, {62, 4},
-             {60, 4}, {60, 4}, {62, 4}, {64, 4}, {64, 6}, {62, 2}, {62, 8}},
+            {{64, 4},
+             {64, 4},
+             {65, 4},
+             {67, 4},
+             {67, 4},
+             {65, 4},
+             {64, 4},
+             {62, 4},
+             {60, 4},
+             {60, 4},
+             {62, 4},
+             {64, 4},
+             {64, 6},
+             {62, 2},
+             {62, 8}},
             112);
   WriteMidi(disc, QStringLiteral("Classic\\FurElise.mid"),
-            {{76, 2}, {75, 2}, {76, 2}, {75, 2}, {76, 2}, {71, 2}, {74, 2}, {72, 2}, {69, 6},
-             {0, 2}, {60, 2}, {64, 2}, {69, 2}, {71, 6}, {0, 2}, {64, 2}, {68, 2}, {71, 2}, {72, 8}},
+            {{76, 2},
+             {75, 2},
+             {76, 2},
+             {75, 2},
+             {76, 2},
+             {71, 2},
+             {74, 2},
+             {72, 2},
+             {69, 6},
+             {0, 2},
+             {60, 2},
+             {64, 2},
+             {69, 2},
+             {71, 6},
+             {0, 2},
+             {64, 2},
+             {68, 2},
+             {71, 2},
+             {72, 8}},
             72);
 
   WriteStandInProgram(disc, QStringLiteral("SETUP\\SETUP.EXE"),

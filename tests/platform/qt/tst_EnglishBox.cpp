@@ -61,9 +61,10 @@ class tst_EnglishBox : public QObject {
         << true << "/home/a/Desktop/KORIMX/200310/FREE/clock に解凍します。"
         << "/home/a/Desktop/KORIMX/200310/FREE/clock に解凍します。\n\n"
            "It will be unpacked into /home/a/Desktop/KORIMX/200310/FREE/clock.";
-    QTest::newRow("on: a disc's text alone") << true << "春の雨" << "春の雨";
-    QTest::newRow("off: the Japanese alone")
-        << false << "インストールを開始します。" << "インストールを開始します。";
+    QTest::newRow("on: a disc's text alone") << true << "春の雨"
+                                             << "春の雨";
+    QTest::newRow("off: the Japanese alone") << false << "インストールを開始します。"
+                                             << "インストールを開始します。";
   }
 
   void box() {
@@ -86,7 +87,8 @@ class tst_EnglishBox : public QObject {
     auto* label = new QLabel(QStringLiteral("作品名をダブルクリックして起動します"), &window);
     auto* named = new QWidget(&window);
     named->setAccessibleName(QStringLiteral("壁紙"));
-    auto* disc = new QLabel(QStringLiteral("インターネットの時刻サーバーでパソコンの時計を合わせます"), &window);
+    auto* disc =
+        new QLabel(QStringLiteral("インターネットの時刻サーバーでパソコンの時計を合わせます"), &window);
     auto* own = new QPushButton(QStringLiteral("戻る"), &window);
     own->setAccessibleDescription(QStringLiteral("kept"));
     window.show();

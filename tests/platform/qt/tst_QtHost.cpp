@@ -19,8 +19,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QMessageBox>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -34,17 +34,17 @@
 
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <thread>
 
 using namespace korimax;
 namespace fs = std::filesystem;
@@ -128,13 +128,13 @@ class FakeClipboardManager {
  private:
   xcb_atom_t Atom(const char* name) {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::strlen(name), name), nullptr),
-        &std::free);
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::strlen(name), name), nullptr), &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
   QByteArray TakeProperty(xcb_atom_t* type) {
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(c_, xcb_get_property(c_, 1, window_, data_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr),
+        xcb_get_property_reply(
+            c_, xcb_get_property(c_, 1, window_, data_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr),
         &std::free);
     if (!reply) return {};
     *type = reply->type;
@@ -252,8 +252,8 @@ class tst_QtHost : public QObject {
 
  private:
   QTemporaryDir scratch_;
-  QString bin_;         // holds the stub wine
-  QString wineLog_;     // what the stub wine was started with
+  QString bin_;      // holds the stub wine
+  QString wineLog_;  // what the stub wine was started with
   QString savedPath_;
   QString disc_;
   QString desktopDir_;
@@ -324,9 +324,9 @@ class tst_QtHost : public QObject {
     QFile::remove(wineLog_);
     opened_.urls.clear();
     qputenv("PATH", (bin_ + QLatin1Char(':') + savedPath_).toLocal8Bit());
-    files_ = std::make_unique<DiscFileSystem>(DriveLayout{
-        fs::path(QFile::encodeName(disc_).toStdString()), QLatin1Char('Q'),
-        fs::path(QFile::encodeName(desktopDir_).toStdString())});
+    files_ = std::make_unique<DiscFileSystem>(
+        DriveLayout{fs::path(QFile::encodeName(disc_).toStdString()), QLatin1Char('Q'),
+                    fs::path(QFile::encodeName(desktopDir_).toStdString())});
   }
 
   // --- single instance -------------------------------------------------
@@ -368,8 +368,9 @@ class tst_QtHost : public QObject {
       QtDesktop desktop;
       QVERIFY(desktop.AnotherCopyRunning());
     }
-    QCOMPARE(err.Lines(), QStringList{QStringLiteral(
-                              "korimax-menu: already running; its window was brought to the front")});
+    QCOMPARE(
+        err.Lines(),
+        QStringList{QStringLiteral("korimax-menu: already running; its window was brought to the front")});
     QCOMPARE(FirstLine(first), QStringLiteral("restored"));
     QVERIFY(first->waitForFinished(5000));
 
@@ -413,22 +414,23 @@ class tst_QtHost : public QObject {
     QTest::addColumn<QString>("expectedTitle");
     QTest::addColumn<int>("answer");
     const QStringList yesNo{QStringLiteral("はい"), QStringLiteral("いいえ")};
-    QTest::newRow("question answered yes") << int(MessageButtons::YesNo) << int(MessageIcon::Question)
-        << kCaption << QStringLiteral("はい") << yesNo << int(QMessageBox::Question) << kCaption
-        << int(MessageAnswer::Yes);
-    QTest::newRow("question answered no") << int(MessageButtons::YesNo) << int(MessageIcon::Question)
-        << kCaption << QStringLiteral("いいえ") << yesNo << int(QMessageBox::Question) << kCaption
-        << int(MessageAnswer::No);
-    QTest::newRow("question escaped is no") << int(MessageButtons::YesNo) << int(MessageIcon::Question)
-        << kCaption << QStringLiteral("Escape") << yesNo << int(QMessageBox::Question) << kCaption
-        << int(MessageAnswer::No);
-    QTest::newRow("notice with default title") << int(MessageButtons::Ok)
-        << int(MessageIcon::Exclamation) << QString() << QStringLiteral("OK")
-        << QStringList{QStringLiteral("OK")} << int(QMessageBox::Warning)
-        << QStringLiteral("Korimx200310") << int(MessageAnswer::Ok);
-    QTest::newRow("error") << int(MessageButtons::Ok) << int(MessageIcon::Critical)
-        << QString() << QStringLiteral("OK") << QStringList{QStringLiteral("OK")}
-        << int(QMessageBox::Critical) << QStringLiteral("Korimx200310") << int(MessageAnswer::Ok);
+    QTest::newRow("question answered yes")
+        << int(MessageButtons::YesNo) << int(MessageIcon::Question) << kCaption << QStringLiteral("はい")
+        << yesNo << int(QMessageBox::Question) << kCaption << int(MessageAnswer::Yes);
+    QTest::newRow("question answered no")
+        << int(MessageButtons::YesNo) << int(MessageIcon::Question) << kCaption << QStringLiteral("いいえ")
+        << yesNo << int(QMessageBox::Question) << kCaption << int(MessageAnswer::No);
+    QTest::newRow("question escaped is no")
+        << int(MessageButtons::YesNo) << int(MessageIcon::Question) << kCaption << QStringLiteral("Escape")
+        << yesNo << int(QMessageBox::Question) << kCaption << int(MessageAnswer::No);
+    QTest::newRow("notice with default title")
+        << int(MessageButtons::Ok) << int(MessageIcon::Exclamation) << QString() << QStringLiteral("OK")
+        << QStringList{QStringLiteral("OK")} << int(QMessageBox::Warning) << QStringLiteral("Korimx200310")
+        << int(MessageAnswer::Ok);
+    QTest::newRow("error") << int(MessageButtons::Ok) << int(MessageIcon::Critical) << QString()
+                           << QStringLiteral("OK") << QStringList{QStringLiteral("OK")}
+                           << int(QMessageBox::Critical) << QStringLiteral("Korimx200310")
+                           << int(MessageAnswer::Ok);
   }
 
   void messageBox() {
@@ -505,9 +507,8 @@ class tst_QtHost : public QObject {
     // xclip asks this process for the selection, so the event loop must run.
     auto paste = [](const QString& target) {
       QProcess xclip;
-      xclip.start(QStringLiteral("xclip"),
-                  {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                   target, QStringLiteral("-o")});
+      xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                            QStringLiteral("-t"), target, QStringLiteral("-o")});
       (void)QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 10000);
       return xclip.readAllStandardOutput();
     };
@@ -527,7 +528,8 @@ class tst_QtHost : public QObject {
     QImage image(640, 480, QImage::Format_RGB32);
     quint32 seed = 12345;
     for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+      for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
     QtDesktop desktop;
     QVERIFY(desktop.SetClipboardImage(image));
     QVERIFY(QGuiApplication::clipboard()->ownsClipboard());
@@ -582,8 +584,7 @@ class tst_QtHost : public QObject {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     auto atom = [c](const char* name) {
       std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
-          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
-          &std::free);
+          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr), &std::free);
       return r->atom;
     };
     const xcb_atom_t netActive = atom("_NET_ACTIVE_WINDOW");
@@ -591,8 +592,8 @@ class tst_QtHost : public QObject {
     const xcb_atom_t utf8 = atom("UTF8_STRING");
     auto makeWindow = [&](xcb_window_t parent) {
       const xcb_window_t w = xcb_generate_id(c);
-      xcb_create_window(c, XCB_COPY_FROM_PARENT, w, parent, 0, 0, 50, 40, 0,
-                        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+      xcb_create_window(c, XCB_COPY_FROM_PARENT, w, parent, 0, 0, 50, 40, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                        XCB_COPY_FROM_PARENT, 0, nullptr);
       xcb_map_window(c, w);
       return w;
     };
@@ -635,29 +636,29 @@ class tst_QtHost : public QObject {
   // --- the shell -------------------------------------------------------
 
   void start_runsOnlyTheOneProgram_data() {
-    QTest::addColumn<QString>("program");      // disc-relative file to make
+    QTest::addColumn<QString>("program");  // disc-relative file to make
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("metacharacters in the arguments")
         << "SETUP\\SET UP.EXE"
         << "\"Q:\\SETUP\\SET UP.EXE\" a;touch PWNED1 \"b & touch PWNED2\" $(touch PWNED3) `touch PWNED4`"
-        << QStringList{"a;touch", "PWNED1", "b & touch PWNED2", "$(touch", "PWNED3)", "`touch",
-                       "PWNED4`"};
+        << QStringList{"a;touch", "PWNED1", "b & touch PWNED2", "$(touch", "PWNED3)", "`touch", "PWNED4`"};
     QTest::newRow("metacharacters in the program's name")
         << "FREE\\a&b;$(touch PWNED5)`touch PWNED6`.exe"
         << "\"Q:\\FREE\\a&b;$(touch PWNED5)`touch PWNED6`.exe\"" << QStringList{};
-    QTest::newRow("a quote in an argument") << "SETUP\\SETUP.EXE"
+    QTest::newRow("a quote in an argument")
+        << "SETUP\\SETUP.EXE"
         << "Q:\\SETUP\\SETUP.EXE \"x\"&touch PWNED7\" y" << QStringList{"x&touch", "PWNED7 y"};
     QTest::newRow("unquoted path with a blank") << "My Soft\\setup.exe"
-        << "Q:\\My Soft\\setup.exe -x" << QStringList{"-x"};
+                                                << "Q:\\My Soft\\setup.exe -x" << QStringList{"-x"};
   }
 
   void start_runsOnlyTheOneProgram() {
     QFETCH(QString, program);
     QFETCH(QString, commandLine);
     QFETCH(QStringList, arguments);
-    const QString hostProgram =
-        WriteFile(disc_ + QLatin1Char('/') + QString(program).replace(QLatin1Char('\\'), QLatin1Char('/')), "MZ");
+    const QString hostProgram = WriteFile(
+        disc_ + QLatin1Char('/') + QString(program).replace(QLatin1Char('\\'), QLatin1Char('/')), "MZ");
     QDir().mkpath(disc_ + QStringLiteral("/WORK"));
     QVERIFY(files_->ChangeDrive(QStringLiteral("Q")));
     QVERIFY(files_->ChangeFolder(QStringLiteral("Q:\\WORK")));
@@ -703,12 +704,14 @@ class tst_QtHost : public QObject {
   void start_explorerOpensTheFolder_data() {
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("folder");  // host folder below the scratch, or empty: nothing opens
-    QTest::newRow("EXPLORER.EXE , on the disc") << "EXPLORER.EXE ,Q:\\FREE\\NET" << "disc/FREE/NET";
+    QTest::newRow("EXPLORER.EXE , on the disc") << "EXPLORER.EXE ,Q:\\FREE\\NET"
+                                                << "disc/FREE/NET";
     QTest::newRow("Explorer.exe /e, on the desktop with a blank")
         << QStringLiteral("Explorer.exe /e, Z:%1\\KORIMX\\200310\\My Soft")
                .arg(QString(desktopDir_).replace(QLatin1Char('/'), QLatin1Char('\\')))
         << "home/Desktop/KORIMX/200310/My Soft";
-    QTest::newRow("a folder that is not there") << "EXPLORER.EXE ,Q:\\NOPE" << "";
+    QTest::newRow("a folder that is not there") << "EXPLORER.EXE ,Q:\\NOPE"
+                                                << "";
   }
 
   void start_explorerOpensTheFolder() {
@@ -755,8 +758,8 @@ class tst_QtHost : public QObject {
     });
     const QString target = QStringLiteral("Z:%1\\KORIMX\\200310\\FREE\\clock")
                                .arg(QString(desktopDir_).replace(QLatin1Char('/'), QLatin1Char('\\')));
-    QVERIFY(shell.Start(QStringLiteral("Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d%1\\ Q:\\FREE\\NET\\clock.lzh")
-                            .arg(target)));
+    QVERIFY(shell.Start(
+        QStringLiteral("Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d%1\\ Q:\\FREE\\NET\\clock.lzh").arg(target)));
     release.release();  // Start returned while the extraction still waited
     QVERIFY(done.tryAcquire(1, 5000));
     QVERIFY(worker != QThread::currentThread());
@@ -795,26 +798,33 @@ class tst_QtHost : public QObject {
   void start_unpackNeverLeavesTheInstallTree_data() {
     QTest::addColumn<QString>("arguments");  // after LHASA.EXE; {T} install folder, {H} home
     QTest::addColumn<QString>("outcome");    // "unpacked", "box" or "not started"
-    QTest::newRow("the installer's form") << "-a- -s- -e- -d{T} Q:\\FREE\\NET\\y.zip" << "unpacked";
+    QTest::newRow("the installer's form") << "-a- -s- -e- -d{T} Q:\\FREE\\NET\\y.zip"
+                                          << "unpacked";
     QTest::newRow("-d that climbs out of the install folder")
-        << "-a- -s- -e- -d..\\..\\..\\..\\.. Q:\\FREE\\NET\\y.zip" << "box";
-    QTest::newRow("-d naming the home folder") << "-a- -s- -e- -d\"{H}\\\" Q:\\FREE\\NET\\y.zip" << "box";
-    QTest::newRow("-d through a link inside the tree")
-        << "-a- -s- -e- -d{T}\\..\\out Q:\\FREE\\NET\\y.zip" << "box";
+        << "-a- -s- -e- -d..\\..\\..\\..\\.. Q:\\FREE\\NET\\y.zip"
+        << "box";
+    QTest::newRow("-d naming the home folder") << "-a- -s- -e- -d\"{H}\\\" Q:\\FREE\\NET\\y.zip"
+                                               << "box";
+    QTest::newRow("-d through a link inside the tree") << "-a- -s- -e- -d{T}\\..\\out Q:\\FREE\\NET\\y.zip"
+                                                       << "box";
     QTest::newRow("a file field's second -d")
-        << "-a- -s- -e- -d{T} \"Q:\\FREE\\NET\\y.A\" \"-d..\\..\\..\\..\\..\" \".ZIP\"" << "not started";
+        << "-a- -s- -e- -d{T} \"Q:\\FREE\\NET\\y.A\" \"-d..\\..\\..\\..\\..\" \".ZIP\""
+        << "not started";
   }
 
   void start_unpackNeverLeavesTheInstallTree() {
     QFETCH(QString, arguments);
     QFETCH(QString, outcome);
-    auto windows = [](QString path) { return QStringLiteral("Z:") + path.replace(QLatin1Char('/'), QLatin1Char('\\')); };
+    auto windows = [](QString path) {
+      return QStringLiteral("Z:") + path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    };
     const QString home = QFileInfo(scratch_.filePath(QStringLiteral("home"))).canonicalFilePath();
     const QString install = desktopDir_ + QStringLiteral("/KORIMX/200310/FREE/y");
     QDir().mkpath(install);
     QVERIFY(QFile::link(home, desktopDir_ + QStringLiteral("/KORIMX/200310/FREE/out")));
     WriteFile(home + QStringLiteral("/.bashrc"), "the user's own");
-    QFile zip(QString::fromLocal8Bit(qgetenv("KORIMAX_TEST_DATA")) + QStringLiteral("/installer/dotfile.zip"));
+    QFile zip(QString::fromLocal8Bit(qgetenv("KORIMAX_TEST_DATA")) +
+              QStringLiteral("/installer/dotfile.zip"));
     QVERIFY(zip.open(QIODevice::ReadOnly));
     const QByteArray archive = zip.readAll();
     WriteFile(disc_ + QStringLiteral("/FREE/NET/y.zip"), archive);
@@ -843,8 +853,10 @@ class tst_QtHost : public QObject {
       }
     });
     closer.start(20);
-    QtShell shell(*files_, [](const fs::path& archive, const fs::path& destination,
-                             const ExtractOptions& options) { return ExtractArchive(archive, destination, options); });
+    QtShell shell(*files_,
+                  [](const fs::path& archive, const fs::path& destination, const ExtractOptions& options) {
+                    return ExtractArchive(archive, destination, options);
+                  });
     arguments.replace(QStringLiteral("{T}"), windows(install)).replace(QStringLiteral("{H}"), windows(home));
     QCOMPARE(shell.Start(QStringLiteral("Q:\\LHASA017\\LHASA.EXE ") + arguments), outcome == "unpacked");
     if (outcome == "unpacked") {
@@ -898,10 +910,14 @@ class tst_QtHost : public QObject {
   void open_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("opens");  // "url", "wine" or "nothing"
-    QTest::newRow("a folder") << "Q:\\ICON" << "url";
-    QTest::newRow("a document, letter case ignored") << "Q:\\readme.TXT" << "url";
-    QTest::newRow("a Windows program") << "Q:\\SETUP\\setup.exe" << "wine";
-    QTest::newRow("a missing target") << "Q:\\NOPE.txt" << "nothing";
+    QTest::newRow("a folder") << "Q:\\ICON"
+                              << "url";
+    QTest::newRow("a document, letter case ignored") << "Q:\\readme.TXT"
+                                                     << "url";
+    QTest::newRow("a Windows program") << "Q:\\SETUP\\setup.exe"
+                                       << "wine";
+    QTest::newRow("a missing target") << "Q:\\NOPE.txt"
+                                      << "nothing";
   }
 
   void open() {
@@ -909,7 +925,8 @@ class tst_QtHost : public QObject {
     QFETCH(QString, opens);
     QDir().mkpath(disc_ + QStringLiteral("/ICON"));
     // お読みください, in Shift-JIS with CR LF, as the disc holds it.
-    WriteFile(disc_ + QStringLiteral("/Readme.txt"), "\x82\xa8\x93\xc7\x82\xdd\x82\xad\x82\xbe\x82\xb3\x82\xa2\r\n");
+    WriteFile(disc_ + QStringLiteral("/Readme.txt"),
+              "\x82\xa8\x93\xc7\x82\xdd\x82\xad\x82\xbe\x82\xb3\x82\xa2\r\n");
     WriteFile(disc_ + QStringLiteral("/SETUP/SETUP.EXE"), "MZ");
     const QString cache = scratch_.filePath(QStringLiteral("cache"));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
@@ -960,11 +977,13 @@ class tst_QtHost : public QObject {
     std::shared_ptr<DiscImage> opened;
     if (image) {
       const QString iso = scratch_.filePath(QStringLiteral("sjis.iso"));
-      QCOMPARE(QProcess::execute(QStringLiteral("genisoimage"),
-                                 {QStringLiteral("-quiet"), QStringLiteral("-r"), QStringLiteral("-o"), iso, disc_}),
-               0);
-      opened = DiscImage::Open(QFile::encodeName(iso).toStdString(),
-                               QFile::encodeName(scratch_.filePath(QStringLiteral("home/.cache"))).toStdString());
+      QCOMPARE(
+          QProcess::execute(QStringLiteral("genisoimage"), {QStringLiteral("-quiet"), QStringLiteral("-r"),
+                                                            QStringLiteral("-o"), iso, disc_}),
+          0);
+      opened =
+          DiscImage::Open(QFile::encodeName(iso).toStdString(),
+                          QFile::encodeName(scratch_.filePath(QStringLiteral("home/.cache"))).toStdString());
       QVERIFY(opened);
       files_ = std::make_unique<DiscFileSystem>(
           DriveLayout{QFile::encodeName(iso).toStdString(), QLatin1Char('Q'),
@@ -977,18 +996,21 @@ class tst_QtHost : public QObject {
     QtShell shell(*files_, {});
     QVERIFY(shell.Open(QStringLiteral("Q:\\SJIS\\テスト.htm"), QStringLiteral("Q:\\")));
     QCOMPARE(opened_.urls.size(), 1);
-    const QByteArray urlPath = QByteArray::fromPercentEncoding(opened_.urls[0].path(QUrl::FullyEncoded).toLatin1());
+    const QByteArray urlPath =
+        QByteArray::fromPercentEncoding(opened_.urls[0].path(QUrl::FullyEncoded).toLatin1());
     QCOMPARE(urlPath, QByteArray::fromStdString(fs::absolute(document).native()));
     QVERIFY2(::access(urlPath.constData(), R_OK) == 0, urlPath.constData());
     // A text document goes as its UTF-8 copy, named in UTF-8 too.
     QVERIFY(shell.Open(QStringLiteral("Q:\\SJIS\\テスト.txt"), QStringLiteral("Q:\\")));
     QCOMPARE(opened_.urls.size(), 2);
-    QVERIFY2(opened_.urls[1].toLocalFile().endsWith(QStringLiteral("/テスト.txt")), qPrintable(opened_.urls[1].toString()));
+    QVERIFY2(opened_.urls[1].toLocalFile().endsWith(QStringLiteral("/テスト.txt")),
+             qPrintable(opened_.urls[1].toString()));
     QCOMPARE(ReadAll(opened_.urls[1].toLocalFile()), QByteArray("テ"));
 
     QVERIFY(shell.Open(QStringLiteral("Q:\\SJIS\\テスト.EXE"), QStringLiteral("Q:\\SJIS")));
     QTRY_VERIFY(ReadAll(wineLog_).contains('\x1e'));
-    const QByteArray program = QByteArray::fromStdString(files_->HostPath(QStringLiteral("Q:\\SJIS\\テスト.exe")).native());
+    const QByteArray program =
+        QByteArray::fromStdString(files_->HostPath(QStringLiteral("Q:\\SJIS\\テスト.exe")).native());
     QVERIFY(program.endsWith(QByteArray::fromStdString(sjis + ".exe")));
     const QList<QByteArray> fields = ReadAll(wineLog_).split('\0');
     QVERIFY2(fields.size() >= 2 && fields[1] == program, ReadAll(wineLog_).constData());
@@ -1002,20 +1024,21 @@ class tst_QtHost : public QObject {
     QTest::addColumn<QString>("destination");   // below the desktop
     QTest::addColumn<QStringList>("expected");  // files below the desktop: path=content
     QTest::newRow("a file into a new folder")
-        << "Q:\\FREE\\tool.exe" << "KORIMX\\200310\\FREE\\tool\\"
-        << QStringList{"KORIMX/200310/FREE/tool/tool.exe=tool"};
+        << "Q:\\FREE\\tool.exe"
+        << "KORIMX\\200310\\FREE\\tool\\" << QStringList{"KORIMX/200310/FREE/tool/tool.exe=tool"};
     QTest::newRow("a file over an older copy")
-        << "Q:\\FREE\\tool.exe" << "old\\"
-        << QStringList{"old/tool.exe=tool", "old/keep.txt=keep"};
-    QTest::newRow("a file to a new name") << "Q:\\FREE\\tool.exe" << "renamed.exe"
-        << QStringList{"renamed.exe=tool"};
-    QTest::newRow("a folder into an existing folder") << "Q:\\FREE\\PACK" << "old\\"
-        << QStringList{"old/PACK/a.txt=a", "old/PACK/sub/b.txt=b", "old/tool.exe=older",
-                       "old/keep.txt=keep"};
-    QTest::newRow("a folder to a new folder") << "Q:\\FREE\\PACK" << "new"
-        << QStringList{"new/a.txt=a", "new/sub/b.txt=b"};
-    QTest::newRow("a missing source") << "Q:\\FREE\\none.exe" << "old\\"
-        << QStringList{"old/tool.exe=older", "old/keep.txt=keep"};
+        << "Q:\\FREE\\tool.exe"
+        << "old\\" << QStringList{"old/tool.exe=tool", "old/keep.txt=keep"};
+    QTest::newRow("a file to a new name") << "Q:\\FREE\\tool.exe"
+                                          << "renamed.exe" << QStringList{"renamed.exe=tool"};
+    QTest::newRow("a folder into an existing folder")
+        << "Q:\\FREE\\PACK"
+        << "old\\"
+        << QStringList{"old/PACK/a.txt=a", "old/PACK/sub/b.txt=b", "old/tool.exe=older", "old/keep.txt=keep"};
+    QTest::newRow("a folder to a new folder") << "Q:\\FREE\\PACK"
+                                              << "new" << QStringList{"new/a.txt=a", "new/sub/b.txt=b"};
+    QTest::newRow("a missing source") << "Q:\\FREE\\none.exe"
+                                      << "old\\" << QStringList{"old/tool.exe=older", "old/keep.txt=keep"};
   }
 
   void copy() {

@@ -37,7 +37,10 @@ class tst_UnpackProgress : public QObject {
     auto job = std::make_shared<UnpackJob>("clock.lzh", "/tmp/desk/KORIMX/200310/FREE/clock");
     int calls = 0;
     bool filled = false;
-    QVERIFY(RunWhenUnpacked("/tmp/desk/KORIMX/200310/FREE/clock", [&](bool f) { ++calls; filled = f; }));
+    QVERIFY(RunWhenUnpacked("/tmp/desk/KORIMX/200310/FREE/clock", [&](bool f) {
+      ++calls;
+      filled = f;
+    }));
     // Another folder does not wait.
     int other = 0;
     QVERIFY(!RunWhenUnpacked("/tmp/desk/KORIMX/200310/FREE/mailer", [&](bool) { ++other; }));
@@ -55,7 +58,10 @@ class tst_UnpackProgress : public QObject {
     auto job = std::make_shared<UnpackJob>("big.zip", "/tmp/desk/KORIMX/200310/FREE/big");
     bool filled = true;
     int calls = 0;
-    RunWhenUnpacked("/tmp/desk/KORIMX/200310/FREE/big", [&](bool f) { ++calls; filled = f; });
+    RunWhenUnpacked("/tmp/desk/KORIMX/200310/FREE/big", [&](bool f) {
+      ++calls;
+      filled = f;
+    });
     ExtractResult r = Written(1);
     r.ok = false;
     r.cancelled = true;
