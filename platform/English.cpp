@@ -76,7 +76,8 @@ std::optional<Template> MakeTemplate(const QString& source) {
 const QTranslator& Translator() {
   static const std::unique_ptr<QTranslator> translator = [] {
     auto t = std::make_unique<QTranslator>();
-    t->load(QStringLiteral(":/i18n/korimax_en.qm"));
+    // Built into the program: a failure is a build fault, and the layer then adds nothing.
+    if (!t->load(QStringLiteral(":/i18n/korimax_en.qm"))) qWarning("korimax: the English texts are missing");
     return t;
   }();
   return *translator;
