@@ -1,5 +1,6 @@
 #include "gallery/ViewerControls.h"
 
+#include "resources/Bitmaps.h"
 #include "resources/Faces.h"
 #include "resources/Fonts.h"
 
@@ -7,6 +8,10 @@
 #include <QPalette>
 
 namespace korimax {
+
+QStringList ViewerButtonNames(int normalBase) {
+  return {BitmapLabel(normalBase), BitmapLabel(normalBase + 1), BitmapLabel(normalBase + 2)};
+}
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QFont& font, const QColor& color,
                   Qt::Alignment alignment) {

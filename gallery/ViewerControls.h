@@ -8,11 +8,19 @@
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <functional>
 
 namespace korimax {
+
+// Where both viewers' three hover buttons lie (<< BACK, NEXT >>, 戻る), and
+// their names: the labels of the bitmaps from normalBase on.
+inline const QVector<QRect> kViewerButtonPlaces = {{10, 10, 150, 30}, {220, 10, 150, 30}, {530, 10, 100, 30}};
+QStringList ViewerButtonNames(int normalBase);
 
 // A label in the colour on a black ground that lets the mouse moves through
 // to the window (the hover of its buttons).

@@ -1,7 +1,6 @@
 #include "gallery/frmIDOL_ALL.h"
 
 #include "gallery/ViewerControls.h"
-#include "resources/Bitmaps.h"
 #include "resources/Fonts.h"
 #include "services/DiscServices.h"
 
@@ -10,19 +9,14 @@
 namespace korimax {
 
 namespace {
-const QVector<QRect> kPlaces = {{10, 10, 150, 30}, {220, 10, 150, 30}, {530, 10, 100, 30}};
 // The profile text starts below the band of the buttons, which lie above
 // the text box.
 constexpr int kProfileTopMargin = 42;
-
-QStringList Labels() {
-  return {BitmapLabel(frmIDOL_ALL::kNormalBase), BitmapLabel(frmIDOL_ALL::kNormalBase + 1),
-          BitmapLabel(frmIDOL_ALL::kNormalBase + 2)};
-}
 }  // namespace
 
 frmIDOL_ALL::frmIDOL_ALL(Context& context)
-    : Form(context, FormKind::IdolAll), buttons_(*this, kNormalBase, kHighlightBase, kPlaces, Labels()) {
+    : Form(context, FormKind::IdolAll),
+      buttons_(*this, kNormalBase, kHighlightBase, kViewerButtonPlaces, ViewerButtonNames(kNormalBase)) {
   setObjectName(QStringLiteral("frmIDOL_ALL"));
   buttons_.onClick = [this](int index) { imgBUTTON_Click(index); };
 

@@ -2,7 +2,6 @@
 
 #include "gallery/GalleryLayout.h"
 #include "gallery/ViewerControls.h"
-#include "resources/Bitmaps.h"
 #include "resources/Fonts.h"
 #include "services/DiscServices.h"
 
@@ -10,17 +9,9 @@
 
 namespace korimax {
 
-namespace {
-const QVector<QRect> kPlaces = {{10, 10, 150, 30}, {220, 10, 150, 30}, {530, 10, 100, 30}};
-
-QStringList Labels() {
-  return {BitmapLabel(frmWALL1::kNormalBase), BitmapLabel(frmWALL1::kNormalBase + 1),
-          BitmapLabel(frmWALL1::kNormalBase + 2)};
-}
-}  // namespace
-
 frmWALL1::frmWALL1(Context& context)
-    : Form(context, FormKind::Wall1), buttons_(*this, kNormalBase, kHighlightBase, kPlaces, Labels()) {
+    : Form(context, FormKind::Wall1),
+      buttons_(*this, kNormalBase, kHighlightBase, kViewerButtonPlaces, ViewerButtonNames(kNormalBase)) {
   setObjectName(QStringLiteral("frmWALL1"));
   buttons_.onClick = [this](int index) { imgBUTTON_Click(index); };
 
