@@ -7,6 +7,7 @@
 // by one reader that hands whole files to writer threads (see Shared).
 #include "platform/Archive.h"
 
+#include "platform/FileCopy.h"
 #include "platform/RegularFile.h"
 
 #include <archive.h>
@@ -293,21 +294,6 @@ EntryInfo Classify(archive_entry* entry, int headerStatus) {
   }
   info.parts = std::move(*parts);
   return info;
-}
-
-// Writes all of data, again after an interrupted write; false with errno
-// set on failure.
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 constexpr std::int64_t kMiB = 1 << 20;

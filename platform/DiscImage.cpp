@@ -1,5 +1,6 @@
 #include "platform/DiscImage.h"
 
+#include "platform/FileCopy.h"
 #include "platform/Text.h"
 
 #include <QCryptographicHash>
@@ -383,12 +384,7 @@ bool DiscImage::CopyFileOut(const ImageEntry& file, const fs::path& to) const {
     ok = reader_->ReadBlocks(lsn, blocks, buffer.data());
     const std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>(left, std::uint64_t{blocks} * kBlock));
-    for (std::size_t written = 0; ok && written < n;) {
-      const ssize_t w = ::write(fd, buffer.data() + written, n - written);
-      if (w < 0 && errno == EINTR) continue;
-      ok = w > 0;
-      if (ok) written += static_cast<std::size_t>(w);
-    }
+    ok = ok && WriteAll(fd, buffer.data(), n);
     left -= n;
     lsn += blocks;
   }

@@ -36,20 +36,24 @@ class Descriptor {
   int fd_;
 };
 
-bool WriteAll(int fd, const char* data, ssize_t size) {
+}  // namespace
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+    const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
+    if (n == 0) {  // no progress: give up rather than spin
+      errno = EIO;
+      return false;
+    }
     data += n;
-    size -= n;
+    size -= static_cast<std::size_t>(n);
   }
   return true;
 }
-
-}  // namespace
 
 bool CopyFileAsUser(const fs::path& from, const fs::path& to, std::error_code& error) {
   error.clear();
@@ -89,7 +93,7 @@ bool CopyFileAsUser(const fs::path& from, const fs::path& to, std::error_code& e
       ok = false;
       break;
     }
-    if (!WriteAll(out.get(), buffer, n)) {
+    if (!WriteAll(out.get(), buffer, static_cast<std::size_t>(n))) {
       ok = false;
       break;
     }

@@ -3,10 +3,15 @@
 // replace what an earlier one put there.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <system_error>
 
 namespace korimax {
+
+// Writes all of data to fd, again after an interrupted or short write; false
+// with errno set on failure.
+bool WriteAll(int fd, const char* data, std::size_t size);
 
 // Copies one regular file. The copy is written beside the destination under
 // a temporary name with mode 0666 (0777 when the source is executable by
