@@ -9,10 +9,6 @@ e2e_setup
 [ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
 command -v zip >/dev/null || e2e_fail "zip is not installed"
 
-as_user=()
-if [ "$(id -u)" -eq 0 ] && id tester >/dev/null 2>&1; then
-  as_user=(setpriv --reuid=tester --regid=tester --init-groups --)
-fi
 
 # The disc copy: a large archive first in the FREE list (2 GiB of zeros,
 # deflated to a few MB: its unpack takes seconds).
@@ -26,13 +22,10 @@ rm -f "$E2E_TMP/zeros.bin"
   printf '%s\r\n' 'big.zip~大きな書庫~解凍に時間がかかります'
   iconv -f CP932 -t UTF-8 "$KORIMAX_DISC/FREE/FREE.INI" | tr -d '\r' | sed -n '/^\[1:/,$p' | sed 's/$/\r/'
 } | iconv -f UTF-8 -t CP932 >"$disc/FREE/FREE.INI"
-if [ ${#as_user[@]} -gt 0 ]; then
-  chmod 755 "$E2E_TMP"
-  chown -R tester "$HOME" "$XDG_RUNTIME_DIR" "$E2E_XDG_OPEN_LOG"
-fi
+e2e_normal_user
 if command -v wine >/dev/null; then wine_here=1; else wine_here=0; fi
 
-"${as_user[@]}" "$KORIMAX_BIN" "$disc" >"$E2E_TMP/program.0.out" 2>"$E2E_TMP/program.0.err" &
+"${E2E_AS_USER[@]}" "$KORIMAX_BIN" "$disc" >"$E2E_TMP/program.0.out" 2>"$E2E_TMP/program.0.err" &
 pid=$!
 E2E_PIDS+=("$pid")
 main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
@@ -110,4 +103,4 @@ xdotool windowactivate --sync "$list" key --clearmodifiers alt+F4
 e2e_wait_exit "$pid" 10 || e2e_fail "the program did not end from the close box"
 left=$(ls -A "$free/big" 2>/dev/null || true)
 [ -z "$left" ] || e2e_fail "the unpack cut off by the end of the program left: $left"
-echo "PASS: how-to as UTF-8 copy; $([ "$wine_here" -eq 0 ] && echo 'Wine box, one start at a time; ')progress and cancel of a 2 GiB unpack, and the end of the program during one, with nothing left ($([ ${#as_user[@]} -gt 0 ] && echo tester || id -un))"
+echo "PASS: how-to as UTF-8 copy; $([ "$wine_here" -eq 0 ] && echo 'Wine box, one start at a time; ')progress and cancel of a 2 GiB unpack, and the end of the program during one, with nothing left ($(e2e_ran_as))"

@@ -10,14 +10,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 [ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
 
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  if id tester >/dev/null 2>&1; then
-    as_user=(setpriv --reuid=tester --regid=tester --init-groups --)
-  else
-    echo "NOTE: no user tester; the program runs as root, so the read-only disc proves little"
-  fi
-fi
 command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & E2E_PIDS+=("$!"); sleep 1; }
 
 # The disc copy: the FREE list's first category replaced by hostile entries.
@@ -53,14 +45,11 @@ trap 'chmod -R u+w "$disc" 2>/dev/null || true; e2e_cleanup' EXIT  # lets a non-
 printf 'my own settings\n' >"$HOME/.bashrc"
 mkdir -p "$HOME/.config"
 printf 'keep\n' >"$HOME/.config/mine"
-if [ ${#as_user[@]} -gt 0 ]; then
-  chmod 755 "$E2E_TMP"
-  chown -R tester "$HOME" "$XDG_RUNTIME_DIR" "$E2E_XDG_OPEN_LOG"
-fi
+e2e_normal_user
 home_state() { (cd "$HOME" && find . -path ./Desktop -prune -o -type f -print0 | sort -z | xargs -0 md5sum); }
 before=$(home_state)
 
-"${as_user[@]}" "$KORIMAX_BIN" "$disc" >"$E2E_TMP/program.0.out" 2>"$E2E_TMP/program.0.err" &
+"${E2E_AS_USER[@]}" "$KORIMAX_BIN" "$disc" >"$E2E_TMP/program.0.out" 2>"$E2E_TMP/program.0.err" &
 pid=$!
 E2E_PIDS+=("$pid")
 main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
@@ -153,4 +142,4 @@ e2e_screenshot "$E2E_OUT/after.png"
 [ "$(cat "$HOME/.bashrc")" = "my own settings" ] || e2e_fail ".bashrc replaced"
 e2e_alive "$pid" || e2e_fail "the program ended"
 e2e_stop "$pid"
-echo "PASS: three hostile entries refused with a box, HOME untouched; truncated ROOT archive reported, no folder; two copies from a read-only disc ($([ ${#as_user[@]} -gt 0 ] && echo tester || id -un))"
+echo "PASS: three hostile entries refused with a box, HOME untouched; truncated ROOT archive reported, no folder; two copies from a read-only disc ($(e2e_ran_as))"

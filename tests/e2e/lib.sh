@@ -95,6 +95,30 @@ e2e_start_wm() {
   e2e_fail "openbox did not claim the screen"
 }
 
+# Run as root, the checks that touch permissions start the program as the
+# normal user "tester" when there is one (root ignores read-only files).
+# e2e_normal_user, after e2e_setup: sets E2E_AS_USER to the command prefix that
+# runs as that user (empty when there is none, with a note), hands it HOME, the
+# runtime folder and the opener's log, and makes KORIMAX_BIN one it can start
+# (a copy, when the build tree lies in a folder it cannot enter).
+E2E_AS_USER=()
+e2e_normal_user() {
+  E2E_AS_USER=()
+  if [ "$(id -u)" -ne 0 ]; then return 0; fi
+  if ! id tester >/dev/null 2>&1; then
+    echo "NOTE: no user tester; the program runs as root, so read-only files prove little"
+    return 0
+  fi
+  E2E_AS_USER=(setpriv --reuid=tester --regid=tester --init-groups --)
+  chmod 755 "$E2E_TMP"
+  chown -R tester "$HOME" "$XDG_RUNTIME_DIR" "$E2E_XDG_OPEN_LOG"
+  if ! "${E2E_AS_USER[@]}" test -x "$KORIMAX_BIN"; then
+    cp "$KORIMAX_BIN" "$E2E_TMP/korimax-menu"
+    KORIMAX_BIN="$E2E_TMP/korimax-menu"
+  fi
+}
+e2e_ran_as() { [ ${#E2E_AS_USER[@]} -gt 0 ] && echo tester || id -un; }
+
 # A scratch desktop session: HOME with a Desktop folder, a private runtime
 # folder, no session bus or desktop environment, the stub opener first on PATH.
 e2e_setup() {
