@@ -315,6 +315,7 @@ class ClipboardPicture : public QMimeData {
 void QtDesktop::ClearClipboard() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return;
+  reoffer_ = QImage();  // a picture cleared is not offered again on the next focus change
   // Both asked without a round trip to the X server: Qt drops the picture
   // when another program takes the clipboard.
   if (!offered_ || !clipboard->ownsClipboard()) {
