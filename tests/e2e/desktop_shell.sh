@@ -7,16 +7,15 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 [ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
-command -v zip >/dev/null || e2e_fail "zip is not installed"
+command -v python3 >/dev/null || e2e_fail "python3 is not installed"
 
 
-# The disc copy: a large archive first in the FREE list (2 GiB of zeros,
-# deflated to a few MB: its unpack takes seconds).
+# The disc copy: a large archive first in the FREE list (four entries of
+# 2 GiB of zeros, deflated to a few MB: its unpack takes seconds even where
+# one such entry unpacks in under one).
 disc="$E2E_TMP/disc"
 cp -R "$KORIMAX_DISC" "$disc"
-truncate -s 2G "$E2E_TMP/zeros.bin"
-(cd "$E2E_TMP" && zip -q -1 "$disc/FREE/NET/big.zip" zeros.bin)
-rm -f "$E2E_TMP/zeros.bin"
+python3 "$(dirname "$0")/zeros_zip.py" "$disc/FREE/NET/big.zip" 4
 {
   printf '6,14\r\n\r\n[0:NET]1\r\n'
   printf '%s\r\n' 'big.zip~大きな書庫~解凍に時間がかかります'
