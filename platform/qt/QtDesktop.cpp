@@ -1,5 +1,7 @@
 #include "platform/qt/QtDesktop.h"
 
+#include "platform/qt/LineSocket.h"
+
 #include "platform/English.h"
 #include "platform/qt/UnpackProgress.h"
 
@@ -8,8 +10,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QImageWriter>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -128,52 +128,30 @@ void QtDesktop::ListenForLaterCopies() {
   // Listening needs the event loop; a process without an application only
   // holds the lock.
   if (!QCoreApplication::instance()) return;
-  server_ = std::make_unique<QLocalServer>();
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  QString error;
   // The lock is ours, so a socket file there is a dead copy's.
-  QLocalServer::removeServer(SocketPath());
-  if (!server_->listen(SocketPath())) {
+  server_ = LineServer::Listen(
+      SocketPath(),
+      [](const QByteArray& line) -> QByteArray {
+        if (line != "raise") return "unknown";
+        return RaiseProgramWindow() ? "raised" : "no window";
+      },
+      &error);
+  if (!server_) {
     std::fprintf(stderr, "korimax-menu: cannot listen on %s: %s\n",
-                 QFile::encodeName(SocketPath()).constData(),
-                 server_->errorString().toLocal8Bit().constData());
-    server_.reset();
-    return;
+                 QFile::encodeName(SocketPath()).constData(), error.toLocal8Bit().constData());
   }
-  QLocalServer* server = server_.get();
-  QObject::connect(server, &QLocalServer::newConnection, server, [server] {
-    while (QLocalSocket* caller = server->nextPendingConnection()) {
-      QObject::connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
-      QObject::connect(caller, &QLocalSocket::readyRead, caller, [caller] {
-        while (caller->canReadLine()) {
-          if (caller->readLine(64).trimmed() != "raise") continue;
-          caller->write(RaiseProgramWindow() ? "raised\n" : "no window\n");
-          caller->flush();
-        }
-        // Nobody sends more than a word: a caller that does is cut off.
-        if (caller->bytesAvailable() > 64) caller->abort();
-      });
-    }
-  });
 }
 
 bool AskFirstCopyToRaise(const QString& socketPath) {
-  QLocalSocket socket;
-  socket.connectToServer(socketPath);
-  QByteArray answer;
-  if (socket.waitForConnected(2000)) {
-    socket.write("raise\n");
-    socket.waitForBytesWritten(1000);
-    while (!socket.canReadLine() && socket.waitForReadyRead(3000)) {
-    }
-    answer = socket.readLine(64).trimmed();
-  }
-  if (answer == "raised") {
+  const bool raised = AskLine(socketPath, "raise", 2000, 3000) == QByteArray("raised");
+  if (raised) {
     std::fprintf(stderr, "korimax-menu: already running; its window was brought to the front\n");
   } else {
     std::fprintf(stderr, "korimax-menu: already running\n");
   }
   std::fflush(stderr);
-  return answer == "raised";
+  return raised;
 }
 
 bool QtDesktop::AnotherCopyRunning() {

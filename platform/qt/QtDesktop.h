@@ -14,10 +14,11 @@
 
 #include <memory>
 
-class QLocalServer;
 class QWidget;
 
 namespace korimax {
+
+class LineServer;
 
 // The title of a message box whose caller gives none.
 inline const QString kDefaultMessageTitle = QStringLiteral("Korimx200310");
@@ -74,7 +75,7 @@ class QtDesktop : public Desktop {
   void ListenForLaterCopies();
 
   int lockFd_ = -1;  // held for the life of the process once taken
-  std::unique_ptr<QLocalServer> server_;
+  std::unique_ptr<LineServer> server_;
   // The picture to offer again on Wayland once the focus has moved.
   static constexpr int kReofferWithinMs = 2000;
   QImage reoffer_;

@@ -5,6 +5,7 @@
 #include "platform/Archive.h"
 #include "platform/DiscFileSystem.h"
 #include "platform/DiscImage.h"
+#include "platform/qt/LineSocket.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtShell.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QLocalSocket>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
@@ -35,7 +35,9 @@
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <atomic>
 #include <cstdio>
@@ -50,6 +52,20 @@ using namespace korimax;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A blocking caller of a line server that this thread's event loop serves:
+// it runs on a thread of its own while the loop turns.
+std::optional<QByteArray> AskBesideEventLoop(const QString& path, const QByteArray& line) {
+  std::optional<QByteArray> answer;
+  std::atomic<bool> done{false};
+  std::thread caller([&] {
+    answer = AskLine(path, line, 2000, 2000);
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);  // the caller's bounds end it
+  caller.join();
+  return answer;
+}
 
 // Child mode: take the lock, say whether another copy holds it, and keep the
 // lock until stdin closes.
@@ -385,9 +401,54 @@ class tst_QtHost : public QObject {
     QVERIFY(QFileInfo::exists(QtDesktop::SocketPath()));
     QtDesktop next;
     QVERIFY(!next.AnotherCopyRunning());
-    QLocalSocket probe;
-    probe.connectToServer(QtDesktop::SocketPath());
-    QVERIFY(probe.waitForConnected(2000));
+    // It answers there (it has no window to bring forward).
+    QCOMPARE(AskBesideEventLoop(QtDesktop::SocketPath(), "raise"), std::optional<QByteArray>("no window"));
+  }
+
+  // The channel itself: each line gets its answer; a caller that floods it
+  // without an end of line is cut off; nobody listening is no answer.
+  void lineServer_answersLinesAndCutsOffFloods() {
+    QTemporaryDir runtime;
+    const QString path = runtime.filePath(QStringLiteral("channel.socket"));
+    QString error;
+    auto server = LineServer::Listen(
+        path, [](const QByteArray& line) { return line == "ping" ? QByteArray("pong") : QByteArray("?"); },
+        &error);
+    QVERIFY2(server, qPrintable(error));
+    QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
+    auto ask = [&](const QByteArray& line) { return AskBesideEventLoop(path, line); };
+    QCOMPARE(ask("ping"), std::optional<QByteArray>("pong"));
+    QCOMPARE(ask("  ping \r"), std::optional<QByteArray>("pong"));
+    QCOMPARE(ask("other"), std::optional<QByteArray>("?"));
+    // A flood with no end of line: the server closes the connection.
+    {
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const QByteArray name = QFile::encodeName(path);
+      std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+      QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+      const QByteArray flood(LineServer::kMaxLine * 8, 'x');
+      QCOMPARE(send(fd, flood.constData(), std::size_t(flood.size()), MSG_NOSIGNAL), ssize_t(flood.size()));
+      const timeval bound{3, 0};  // a server that keeps the connection fails here, not by hanging
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+      char byte;
+      ssize_t got = -1;
+      std::atomic<bool> done{false};
+      std::thread reader([&] {
+        got = recv(fd, &byte, 1, 0);
+        done = true;
+      });
+      while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      reader.join();
+      close(fd);
+      QCOMPARE(got, ssize_t(0));
+    }
+    QCOMPARE(ask("ping"), std::optional<QByteArray>("pong"));  // and it serves the next
+    server.reset();
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(AskLine(path, "ping", 500, 500), std::nullopt);
   }
 
   void singleInstance_exactlyOneOfSimultaneousStartsGetsThrough() {
