@@ -8,10 +8,8 @@
 #include "platform/Archive.h"
 
 #include "platform/FileCopy.h"
+#include "platform/LibArchive.h"
 #include "platform/RegularFile.h"
-
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <fcntl.h>
 #include <locale.h>
@@ -98,7 +96,7 @@ class Utf8CharacterType {
 };
 
 struct ArchiveFree {
-  void operator()(archive* a) const { archive_read_free(a); }
+  void operator()(archive* a) const { Lib().archive_read_free(a); }
 };
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -145,6 +143,11 @@ QString BrokenText(const std::filesystem::path& archivePath, const std::string& 
     return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が壊れています: ")) + FileName(archivePath);
   return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が壊れています: ")) + FileName(archivePath) +
          QStringLiteral(" (") + Shown(name) + QStringLiteral(")");
+}
+
+QString NoLibraryText() {
+  return QStringLiteral(
+      QT_TRANSLATE_NOOP("korimax", "書庫を読むためのライブラリ (libarchive) がありません。"));
 }
 
 QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePath, const std::string& name) {
@@ -219,13 +222,14 @@ QString SkippedText(const QString& first, const QStringList& names, int count) {
 // UTF-8; null when the file is not one of them. Open it under
 // Utf8CharacterType.
 std::unique_ptr<archive, ArchiveFree> OpenReader(const std::filesystem::path& archivePath) {
-  std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
+  if (LoadLibArchive() == nullptr) return nullptr;
+  std::unique_ptr<archive, ArchiveFree> reader(Lib().archive_read_new());
   archive* a = reader.get();
   if (a == nullptr) return reader;
-  archive_read_support_format_lha(a);
-  archive_read_support_format_zip(a);
-  archive_read_set_format_option(a, "lha", "hdrcharset", "CP932");
-  archive_read_set_format_option(a, "zip", "hdrcharset", "CP932");
+  Lib().archive_read_support_format_lha(a);
+  Lib().archive_read_support_format_zip(a);
+  Lib().archive_read_set_format_option(a, "lha", "hdrcharset", "CP932");
+  Lib().archive_read_set_format_option(a, "zip", "hdrcharset", "CP932");
   // Only a regular file is read: a FIFO or a device named like an archive
   // would block the open or never end. The checked descriptor is reopened
   // through /proc, so the file read is the one that was checked.
@@ -235,7 +239,7 @@ std::unique_ptr<archive, ArchiveFree> OpenReader(const std::filesystem::path& ar
     return reader;
   }
   const std::string checked = "/proc/self/fd/" + std::to_string(file->Descriptor());
-  if (archive_read_open_filename(a, checked.c_str(), kReadBlock) != ARCHIVE_OK) reader.reset();
+  if (Lib().archive_read_open_filename(a, checked.c_str(), kReadBlock) != ARCHIVE_OK) reader.reset();
   return reader;
 }
 
@@ -243,7 +247,7 @@ std::unique_ptr<archive, ArchiveFree> OpenReader(const std::filesystem::path& ar
 // the archive ended early, a name did not convert (fatal in LZH), or else
 // corrupt data.
 EntryProblem ReadFailure(archive* a, int status) {
-  const char* text = archive_error_string(a);
+  const char* text = Lib().archive_error_string(a);
   if (text == nullptr) return EntryProblem::CorruptData;
   if (std::strstr(text, "cannot be converted") != nullptr) return EntryProblem::UndecodableName;
   if (status == ARCHIVE_FATAL &&
@@ -265,10 +269,10 @@ struct EntryInfo {
 // warning there means the name did not convert).
 EntryInfo Classify(archive_entry* entry, int headerStatus) {
   EntryInfo info;
-  const char* utf8 = archive_entry_pathname_utf8(entry);
-  const char* raw = archive_entry_pathname(entry);
+  const char* utf8 = Lib().archive_entry_pathname_utf8(entry);
+  const char* raw = Lib().archive_entry_pathname(entry);
   info.name = utf8 != nullptr ? utf8 : (raw != nullptr ? raw : "");
-  info.encrypted = archive_entry_is_encrypted(entry) != 0;
+  info.encrypted = Lib().archive_entry_is_encrypted(entry) != 0;
   if (utf8 == nullptr || headerStatus != ARCHIVE_OK) {
     info.problem = EntryProblem::UndecodableName;
     return info;
@@ -278,8 +282,8 @@ EntryInfo Classify(archive_entry* entry, int headerStatus) {
     info.problem = EntryProblem::UnsafeName;
     return info;
   }
-  const mode_t type = archive_entry_filetype(entry);
-  if (archive_entry_hardlink(entry) != nullptr || type == AE_IFLNK) {
+  const mode_t type = Lib().archive_entry_filetype(entry);
+  if (Lib().archive_entry_hardlink(entry) != nullptr || type == AE_IFLNK) {
     info.problem = EntryProblem::Link;
     return info;
   }
@@ -316,14 +320,14 @@ std::int64_t DeclaredTotal(const std::filesystem::path& archivePath) {
   std::int64_t total = 0;
   for (;;) {
     archive_entry* entry = nullptr;
-    const int r = archive_read_next_header(reader.get(), &entry);
+    const int r = Lib().archive_read_next_header(reader.get(), &entry);
     if (r == ARCHIVE_EOF) return total;
     if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) return -1;
-    if (archive_entry_filetype(entry) == AE_IFREG) {
-      if (!archive_entry_size_is_set(entry)) return -1;
-      total += std::max<std::int64_t>(0, archive_entry_size(entry));
+    if (Lib().archive_entry_filetype(entry) == AE_IFREG) {
+      if (!Lib().archive_entry_size_is_set(entry)) return -1;
+      total += std::max<std::int64_t>(0, Lib().archive_entry_size(entry));
     }
-    if (archive_read_data_skip(reader.get()) == ARCHIVE_FATAL) return -1;
+    if (Lib().archive_read_data_skip(reader.get()) == ARCHIVE_FATAL) return -1;
   }
 }
 
@@ -725,10 +729,10 @@ void Worker::Run(std::unique_ptr<archive, ArchiveFree> reader) {
       break;
     }
     archive_entry* entry = nullptr;
-    const int r = archive_read_next_header(a, &entry);
+    const int r = Lib().archive_read_next_header(a, &entry);
     if (r == ARCHIVE_EOF) break;
     if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
-      const char* raw = entry != nullptr ? archive_entry_pathname(entry) : nullptr;
+      const char* raw = entry != nullptr ? Lib().archive_entry_pathname(entry) : nullptr;
       Stop(ProblemText(ReadFailure(a, r), archivePath_, raw != nullptr ? raw : ""));
       break;
     }
@@ -745,7 +749,7 @@ void Worker::Run(std::unique_ptr<archive, ArchiveFree> reader) {
         }
       }
       if (ExtractEntry(a, entry, info) == Outcome::Stop) break;
-    } else if (archive_read_data_skip(a) == ARCHIVE_FATAL) {
+    } else if (Lib().archive_read_data_skip(a) == ARCHIVE_FATAL) {
       // Its owner reads the same bytes and says why; stop here as well.
       Stop(BrokenText(archivePath_, info.name));
       break;
@@ -874,8 +878,8 @@ int Worker::OpenFolder(const std::vector<std::string>& parts, size_t count, cons
 Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, const EntryInfo& info) {
   const std::string& name = info.name;
   const std::string& leaf = info.parts.back();
-  const bool sizeKnown = archive_entry_size_is_set(entry) != 0;
-  const std::int64_t declared = sizeKnown ? std::max<la_int64_t>(0, archive_entry_size(entry)) : 0;
+  const bool sizeKnown = Lib().archive_entry_size_is_set(entry) != 0;
+  const std::int64_t declared = sizeKnown ? std::max<la_int64_t>(0, Lib().archive_entry_size(entry)) : 0;
   if (const auto fit = shared_.CouldFit(shared_.blockSize + declared); fit != Shared::Fit::Yes)
     return LimitReached(fit, name);
   if (const auto fit = shared_.Admit(shared_.blockSize); fit != Shared::Fit::Yes)
@@ -925,7 +929,7 @@ Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, 
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
-    const int r = archive_read_data_block(a, &block, &size, &offset);
+    const int r = Lib().archive_read_data_block(a, &block, &size, &offset);
     if (r == ARCHIVE_EOF) break;
     if (r != ARCHIVE_OK) {  // check failed, truncated or undecodable
       discard();
@@ -983,8 +987,8 @@ Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, 
     truncateTo = declared;
   }
   std::optional<timespec> mtime;
-  if (archive_entry_mtime_is_set(entry))
-    mtime = timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
+  if (Lib().archive_entry_mtime_is_set(entry))
+    mtime = timespec{Lib().archive_entry_mtime(entry), Lib().archive_entry_mtime_nsec(entry)};
 
   if (!created) {  // whole in the buffer: a writer puts it in place
     Job job;
@@ -1103,6 +1107,10 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
   if (!std::filesystem::is_regular_file(archivePath, ec)) {
     result.message =
         QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) + FileName(archivePath);
+    return result;
+  }
+  if (LoadLibArchive() == nullptr) {
+    result.message = NoLibraryText();
     return result;
   }
   std::unique_ptr<archive, ArchiveFree> firstReader;  // worker 0 goes on with it
@@ -1226,6 +1234,10 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
         QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) + FileName(archivePath);
     return result;
   }
+  if (LoadLibArchive() == nullptr) {
+    result.message = NoLibraryText();
+    return result;
+  }
   Utf8CharacterType utf8;
   const auto reader = OpenReader(archivePath);
   if (!reader) {
@@ -1241,10 +1253,10 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
   bool whole = true;
   for (bool more = true; more;) {
     archive_entry* entry = nullptr;
-    const int r = archive_read_next_header(a, &entry);
+    const int r = Lib().archive_read_next_header(a, &entry);
     if (r == ARCHIVE_EOF) break;
     if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
-      const char* raw = entry != nullptr ? archive_entry_pathname(entry) : nullptr;
+      const char* raw = entry != nullptr ? Lib().archive_entry_pathname(entry) : nullptr;
       add(ReadFailure(a, r), raw != nullptr ? raw : "");
       whole = false;
       break;
@@ -1253,7 +1265,7 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
     const EntryInfo info = Classify(entry, r);
     if (info.problem) add(*info.problem, info.name);
     if (info.encrypted) {  // unreadable without its password; skip to the next header
-      if (archive_read_data_skip(a) == ARCHIVE_FATAL) {
+      if (Lib().archive_read_data_skip(a) == ARCHIVE_FATAL) {
         add(ReadFailure(a, ARCHIVE_FATAL), info.name);
         whole = false;
         break;
@@ -1264,7 +1276,7 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
       const void* block = nullptr;
       size_t size = 0;
       la_int64_t offset = 0;
-      const int d = archive_read_data_block(a, &block, &size, &offset);
+      const int d = Lib().archive_read_data_block(a, &block, &size, &offset);
       if (d == ARCHIVE_EOF) break;
       if (d != ARCHIVE_OK) {
         add(ReadFailure(a, d), info.name);

@@ -230,6 +230,10 @@ Please choose the CD-ROM folder (the folder that holds the MENU folder).</transl
         <translation>Unpacking was cancelled: </translation>
     </message>
     <message>
+        <source>書庫を読むためのライブラリ (libarchive) がありません。</source>
+        <translation>The library that reads archives (libarchive) is missing.</translation>
+    </message>
+    <message>
         <source>書庫が見つかりません: </source>
         <translation>The archive was not found: </translation>
     </message>

@@ -6,6 +6,7 @@
 #include "platform/Archive.h"
 #include "platform/ArchiveLibrary.h"
 #include "platform/DiscFileSystem.h"
+#include "platform/LibArchive.h"
 #include "tests/support/SpecialFiles.h"
 
 #include <QtTest>
@@ -210,6 +211,22 @@ class tst_Archive : public QObject {
   void initTestCase() {
     QVERIFY(std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr);
     QVERIFY2(fs::is_directory(DataDir() / "original"), DataDir().c_str());
+  }
+
+  // The library is loaded by name when first needed: every function is
+  // found in the installed one; a name that loads nothing says why.
+  void libraryLoadsOnDemand() {
+    std::string error;
+    const auto lib = korimax::OpenLibArchive(korimax::kLibArchiveName, &error);
+    QVERIFY2(lib, error.c_str());
+#define KORIMAX_CHECK_FOUND(function) QVERIFY2(lib->function != nullptr, #function);
+    KORIMAX_LIBARCHIVE_FUNCTIONS(KORIMAX_CHECK_FOUND)
+#undef KORIMAX_CHECK_FOUND
+    QVERIFY(!korimax::OpenLibArchive("libkorimax-no-such-library.so.0", &error));
+    QVERIFY2(error.find("libkorimax-no-such-library.so.0") != std::string::npos, error.c_str());
+    // A library that loads but is not libarchive.
+    QVERIFY(!korimax::OpenLibArchive("libm.so.6", &error));
+    QVERIFY2(error.find("archive_read_new") != std::string::npos, error.c_str());
   }
 
   // A FIFO or a device where an archive should be is refused at once, by
