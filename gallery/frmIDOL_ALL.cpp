@@ -87,17 +87,25 @@ void frmIDOL_ALL::ShowPhotos(std::int64_t n) {
 void frmIDOL_ALL::ShowIndexPage(std::int64_t page) {
   // Slots are counted from the page's first photo, so that no page number
   // reaches outside the twelve of them.
+  // The page's thumbnails are loaded together, then placed.
+  QStringList paths;
+  std::array<qsizetype, kSlotsPerPage> loaded;  // the slot's index into paths, or -1
   for (int s = 0; s < kSlotsPerPage; ++s) {
     const std::int64_t i = PhotoOfSlot(page, s);
     const bool inSet = i >= 1 && i <= set_.PictureCount;
-    imgPICT[s]->setVisible(inSet && PlaceThumbnail(i));
+    loaded[s] = inSet ? paths.size() : -1;
+    if (inSet) paths << AppFilePath(host(), ThumbnailPath(set_.Prefix, i));
+  }
+  const std::vector<std::optional<QImage>> pictures = host().pictures.LoadAll(paths);
+  for (int s = 0; s < kSlotsPerPage; ++s) {
+    const bool inSet = loaded[s] >= 0;
+    imgPICT[s]->setVisible(inSet && PlaceThumbnail(PhotoOfSlot(page, s), pictures[std::size_t(loaded[s])]));
   }
 }
 
-bool frmIDOL_ALL::PlaceThumbnail(std::int64_t i) {
+bool frmIDOL_ALL::PlaceThumbnail(std::int64_t i, const std::optional<QImage>& picture) {
   const int s = static_cast<int>((i - 1) % kSlotsPerPage);
   PictureBox* thumb = imgPICT[s];
-  const auto picture = host().pictures.Load(AppFilePath(host(), ThumbnailPath(set_.Prefix, i)));
   if (!picture || picture->isNull()) {
     // An empty slot rather than another page's photo under this number.
     thumb->SetPicture(QImage());

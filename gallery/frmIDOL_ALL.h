@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace korimax {
 
@@ -56,9 +57,9 @@ class frmIDOL_ALL : public Form {
   void Form_Load() override;
 
  private:
-  // Loads the thumbnail of photo i into its slot and places it; false when
-  // it cannot be loaded.
-  bool PlaceThumbnail(std::int64_t i);
+  // Puts photo i's thumbnail, as loaded, into its slot and places it; false
+  // when it could not be loaded.
+  bool PlaceThumbnail(std::int64_t i, const std::optional<QImage>& picture);
   void ShowIndexPage(std::int64_t page);
   void ShowPicture(std::int64_t photo);
   void ShowProfile();

@@ -5,10 +5,16 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 
 #include <jpeglib.h>
 
@@ -79,6 +85,9 @@ std::optional<QImage> DecodeJpeg(const QByteArray& bytes) {
   return result;
 }
 
+// Workers beside the calling thread for a page of pictures.
+constexpr std::size_t kMostHelpers = 5;
+
 bool LooksLikeJpeg(const QByteArray& bytes) {
   return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
 }
@@ -117,6 +126,73 @@ std::optional<QImage> FilePictures::Load(const QString& path) const {
   QImage image = reader.read();
   if (image.isNull()) return std::nullopt;
   return image;
+}
+
+std::optional<QByteArray> FilePictures::ReadJpeg(const QString& path) const {
+  const std::filesystem::path inPlace = files_.InPlacePath(path);
+  if (inPlace.empty()) {
+    auto bytes = files_.ReadFile(path, kMaxPictureFileBytes);
+    if (!bytes || !LooksLikeJpeg(*bytes)) return std::nullopt;
+    return bytes;
+  }
+  auto opened = RegularFile::Open(inPlace, kMaxPictureFileBytes);
+  if (!opened || !LooksLikeJpeg(opened->Peek(3))) return std::nullopt;
+  return opened->ReadAll();
+}
+
+std::vector<std::optional<QImage>> FilePictures::LoadAll(const QStringList& paths) const {
+  const std::size_t count = std::size_t(paths.size());
+  std::vector<std::optional<QImage>> pictures(count);
+  std::vector<QByteArray> jpegs(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (auto bytes = ReadJpeg(paths[qsizetype(i)])) jpegs[i] = std::move(*bytes);
+  }
+
+  // Each worker, and this thread, takes the next picture until none is left;
+  // a helper is started only where the pool has a thread free at once, so a
+  // busy pool leaves the work here instead of making it wait.
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+      if (!jpegs[i].isEmpty()) pictures[i] = DecodeJpeg(jpegs[i]);
+    }
+  };
+  std::mutex mutex;
+  std::condition_variable ended;
+  int running = 0;
+  QThreadPool* pool = QThreadPool::globalInstance();
+  // A few helpers: each start costs this thread a wake-up.
+  const std::size_t helpers =
+      std::min<std::size_t>({count - std::min<std::size_t>(count, 1),
+                             std::size_t(std::max(1, QThread::idealThreadCount()) - 1), kMostHelpers});
+  for (std::size_t h = 0; h < helpers; ++h) {
+    {
+      std::lock_guard lock(mutex);
+      ++running;
+    }
+    const bool started = pool->tryStart([&] {
+      work();
+      std::lock_guard lock(mutex);
+      if (--running == 0) ended.notify_all();
+    });
+    if (!started) {
+      std::lock_guard lock(mutex);
+      --running;
+      break;
+    }
+  }
+  work();
+  {
+    std::unique_lock lock(mutex);
+    ended.wait(lock, [&] { return running == 0; });
+  }
+
+  // What was no JPEG, or did not decode here, goes the single way, whose
+  // readers give the final answer.
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!pictures[i]) pictures[i] = Load(paths[qsizetype(i)]);
+  }
+  return pictures;
 }
 
 }  // namespace korimax

@@ -9,10 +9,12 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -158,6 +160,14 @@ class Pictures {
   virtual ~Pictures() = default;
   // BMP, JPEG or icon; nullopt when the file cannot be loaded.
   virtual std::optional<QImage> Load(const QString& path) const = 0;
+  // Several pictures at once, as Load gives each, in the order asked; a
+  // page of thumbnails. An implementation may decode them side by side.
+  virtual std::vector<std::optional<QImage>> LoadAll(const QStringList& paths) const {
+    std::vector<std::optional<QImage>> pictures;
+    pictures.reserve(std::size_t(paths.size()));
+    for (const QString& path : paths) pictures.push_back(Load(path));
+    return pictures;
+  }
 };
 
 // The LZH archive library (Unlha32.DLL) the installer calls by name.

@@ -3,7 +3,9 @@
 //   1. One step of the wallpaper viewer onto a 1024 x 768 JPEG wallpaper,
 //      until the window has painted: the load, the clipboard, the placing
 //      and the paint.
-//   2. One index page of twelve 160 x 120 thumbnails, until painted.
+//   2. One index page of twelve 160 x 120 thumbnails, until painted. The
+//      page decodes them side by side on the thread pool; the decode it is
+//      measured against takes them one after another, on one thread.
 // The wallpaper is the sample disc's; the thumbnails are made for the run
 // from the sample disc's photos, at 160 x 120 (the disc's own are smaller).
 // The clipboard is the real host's. Offscreen unless QT_QPA_PLATFORM says

@@ -1,7 +1,8 @@
 // Disc pictures as the viewers load them: JPEG files decode to the same
 // pixels as Qt's own reader gives, other kinds and damaged files still go
 // to Qt's readers, and the name's extension does not decide the kind. A FIFO
-// or a file far too long for a picture answers as an unreadable file.
+// or a file far too long for a picture answers as an unreadable file. A page
+// loaded together gives what each file gives alone.
 #include "tests/support/RecordingHost.h"
 #include "tests/support/SpecialFiles.h"
 
@@ -98,6 +99,7 @@ class tst_PictureLoading : public QObject {
   void specialFilesAreNotWaitedOn();
   void longFiles_data();
   void longFiles();
+  void pageLoadsAsEachAlone();
 };
 
 void tst_PictureLoading::sameAsQtsReader_data() {
@@ -203,6 +205,42 @@ void tst_PictureLoading::longFiles() {
   const auto loaded = rec.pictures.Load("Q:\\WALL\\BIG.JPG");
   QCOMPARE(loaded.has_value(), loads);
   if (loaded) QCOMPARE(loaded->convertToFormat(QImage::Format_RGB32), QtDecode(bytes));
+}
+
+// A page loaded together gives, in the order asked, what each file gives
+// alone: JPEG files of different sizes (decoded side by side), the other
+// kinds, damaged and missing files, a FIFO and an over-long file among them.
+void tst_PictureLoading::pageLoadsAsEachAlone() {
+  RecordingHost rec;
+  QStringList paths;
+  for (int i = 0; i < 14; ++i) {
+    const QString name = QStringLiteral("T%1.JPG").arg(i, 2, 10, QLatin1Char('0'));
+    rec.WriteDiscFile("INDEX\\" + name, Encode(Artwork({60 + i, 40 + i}), "jpeg"));
+    paths << "Q:\\INDEX\\" + name;
+  }
+  const QByteArray jpeg = Encode(Artwork({90, 70}), "jpeg");
+  rec.WriteDiscFile("INDEX\\BMP.JPG", Encode(Artwork({33, 22}), "bmp"));
+  rec.WriteDiscFile("INDEX\\CMYK.JPG", CmykJpeg({20, 10}));
+  rec.WriteDiscFile("INDEX\\CUT.JPG", jpeg.left(jpeg.size() / 2));
+  rec.WriteDiscFile("INDEX\\HEADER.JPG", jpeg.left(40));
+  QVERIFY(MakeFifo(rec.discFolder() / "INDEX" / "FIFO.JPG"));
+  const std::filesystem::path huge = rec.WriteDiscFile("INDEX\\HUGE.JPG", jpeg);
+  QCOMPARE(::truncate(huge.c_str(), off_t(kMaxPictureFileBytes) + 1), 0);
+  for (const char* odd : {"BMP", "CMYK", "CUT", "HEADER", "MISSING", "FIFO", "HUGE"})
+    paths.insert(paths.size() / 2, QStringLiteral("Q:\\INDEX\\%1.JPG").arg(QLatin1String(odd)));
+
+  std::vector<std::optional<QImage>> together;
+  QVERIFY2(ReturnsWithoutBlocking(rec.discFolder() / "INDEX" / "FIFO.JPG",
+                                  [&] { together = rec.pictures.LoadAll(paths); }),
+           "the page waited on the FIFO");
+  QCOMPARE(together.size(), std::size_t(paths.size()));
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    const auto alone = rec.pictures.Load(paths[i]);
+    QVERIFY2(together[std::size_t(i)].has_value() == alone.has_value(), qPrintable(paths[i]));
+    if (alone) QCOMPARE(*together[std::size_t(i)], *alone);
+  }
+  QVERIFY(!together[std::size_t(paths.indexOf("Q:\\INDEX\\MISSING.JPG"))]);
+  QCOMPARE(together[std::size_t(paths.indexOf("Q:\\INDEX\\T13.JPG"))]->size(), QSize(73, 53));
 }
 
 QTEST_MAIN(tst_PictureLoading)
