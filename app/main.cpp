@@ -114,8 +114,7 @@ int Run(Application& app) {
                    const ExtractOptions& options) { return ExtractArchive(archive, destination, options); });
   QtClock clock;
   FilePictures pictures(files);
-  BuiltInArchiveLibrary unlha(
-      files, [&desktop] { desktop.ProcessEvents(); }, ExtractShowingProgress);
+  BuiltInArchiveLibrary unlha(files, RunEventsOrWait, ExtractShowingProgress);
   Host host{files, shell, desktop, clock, pictures, unlha};
   ProgramState state;
 

@@ -2,6 +2,7 @@
 
 #include "platform/CommandLine.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <chrono>
@@ -86,9 +87,15 @@ int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
 
   // Paths are mapped here, on the calling thread; the worker sees only them.
   ++running_;
-  auto work = std::async(std::launch::async,
-                         [this, from = archive, to = *destination] { return extract_(from, to); });
-  while (work.wait_for(std::chrono::milliseconds(whileWorking_ ? 15 : 1000)) != std::future_status::ready) {
+  auto work = std::async(std::launch::async, [this, from = archive, to = *destination] {
+    ExtractResult result = extract_(from, to);
+    // Wakes a calling thread that waits for window events.
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(
+          app, [] {}, Qt::QueuedConnection);
+    return result;
+  });
+  while (work.wait_for(std::chrono::milliseconds(whileWorking_ ? 1 : 1000)) != std::future_status::ready) {
     if (whileWorking_) whileWorking_();
   }
   const ExtractResult result = work.get();

@@ -34,8 +34,9 @@ class BuiltInArchiveLibrary : public ArchiveLibrary {
 
   // Windows paths of command lines are mapped to host paths through files.
   // The extraction runs on a thread of its own; whileWorking runs again and
-  // again on the calling thread meanwhile (the Qt host lets window events run).
-  // Without an extractor, ExtractArchive does the work.
+  // again on the calling thread meanwhile (the Qt host lets window events
+  // run). It may wait for the next event: the end of the work posts one to
+  // the application. Without an extractor, ExtractArchive does the work.
   explicit BuiltInArchiveLibrary(FileSystem& files, std::function<void()> whileWorking = {},
                                  Extractor extract = {});
 

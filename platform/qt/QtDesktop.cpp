@@ -177,6 +177,8 @@ bool QtDesktop::AnotherCopyRunning() {
 
 void QtDesktop::ProcessEvents() { QCoreApplication::processEvents(); }
 
+void RunEventsOrWait() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
 namespace {
 
 // Installed on the application when the program ends: while the toolkit

@@ -95,6 +95,10 @@ class QtDesktop : public Desktop {
 // True when the manager confirmed.
 bool HandClipboardToManager(int boundMs);
 
+// Lets the window events run, waiting for the next one when none is
+// pending: the calling thread's part while the archive library works.
+void RunEventsOrWait();
+
 // Asks the copy that holds the lock to bring its window to the front and
 // says so on stderr. True when that copy answered.
 bool AskFirstCopyToRaise(const QString& socketPath);

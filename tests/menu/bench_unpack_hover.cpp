@@ -1,7 +1,7 @@
 // Benchmark (not a test): whether the main menu keeps answering while the
 // archive library unpacks 200 MB, as an install of kind ROOT does. Offscreen,
 // in a private runtime folder, with the real extraction on the library's own
-// worker and the calling thread letting window events run, as the program
+// worker and the calling thread running window events as they come, as the program
 // wires it. A second thread moves the pointer onto the first image button and
 // off it again (posted mouse moves) and notes how long the button takes to
 // paint lit, and unlit; the same is measured with nothing unpacking. Fails (non-zero, a
@@ -15,6 +15,7 @@
 #include "menu/MenuForms.h"
 #include "menu/frmMAIN.h"
 #include "platform/ArchiveLibrary.h"
+#include "platform/qt/QtDesktop.h"
 #include "services/ProgramState.h"
 #include "tests/support/BenchSession.h"
 #include "tests/support/RecordingHost.h"
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
   }
 
   // During the unpack, with the event loop run as the program runs it.
-  BuiltInArchiveLibrary library(rec.files, [] { QCoreApplication::processEvents(); });
+  BuiltInArchiveLibrary library(rec.files, RunEventsOrWait);
   const QString command = QStringLiteral("E \"%1\" \"%2\\\"")
                               .arg(rec.files.WindowsPathOf(archive), rec.files.WindowsPathOf(into));
   std::atomic<bool> stop{false};
