@@ -1,5 +1,6 @@
 #include "platform/FilePictures.h"
 
+#include "platform/LibJpeg.h"
 #include "platform/RegularFile.h"
 
 #include <QBuffer>
@@ -16,8 +17,6 @@
 #include <filesystem>
 #include <mutex>
 
-#include <jpeglib.h>
-
 namespace korimax {
 
 namespace {
@@ -25,7 +24,8 @@ namespace {
 // JPEG files, most of the galleries' pictures, are decoded with libjpeg-turbo
 // straight into the image's pixels: Qt's JPEG reader costs half as much again
 // for the small thumbnails. Anything this path does not take (CMYK, a
-// damaged file) goes to Qt's readers, which give the final answer.
+// damaged file, a missing library) goes to Qt's readers, which give the
+// final answer.
 struct JpegErrors {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
@@ -39,11 +39,13 @@ void IgnoreMessage(j_common_ptr, int) {}
 
 // The setjmp functions keep only trivial objects of their own, so that a jump
 // back skips no destructor.
-bool ReadJpegHeader(jpeg_decompress_struct* info, const QByteArray& bytes, JpegErrors* errors) {
+bool ReadJpegHeader(const LibJpeg& jpeg, jpeg_decompress_struct* info, const QByteArray& bytes,
+                    JpegErrors* errors) {
   if (setjmp(errors->jump)) return false;
-  jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(bytes.constData()),
-               static_cast<unsigned long>(bytes.size()));
-  if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
+  jpeg.jpeg_CreateDecompress(info, JPEG_LIB_VERSION, sizeof *info);
+  jpeg.jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                    static_cast<unsigned long>(bytes.size()));
+  if (jpeg.jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
   if (info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK) return false;
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
   info->out_color_space = JCS_EXT_BGRX;  // QImage::Format_RGB32 in memory
@@ -53,35 +55,37 @@ bool ReadJpegHeader(jpeg_decompress_struct* info, const QByteArray& bytes, JpegE
   return true;
 }
 
-bool DecompressJpeg(jpeg_decompress_struct* info, uchar* bits, qsizetype stride, JpegErrors* errors) {
+bool DecompressJpeg(const LibJpeg& jpeg, jpeg_decompress_struct* info, uchar* bits, qsizetype stride,
+                    JpegErrors* errors) {
   if (setjmp(errors->jump)) return false;
-  if (!jpeg_start_decompress(info)) return false;
+  if (!jpeg.jpeg_start_decompress(info)) return false;
   while (info->output_scanline < info->output_height) {
     JSAMPROW row = bits + qsizetype(info->output_scanline) * stride;
-    if (jpeg_read_scanlines(info, &row, 1) != 1) return false;
+    if (jpeg.jpeg_read_scanlines(info, &row, 1) != 1) return false;
   }
-  jpeg_finish_decompress(info);
+  jpeg.jpeg_finish_decompress(info);
   return true;
 }
 
 std::optional<QImage> DecodeJpeg(const QByteArray& bytes) {
+  const LibJpeg* jpeg = LoadLibJpeg();
+  if (jpeg == nullptr) return std::nullopt;
   jpeg_decompress_struct info;
   JpegErrors errors;
-  info.err = jpeg_std_error(&errors.manager);
+  info.err = jpeg->jpeg_std_error(&errors.manager);
   errors.manager.error_exit = JumpOnError;
   errors.manager.emit_message = IgnoreMessage;
-  jpeg_create_decompress(&info);
   std::optional<QImage> result;
-  if (ReadJpegHeader(&info, bytes, &errors)) {
+  if (ReadJpegHeader(*jpeg, &info, bytes, &errors)) {
     // The same limit as Qt's readers (QImageReader::allocationLimit).
     const qint64 pixelBytes = qint64(info.image_width) * info.image_height * 4;
     if (pixelBytes > 0 && pixelBytes <= qint64(QImageReader::allocationLimit()) * 1024 * 1024) {
       QImage image(int(info.image_width), int(info.image_height), QImage::Format_RGB32);
-      if (!image.isNull() && DecompressJpeg(&info, image.bits(), image.bytesPerLine(), &errors))
+      if (!image.isNull() && DecompressJpeg(*jpeg, &info, image.bits(), image.bytesPerLine(), &errors))
         result = std::move(image);
     }
   }
-  jpeg_destroy_decompress(&info);
+  jpeg->jpeg_destroy_decompress(&info);
   return result;
 }
 

@@ -3,6 +3,7 @@
 // to Qt's readers, and the name's extension does not decide the kind. A FIFO
 // or a file far too long for a picture answers as an unreadable file. A page
 // loaded together gives what each file gives alone.
+#include "platform/LibJpeg.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/SpecialFiles.h"
 
@@ -100,6 +101,7 @@ class tst_PictureLoading : public QObject {
   void longFiles_data();
   void longFiles();
   void pageLoadsAsEachAlone();
+  void libraryLoadsOnDemand();
 };
 
 void tst_PictureLoading::sameAsQtsReader_data() {
@@ -241,6 +243,20 @@ void tst_PictureLoading::pageLoadsAsEachAlone() {
   }
   QVERIFY(!together[std::size_t(paths.indexOf("Q:\\INDEX\\MISSING.JPG"))]);
   QCOMPARE(together[std::size_t(paths.indexOf("Q:\\INDEX\\T13.JPG"))]->size(), QSize(73, 53));
+}
+
+// libjpeg is loaded by name when the first JPEG picture is decoded: every
+// function is found in the installed one; a name that loads nothing says why.
+void tst_PictureLoading::libraryLoadsOnDemand() {
+  std::string error;
+  const auto lib = OpenLibJpeg(kLibJpegName.c_str(), &error);
+  QVERIFY2(lib, error.c_str());
+#define KORIMAX_CHECK_FOUND(function) QVERIFY2(lib->function != nullptr, #function);
+  KORIMAX_LIBJPEG_FUNCTIONS(KORIMAX_CHECK_FOUND)
+#undef KORIMAX_CHECK_FOUND
+  QVERIFY(!OpenLibJpeg("libkorimax-no-such-library.so.0", &error));
+  QVERIFY2(error.find("libkorimax-no-such-library.so.0") != std::string::npos, error.c_str());
+  QVERIFY(LoadLibJpeg() != nullptr);
 }
 
 QTEST_MAIN(tst_PictureLoading)

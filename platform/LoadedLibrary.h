@@ -1,0 +1,54 @@
+// Libraries loaded when first needed rather than at every start: each is a
+// struct of function pointers with the library's own types, filled by name
+// from the library file.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace korimax {
+
+// Opens a library file and finds its functions; closes it again unless kept.
+class LibraryLoader {
+ public:
+  LibraryLoader(const char* name, std::string* error);
+  ~LibraryLoader();
+  LibraryLoader(const LibraryLoader&) = delete;
+  LibraryLoader& operator=(const LibraryLoader&) = delete;
+
+  // Sets function to the library's symbol of that name; a missing one marks
+  // the load incomplete and names the first such symbol in error.
+  template <typename Function>
+  void Find(Function*& function, const char* symbol) {
+    function = reinterpret_cast<Function*>(Symbol(symbol));
+  }
+  // Every function found; the library then stays open for the life of the
+  // process.
+  bool Complete();
+
+ private:
+  void* Symbol(const char* symbol);
+
+  const char* name_;
+  std::string* error_;
+  void* handle_ = nullptr;
+  bool complete_ = true;
+  bool kept_ = false;
+};
+
+// The library that open loads from the file of that name, loaded on the
+// first call (safe from any thread); nullptr when it cannot be loaded, said
+// once on stderr.
+template <typename Library, std::optional<Library> (*Open)(const char* name, std::string* error)>
+const Library* LoadOnce(const char* name) {
+  static const std::optional<Library> library = [name] {
+    std::string error;
+    std::optional<Library> opened = Open(name, &error);
+    if (!opened) std::fprintf(stderr, "korimax-menu: cannot load %s: %s\n", name, error.c_str());
+    return opened;
+  }();
+  return library ? &*library : nullptr;
+}
+
+}  // namespace korimax
