@@ -89,12 +89,58 @@ std::optional<QImage> DecodeJpeg(const QByteArray& bytes) {
   return result;
 }
 
-// Workers beside the calling thread for a page of pictures.
-constexpr std::size_t kMostHelpers = 5;
+// Uncompressed 24-bit BMP files, the menus' backgrounds, are unpacked here a
+// row at a time into the same image Qt's reader gives (RGB32, its
+// resolution): that reader costs the start-up several times as much. Any
+// other kind (a palette, compression, other headers, a short file) goes to
+// Qt's readers.
+std::optional<QImage> DecodeBmp24(const QByteArray& bytes) {
+  constexpr qsizetype kHeaders = 14 + 40;  // the file header and BITMAPINFOHEADER
+  if (bytes.size() < kHeaders) return std::nullopt;
+  const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+  auto u16 = [b](qsizetype at) { return quint16(b[at] | b[at + 1] << 8); };
+  auto u32 = [b](qsizetype at) {
+    return quint32(b[at]) | quint32(b[at + 1]) << 8 | quint32(b[at + 2]) << 16 | quint32(b[at + 3]) << 24;
+  };
+  if (b[0] != 'B' || b[1] != 'M' || u32(14) != 40) return std::nullopt;
+  if (u16(26) != 1 || u16(28) != 24 || u32(30) != 0) return std::nullopt;  // one plane, 24 bits, BI_RGB
+  const qint64 width = qint32(u32(18));
+  const qint64 height = qint32(u32(22));  // negative: rows from the top
+  const qint64 rows = height < 0 ? -height : height;
+  if (width <= 0 || rows <= 0 || width > 32767 || rows > 32767) return std::nullopt;
+  if (width * rows * 4 > qint64(QImageReader::allocationLimit()) * 1024 * 1024) return std::nullopt;
+  const qint64 stride = (width * 3 + 3) & ~qint64(3);
+  const qint64 offset = u32(10);
+  if (offset < kHeaders || offset > bytes.size() || bytes.size() - offset < stride * rows)
+    return std::nullopt;
+  QImage image(int(width), int(rows), QImage::Format_RGB32);
+  if (image.isNull()) return std::nullopt;
+  for (qint64 y = 0; y < rows; ++y) {
+    const uchar* in = b + offset + (height < 0 ? y : rows - 1 - y) * stride;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+    for (qint64 x = 0; x < width; ++x, in += 3) out[x] = 0xff000000u | in[2] << 16 | in[1] << 8 | in[0];
+  }
+  const qint32 dpmX = qint32(u32(38)), dpmY = qint32(u32(42));
+  if (dpmX > 0) image.setDotsPerMeterX(dpmX);
+  if (dpmY > 0) image.setDotsPerMeterY(dpmY);
+  return image;
+}
 
 bool LooksLikeJpeg(const QByteArray& bytes) {
   return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
 }
+
+bool LooksLikeBmp(const QByteArray& bytes) { return bytes.startsWith("BM"); }
+
+// The kinds decoded here; nullopt for any other, or when it does not decode.
+std::optional<QImage> DecodeOwn(const QByteArray& bytes) {
+  if (LooksLikeJpeg(bytes)) return DecodeJpeg(bytes);
+  if (LooksLikeBmp(bytes)) return DecodeBmp24(bytes);
+  return std::nullopt;
+}
+
+// Workers beside the calling thread for a page of pictures.
+constexpr std::size_t kMostHelpers = 5;
 
 }  // namespace
 
@@ -106,21 +152,20 @@ std::optional<QImage> FilePictures::Load(const QString& path) const {
   if (!inPlace.empty()) {
     auto opened = RegularFile::Open(inPlace, kMaxPictureFileBytes);
     if (!opened) return std::nullopt;
-    // Only JPEG files are read into memory; the large BMP backgrounds go to
-    // Qt's reader straight from the file, without a second copy of their bytes.
-    if (LooksLikeJpeg(opened->Peek(3))) {
+    // Only the kinds decoded here are read into memory; others go to Qt's
+    // reader straight from the file.
+    const QByteArray head = opened->Peek(3);
+    if (LooksLikeJpeg(head) || LooksLikeBmp(head)) {
       const auto bytes = opened->ReadAll();
       if (!bytes) return std::nullopt;
-      if (auto image = DecodeJpeg(*bytes)) return image;
+      if (auto image = DecodeOwn(*bytes)) return image;
     }
     if (!file.open(opened->Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return std::nullopt;
   } else {
     // A picture inside a disc image is read through the file system.
     auto bytes = files_.ReadFile(path, kMaxPictureFileBytes);
     if (!bytes) return std::nullopt;
-    if (LooksLikeJpeg(*bytes)) {
-      if (auto image = DecodeJpeg(*bytes)) return image;
-    }
+    if (auto image = DecodeOwn(*bytes)) return image;
     buffer.setData(std::move(*bytes));
     buffer.open(QIODevice::ReadOnly);
     device = &buffer;

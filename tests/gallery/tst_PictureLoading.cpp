@@ -87,6 +87,40 @@ QByteArray CmykJpeg(QSize size) {
   return bytes;
 }
 
+// A 24-bit uncompressed BMP written field by field: bottom-up or top-down,
+// with a gap between the headers and the rows, and a resolution.
+QByteArray Bmp24(const QImage& art, bool topDown, int gap, int dotsPerMeter) {
+  const int w = art.width(), h = art.height();
+  const int stride = (w * 3 + 3) & ~3;
+  const int offset = 54 + gap;
+  QByteArray bytes(offset + stride * h, '\0');
+  auto put = [&](int at, quint32 v, int n) {
+    for (int i = 0; i < n; ++i) bytes[at + i] = char(v >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put(2, quint32(bytes.size()), 4);
+  put(10, quint32(offset), 4);
+  put(14, 40, 4);
+  put(18, quint32(w), 4);
+  put(22, quint32(topDown ? -h : h), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(38, quint32(dotsPerMeter), 4);
+  put(42, quint32(dotsPerMeter), 4);
+  for (int y = 0; y < h; ++y) {
+    const int row = topDown ? y : h - 1 - y;
+    for (int x = 0; x < w; ++x) {
+      const QRgb c = art.pixel(x, y);
+      const int at = offset + row * stride + x * 3;
+      bytes[at] = char(qBlue(c));
+      bytes[at + 1] = char(qGreen(c));
+      bytes[at + 2] = char(qRed(c));
+    }
+  }
+  return bytes;
+}
+
 }  // namespace
 
 class tst_PictureLoading : public QObject {
@@ -115,6 +149,14 @@ void tst_PictureLoading::sameAsQtsReader_data() {
   QTest::newRow("BMP") << "E.bmp" << Encode(art, "bmp");
   QTest::newRow("BMP named .JPG") << "F.JPG" << Encode(art, "bmp");
   QTest::newRow("JPEG named .bmp") << "G.bmp" << Encode(art, "jpeg");
+  // The 24-bit BMP files decoded here, and the kinds left to Qt's reader.
+  QTest::newRow("BMP 24-bit, odd width, bottom-up") << "H.bmp" << Bmp24(art, false, 0, 2835);
+  QTest::newRow("BMP 24-bit, top-down") << "I.bmp" << Bmp24(art, true, 0, 0);
+  QTest::newRow("BMP 24-bit, rows after a gap") << "J.bmp" << Bmp24(Artwork({637, 477}), false, 70, 3780);
+  QTest::newRow("BMP 24-bit, one pixel") << "K.bmp" << Bmp24(Artwork({1, 1}), false, 0, 0);
+  QTest::newRow("BMP 8-bit palette") << "L.bmp"
+                                     << Encode(art.convertToFormat(QImage::Format_Indexed8), "bmp");
+  QTest::newRow("BMP 32-bit") << "M.bmp" << Encode(art.convertToFormat(QImage::Format_ARGB32), "bmp");
 }
 
 void tst_PictureLoading::sameAsQtsReader() {
@@ -128,6 +170,14 @@ void tst_PictureLoading::sameAsQtsReader() {
   QVERIFY(!expected.isNull());
   QCOMPARE(loaded->size(), expected.size());
   QCOMPARE(loaded->convertToFormat(QImage::Format_RGB32), expected);
+  if (!bytes.startsWith("BM")) return;
+  // A BMP file gives Qt's own image: its format and resolution too.
+  QByteArray copy = bytes;
+  QBuffer buffer(&copy);
+  const QImage qt = QImageReader(&buffer).read();
+  QCOMPARE(loaded->format(), qt.format());
+  QCOMPARE(loaded->dotsPerMeterX(), qt.dotsPerMeterX());
+  QCOMPARE(loaded->dotsPerMeterY(), qt.dotsPerMeterY());
 }
 
 void tst_PictureLoading::damagedFiles_data() {
@@ -149,6 +199,15 @@ void tst_PictureLoading::damagedFiles_data() {
   huge[sof + 7] = '\xff';
   huge[sof + 8] = '\xdc';
   QTest::newRow("JPEG announcing 65500 x 65500") << huge;
+  const QByteArray bmp = Bmp24(Artwork({200, 150}), false, 0, 0);
+  QTest::newRow("BMP cut short") << bmp.left(bmp.size() / 2);
+  QTest::newRow("BMP cut in its header") << bmp.left(30);
+  QByteArray wide = bmp;
+  wide[21] = '\x7f';  // width 0x7f0000c8: far past the file and the allocation limit
+  QTest::newRow("BMP announcing a huge width") << wide;
+  QByteArray far = bmp;
+  far[13] = '\x40';  // rows said to begin 1 GiB in
+  QTest::newRow("BMP with its rows past the end") << far;
   QTest::newRow("empty file") << QByteArray();
   QTest::newRow("text") << QByteArray("not a picture at all");
 }
