@@ -244,13 +244,20 @@ void Form::ShowForm() {
 }
 
 void Form::ShowWithFocus() {
+  const bool mapping = !isVisible();
   show();
   // The window itself holds the focus until a control takes it or the
   // keyboard moves it: otherwise the activation would hand it to the first
   // image button (or back to the one pressed before the window was hidden),
   // and Enter would press a button that is not lit.
   if (!focusWidget() || qobject_cast<ImageButton*>(focusWidget())) setFocus(Qt::OtherFocusReason);
-  activateWindow();
+  // A window being mapped is activated once it has painted: on X11 the
+  // request waits for a server timestamp, and made at the map it would hold
+  // the first paint back.
+  if (mapping)
+    activateAfterPaint_ = true;
+  else
+    activateWindow();
 }
 
 void Form::HideForm() { hide(); }
@@ -342,7 +349,14 @@ bool Form::event(QEvent* event) {
     default:
       break;
   }
-  return QWidget::event(event);
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::Paint && activateAfterPaint_) {
+    activateAfterPaint_ = false;
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible()) activateWindow();
+    });
+  }
+  return handled;
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {

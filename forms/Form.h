@@ -179,7 +179,8 @@ class Form : public QWidget {
   unsigned placement_ = 0;  // counts placements; older checks stand down
   bool placementPending_ = false;
   bool shownBefore_ = false;  // the native window has been mapped
-  bool freshMap_ = false;     // the placement is a new native window's first map
+  bool activateAfterPaint_ = false;
+  bool freshMap_ = false;  // the placement is a new native window's first map
   bool movedWhileShown_ = false;
   int correctionsLeft_ = 0;
 };
