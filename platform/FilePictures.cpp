@@ -14,7 +14,9 @@
 #include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 namespace korimax {
@@ -89,17 +91,20 @@ std::optional<QImage> DecodeJpeg(const QByteArray& bytes) {
   return result;
 }
 
-// Uncompressed 24-bit BMP files, the menus' backgrounds, are unpacked here a
-// row at a time into the same image Qt's reader gives (RGB32, its
-// resolution): that reader costs the start-up several times as much. Any
-// other kind (a palette, compression, other headers, a short file) goes to
-// Qt's readers.
-std::optional<QImage> DecodeBmp24(const QByteArray& bytes) {
+// Reads up to count bytes at offset into to; the count read, or -1.
+using ReadAt = std::function<qsizetype(std::int64_t offset, char* to, qsizetype count)>;
+
+// Uncompressed 24-bit BMP files, the menus' backgrounds, are unpacked here
+// into the same image Qt's reader gives (RGB32, its resolution), read a
+// block of rows at a time: that reader costs the start-up several times as
+// much. Any other kind (a palette, compression, other headers, a short
+// file) goes to Qt's readers.
+std::optional<QImage> DecodeBmp24(const ReadAt& read, std::int64_t fileSize) {
   constexpr qsizetype kHeaders = 14 + 40;  // the file header and BITMAPINFOHEADER
-  if (bytes.size() < kHeaders) return std::nullopt;
-  const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
-  auto u16 = [b](qsizetype at) { return quint16(b[at] | b[at + 1] << 8); };
-  auto u32 = [b](qsizetype at) {
+  uchar b[kHeaders];
+  if (read(0, reinterpret_cast<char*>(b), kHeaders) != kHeaders) return std::nullopt;
+  auto u16 = [&b](int at) { return quint16(b[at] | b[at + 1] << 8); };
+  auto u32 = [&b](int at) {
     return quint32(b[at]) | quint32(b[at + 1]) << 8 | quint32(b[at + 2]) << 16 | quint32(b[at + 3]) << 24;
   };
   if (b[0] != 'B' || b[1] != 'M' || u32(14) != 40) return std::nullopt;
@@ -111,14 +116,22 @@ std::optional<QImage> DecodeBmp24(const QByteArray& bytes) {
   if (width * rows * 4 > qint64(QImageReader::allocationLimit()) * 1024 * 1024) return std::nullopt;
   const qint64 stride = (width * 3 + 3) & ~qint64(3);
   const qint64 offset = u32(10);
-  if (offset < kHeaders || offset > bytes.size() || bytes.size() - offset < stride * rows)
-    return std::nullopt;
+  if (offset < kHeaders || offset > fileSize || fileSize - offset < stride * rows) return std::nullopt;
   QImage image(int(width), int(rows), QImage::Format_RGB32);
   if (image.isNull()) return std::nullopt;
-  for (qint64 y = 0; y < rows; ++y) {
-    const uchar* in = b + offset + (height < 0 ? y : rows - 1 - y) * stride;
-    auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
-    for (qint64 x = 0; x < width; ++x, in += 3) out[x] = 0xff000000u | in[2] << 16 | in[1] << 8 | in[0];
+  // Rows in the file's order, a block of about 64 KiB at a time.
+  const qint64 perBlock = std::max<qint64>(1, (qint64(64) << 10) / stride);
+  QByteArray block(qsizetype(std::min(perBlock, rows) * stride), Qt::Uninitialized);
+  for (qint64 first = 0; first < rows; first += perBlock) {
+    const qint64 count = std::min(perBlock, rows - first);
+    const qsizetype want = qsizetype(count * stride);
+    if (read(offset + first * stride, block.data(), want) != want) return std::nullopt;
+    for (qint64 k = 0; k < count; ++k) {
+      const qint64 fileRow = first + k;
+      const auto* in = reinterpret_cast<const uchar*>(block.constData()) + k * stride;
+      auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(height < 0 ? fileRow : rows - 1 - fileRow)));
+      for (qint64 x = 0; x < width; ++x, in += 3) out[x] = 0xff000000u | in[2] << 16 | in[1] << 8 | in[0];
+    }
   }
   const qint32 dpmX = qint32(u32(38)), dpmY = qint32(u32(42));
   if (dpmX > 0) image.setDotsPerMeterX(dpmX);
@@ -132,11 +145,18 @@ bool LooksLikeJpeg(const QByteArray& bytes) {
 
 bool LooksLikeBmp(const QByteArray& bytes) { return bytes.startsWith("BM"); }
 
-// The kinds decoded here; nullopt for any other, or when it does not decode.
+// The kinds decoded here, from bytes in memory; nullopt for any other, or
+// when it does not decode.
 std::optional<QImage> DecodeOwn(const QByteArray& bytes) {
   if (LooksLikeJpeg(bytes)) return DecodeJpeg(bytes);
-  if (LooksLikeBmp(bytes)) return DecodeBmp24(bytes);
-  return std::nullopt;
+  if (!LooksLikeBmp(bytes)) return std::nullopt;
+  const ReadAt fromMemory = [&bytes](std::int64_t offset, char* to, qsizetype count) -> qsizetype {
+    if (offset < 0 || offset > bytes.size()) return -1;
+    const qsizetype n = std::min<qsizetype>(count, bytes.size() - qsizetype(offset));
+    std::memcpy(to, bytes.constData() + offset, std::size_t(n));
+    return n;
+  };
+  return DecodeBmp24(fromMemory, bytes.size());
 }
 
 // Workers beside the calling thread for a page of pictures.
@@ -152,13 +172,19 @@ std::optional<QImage> FilePictures::Load(const QString& path) const {
   if (!inPlace.empty()) {
     auto opened = RegularFile::Open(inPlace, kMaxPictureFileBytes);
     if (!opened) return std::nullopt;
-    // Only the kinds decoded here are read into memory; others go to Qt's
-    // reader straight from the file.
+    // JPEG files are read into memory, BMP files a block at a time; others
+    // go to Qt's reader straight from the file.
     const QByteArray head = opened->Peek(3);
-    if (LooksLikeJpeg(head) || LooksLikeBmp(head)) {
+    if (LooksLikeJpeg(head)) {
       const auto bytes = opened->ReadAll();
       if (!bytes) return std::nullopt;
-      if (auto image = DecodeOwn(*bytes)) return image;
+      if (auto image = DecodeJpeg(*bytes)) return image;
+    } else if (LooksLikeBmp(head)) {
+      const RegularFile& bmp = *opened;
+      const ReadAt fromFile = [&bmp](std::int64_t offset, char* to, qsizetype count) {
+        return bmp.ReadAt(offset, to, count);
+      };
+      if (auto image = DecodeBmp24(fromFile, opened->Size())) return image;
     }
     if (!file.open(opened->Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return std::nullopt;
   } else {

@@ -9,11 +9,8 @@ namespace korimax {
 std::optional<LibArchive> OpenLibArchive(const char* name, std::string* error) {
   LibraryLoader loader(name, error);
   LibArchive lib;
-#define KORIMAX_LIBARCHIVE_FIND(function) loader.Find(lib.function, #function);
-  KORIMAX_LIBARCHIVE_FUNCTIONS(KORIMAX_LIBARCHIVE_FIND)
-#undef KORIMAX_LIBARCHIVE_FIND
-  if (!loader.Complete()) return std::nullopt;
-  return lib;
+  KORIMAX_LIBARCHIVE_FUNCTIONS(KORIMAX_FIND_FUNCTION)
+  return loader.Complete() ? std::optional(lib) : std::nullopt;
 }
 
 const LibArchive* LoadLibArchive() { return LoadOnce<LibArchive, OpenLibArchive>(kLibArchiveName); }

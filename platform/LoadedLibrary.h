@@ -37,6 +37,10 @@ class LibraryLoader {
   bool kept_ = false;
 };
 
+// For a list of function names: finds each in `loader` and sets the member
+// of that name in `lib`.
+#define KORIMAX_FIND_FUNCTION(function) loader.Find(lib.function, #function);
+
 // The library that open loads from the file of that name, loaded on the
 // first call (safe from any thread); nullptr when it cannot be loaded, said
 // once on stderr.

@@ -12,7 +12,7 @@ namespace korimax {
 namespace {
 
 // Reads up to count bytes at offset into data; the count read, or -1.
-qsizetype ReadAt(int fd, char* data, qsizetype count, std::int64_t offset) {
+qsizetype PreadFully(int fd, char* data, qsizetype count, std::int64_t offset) {
   qsizetype done = 0;
   while (done < count) {
     const ssize_t n = ::pread(fd, data + done, std::size_t(count - done), off_t(offset + done));
@@ -61,7 +61,7 @@ RegularFile::~RegularFile() {
 
 std::optional<QByteArray> RegularFile::ReadAll() const {
   QByteArray bytes(qsizetype(size_), Qt::Uninitialized);
-  const qsizetype read = ReadAt(fd_, bytes.data(), bytes.size(), 0);
+  const qsizetype read = PreadFully(fd_, bytes.data(), bytes.size(), 0);
   if (read < 0) return std::nullopt;
   bytes.truncate(read);
   return bytes;
@@ -69,9 +69,13 @@ std::optional<QByteArray> RegularFile::ReadAll() const {
 
 QByteArray RegularFile::Peek(qsizetype count) const {
   QByteArray bytes(count, Qt::Uninitialized);
-  const qsizetype read = ReadAt(fd_, bytes.data(), count, 0);
+  const qsizetype read = PreadFully(fd_, bytes.data(), count, 0);
   bytes.truncate(read < 0 ? 0 : read);
   return bytes;
+}
+
+qsizetype RegularFile::ReadAt(std::int64_t offset, char* to, qsizetype count) const {
+  return PreadFully(fd_, to, count, offset);
 }
 
 int RegularFile::Release() { return std::exchange(fd_, -1); }

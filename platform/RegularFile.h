@@ -30,6 +30,8 @@ class RegularFile {
   std::optional<QByteArray> ReadAll() const;
   // Up to count bytes from the start, for a look at the file's signature.
   QByteArray Peek(qsizetype count) const;
+  // Up to count bytes from offset into to; the count read, or -1 on an error.
+  qsizetype ReadAt(std::int64_t offset, char* to, qsizetype count) const;
   // Hands the open descriptor (positioned at the start) to the caller.
   int Release();
   // The open descriptor, still owned by this object.

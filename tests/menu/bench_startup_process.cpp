@@ -424,6 +424,16 @@ int main(int argc, char** argv) {
         "image / folder   %8.2f  (goal <= 1.20)\n",
         im, Min(onImage) * 1e3, Max(onImage) * 1e3, im / m);
   }
+  // Each round's two starts follow each other, so their ratio is less moved
+  // by the machine's drift than the ratio of the medians.
+  auto perRound = [](const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
+    return r;
+  };
+  const std::vector<double> warmRatios = perRound(menu, bare);
+  std::printf("per-round ratio  median %.2f  (IQR %.2f-%.2f)\n", Median(warmRatios), Quartile(warmRatios, 1),
+              Quartile(warmRatios, 3));
   std::printf("warm spread      bare IQR %.2f-%.2f ms, korimax-menu IQR %.2f-%.2f ms",
               Quartile(bare, 1) * 1e3, Quartile(bare, 3) * 1e3, Quartile(menu, 1) * 1e3,
               Quartile(menu, 3) * 1e3);
@@ -451,6 +461,9 @@ int main(int argc, char** argv) {
       "cold ratio       %8.2f  (goal <= 1.20)\n",
       coldRounds, cb, Min(coldBare) * 1e3, Max(coldBare) * 1e3, cm, Min(coldMenu) * 1e3, Max(coldMenu) * 1e3,
       cm / cb);
+  const std::vector<double> coldRatios = perRound(coldMenu, coldBare);
+  std::printf("cold per-round   median %.2f  (IQR %.2f-%.2f)\n", Median(coldRatios), Quartile(coldRatios, 1),
+              Quartile(coldRatios, 3));
   if (withImage) {
     const std::vector<double>& coldImage = cold[2];
     const double ci = Median(coldImage) * 1e3;
