@@ -1,14 +1,11 @@
 #include "platform/DiscImage.h"
 
 #include "platform/FileCopy.h"
+#include "platform/LibIso9660.h"
 #include "platform/Text.h"
 
 #include <QCryptographicHash>
 #include <QStringDecoder>
-
-#include <cdio/cdio.h>
-#include <cdio/iso9660.h>
-#include <cdio/logging.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,6 +57,9 @@ std::string CleanName(std::string name, Names names) {
   return name;
 }
 
+// The library, once DiscImage::Open has loaded it: every reader comes from there.
+const LibIso9660& Iso() { return *LoadLibIso9660(); }
+
 bool Usable(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
@@ -77,8 +77,8 @@ struct RawEntry {
 class ImageReader {
  public:
   ~ImageReader() {
-    if (iso_ != nullptr) iso9660_close(iso_);
-    if (cdio_ != nullptr) cdio_destroy(cdio_);
+    if (iso_ != nullptr) Iso().iso9660_close(iso_);
+    if (cdio_ != nullptr) Iso().cdio_destroy(cdio_);
   }
 
   static std::unique_ptr<ImageReader> Open(const fs::path& image) {
@@ -95,27 +95,28 @@ class ImageReader {
     if (suffix == ".cue") {
       reader->bytes_ = UINT64_MAX;  // the sheet names the data file; its sectors are read by the driver
       for (const iso_extension_mask_t mask : {kPrimary, iso_extension_mask_t(ISO_EXTENSION_ALL)}) {
-        if (reader->cdio_ != nullptr) cdio_destroy(reader->cdio_);
-        reader->cdio_ = cdio_open(path.c_str(), DRIVER_BINCUE);
-        if (reader->cdio_ == nullptr || !iso9660_fs_read_superblock(reader->cdio_, mask)) return nullptr;
+        if (reader->cdio_ != nullptr) Iso().cdio_destroy(reader->cdio_);
+        reader->cdio_ = Iso().cdio_open(path.c_str(), DRIVER_BINCUE);
+        if (reader->cdio_ == nullptr || !Iso().iso9660_fs_read_superblock(reader->cdio_, mask))
+          return nullptr;
         reader->names_ = mask == kPrimary ? Names::RockRidge : Names::Joliet;
         if (mask == kPrimary && reader->RootHasRockRidge()) return reader;
       }
     } else {
       for (const iso_extension_mask_t mask : {kPrimary, iso_extension_mask_t(ISO_EXTENSION_ALL)}) {
-        if (reader->iso_ != nullptr) iso9660_close(reader->iso_);
-        reader->iso_ = iso9660_open_ext(path.c_str(), mask);
+        if (reader->iso_ != nullptr) Iso().iso9660_close(reader->iso_);
+        reader->iso_ = Iso().iso9660_open_ext(path.c_str(), mask);
         // Raw 2352-byte sectors (a .bin, or an .iso ripped so): the reader
         // finds the frame size from the volume descriptor.
         reader->fuzzy_ = reader->iso_ == nullptr;
-        if (reader->fuzzy_) reader->iso_ = iso9660_open_fuzzy_ext(path.c_str(), mask, 20);
+        if (reader->fuzzy_) reader->iso_ = Iso().iso9660_open_fuzzy_ext(path.c_str(), mask, 20);
         if (reader->iso_ == nullptr) return nullptr;
         reader->names_ = mask == kPrimary ? Names::RockRidge : Names::Joliet;
         if (mask == kPrimary && reader->RootHasRockRidge()) return reader;
       }
     }
-    const bool joliet = reader->iso_ != nullptr ? iso9660_ifs_get_joliet_level(reader->iso_) > 0
-                                                : cdio_get_joliet_level(reader->cdio_) > 0;
+    const bool joliet = reader->iso_ != nullptr ? Iso().iso9660_ifs_get_joliet_level(reader->iso_) > 0
+                                                : Iso().cdio_get_joliet_level(reader->cdio_) > 0;
     reader->names_ = joliet ? Names::Joliet : Names::Plain;
     return reader;
   }
@@ -141,14 +142,14 @@ class ImageReader {
     if (list == nullptr) return std::nullopt;
     std::vector<RawEntry> entries;
     CdioListNode_t* node;
-    _CDIO_LIST_FOREACH(node, list) {
-      const auto* stat = static_cast<const iso9660_stat_t*>(_cdio_list_node_data(node));
+    for (node = Iso()._cdio_list_begin(list); node != nullptr; node = Iso()._cdio_list_node_next(node)) {
+      const auto* stat = static_cast<const iso9660_stat_t*>(Iso()._cdio_list_node_data(node));
       const bool folder = stat->type == iso9660_stat_s::_STAT_DIR;
       if (folder && !PlausibleFolder(static_cast<std::uint32_t>(stat->lsn), stat->size)) continue;
       entries.push_back({stat->filename, stat->type == iso9660_stat_s::_STAT_DIR,
                          static_cast<std::uint32_t>(stat->lsn), stat->size});
     }
-    iso9660_filelist_free(list);
+    Iso().iso9660_filelist_free(list);
     return entries;
   }
 
@@ -159,13 +160,13 @@ class ImageReader {
       // sectors of an image with other frames are read one at a time.
       const std::uint32_t run = fuzzy_ ? 1 : blocks;
       for (std::uint32_t done = 0; done < blocks; done += run) {
-        const long got = iso9660_iso_seek_read(iso_, buffer + std::size_t{done} * kBlock,
-                                               static_cast<lsn_t>(lsn + done), run);
+        const long got = Iso().iso9660_iso_seek_read(iso_, buffer + std::size_t{done} * kBlock,
+                                                     static_cast<lsn_t>(lsn + done), run);
         if (got != static_cast<long>(run) * kBlock) return false;
       }
       return true;
     }
-    return cdio_read_data_sectors(cdio_, buffer, static_cast<lsn_t>(lsn), kBlock, blocks) ==
+    return Iso().cdio_read_data_sectors(cdio_, buffer, static_cast<lsn_t>(lsn), kBlock, blocks) ==
            DRIVER_OP_SUCCESS;
   }
 
@@ -176,14 +177,15 @@ class ImageReader {
   // (a folder below is checked when its parent is listed).
   CdioList_t* ListRaw(const std::string& path) const {
     if (path == "/") {
-      iso9660_stat_t* root = iso_ != nullptr ? iso9660_ifs_stat(iso_, "/") : iso9660_fs_stat(cdio_, "/");
+      iso9660_stat_t* root =
+          iso_ != nullptr ? Iso().iso9660_ifs_stat(iso_, "/") : Iso().iso9660_fs_stat(cdio_, "/");
       if (root == nullptr) return nullptr;
       const bool plausible = PlausibleFolder(static_cast<std::uint32_t>(root->lsn), root->size);
-      iso9660_stat_free(root);
+      Iso().iso9660_stat_free(root);
       if (!plausible) return nullptr;
     }
-    return iso_ != nullptr ? iso9660_ifs_readdir(iso_, path.c_str())
-                           : iso9660_fs_readdir(cdio_, path.c_str());
+    return iso_ != nullptr ? Iso().iso9660_ifs_readdir(iso_, path.c_str())
+                           : Iso().iso9660_fs_readdir(cdio_, path.c_str());
   }
 
   bool RootHasRockRidge() const {
@@ -191,11 +193,11 @@ class ImageReader {
     if (list == nullptr) return false;
     bool rock = false;
     CdioListNode_t* node;
-    _CDIO_LIST_FOREACH(node, list) {
-      const auto* stat = static_cast<const iso9660_stat_t*>(_cdio_list_node_data(node));
+    for (node = Iso()._cdio_list_begin(list); node != nullptr; node = Iso()._cdio_list_node_next(node)) {
+      const auto* stat = static_cast<const iso9660_stat_t*>(Iso()._cdio_list_node_data(node));
       if (stat->rr.b3_rock == yep) rock = true;
     }
-    iso9660_filelist_free(list);
+    Iso().iso9660_filelist_free(list);
     return rock;
   }
 
@@ -254,8 +256,9 @@ std::uint64_t TreeSize(const fs::path& folder) {
 std::shared_ptr<DiscImage> DiscImage::Open(const fs::path& image, const fs::path& cacheRoot) {
   // The library's own warnings about an image are not the reader's business;
   // what cannot be read is answered as a missing file.
+  if (LoadLibIso9660() == nullptr) return nullptr;
   static const bool quiet = [] {
-    cdio_log_set_handler([](cdio_log_level_t, const char*) {});
+    Iso().cdio_log_set_handler([](cdio_log_level_t, const char*) {});
     return true;
   }();
   (void)quiet;
