@@ -93,6 +93,9 @@ QString ForegroundTitle(const Host& host) {
   const QString title = CutAtNul(host.desktop.ForegroundTitle());
   // At most 127 bytes arrive in the system's code page; a character that
   // does not fit is left out whole (a surrogate pair is one character).
+  // The code page is stateless, so a title that fits whole needs no count
+  // by character (the hover timer asks twice a second).
+  if (EncodeCp932(title).size() <= 127) return title;
   qsizetype bytes = 0;
   qsizetype keep = 0;
   while (keep < title.size()) {
