@@ -7,10 +7,9 @@
 namespace korimax {
 
 std::optional<LibArchive> OpenLibArchive(const char* name, std::string* error) {
-  LibraryLoader loader(name, error);
-  LibArchive lib;
-  KORIMAX_LIBARCHIVE_FUNCTIONS(KORIMAX_FIND_FUNCTION)
-  return loader.Complete() ? std::optional(lib) : std::nullopt;
+  return OpenLibrary<LibArchive>(name, error, [](LibraryLoader& loader, LibArchive& lib) {
+    KORIMAX_LIBARCHIVE_FUNCTIONS(KORIMAX_FIND_FUNCTION)
+  });
 }
 
 const LibArchive* LoadLibArchive() { return LoadOnce<LibArchive, OpenLibArchive>(kLibArchiveName); }

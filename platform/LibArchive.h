@@ -3,6 +3,8 @@
 // the libraries it needs.
 #pragma once
 
+#include "platform/LoadedLibrary.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -35,17 +37,14 @@ struct LibArchive {
   X(archive_entry_mtime_is_set) \
   X(archive_entry_mtime) \
   X(archive_entry_mtime_nsec)
-// clang-format on
-#define KORIMAX_LIBARCHIVE_MEMBER(name) decltype(&::name) name = nullptr;
-  KORIMAX_LIBARCHIVE_FUNCTIONS(KORIMAX_LIBARCHIVE_MEMBER)
-#undef KORIMAX_LIBARCHIVE_MEMBER
+  // clang-format on
+  KORIMAX_LIBARCHIVE_FUNCTIONS(KORIMAX_LIBRARY_MEMBER)
 };
 
 // libarchive's ABI number has been 13 since its 3.0.
 inline constexpr char kLibArchiveName[] = "libarchive.so.13";
 
-// Loads the library of that name and finds every function; nullopt, with
-// the loader's reason in error, when it cannot.
+// The library of that name, as OpenLibrary (LoadedLibrary.h) gives it.
 std::optional<LibArchive> OpenLibArchive(const char* name, std::string* error);
 
 // libarchive, loaded on the first call; nullptr when it cannot be loaded

@@ -5,10 +5,9 @@
 namespace korimax {
 
 std::optional<LibIso9660> OpenLibIso9660(const char* name, std::string* error) {
-  LibraryLoader loader(name, error);
-  LibIso9660 lib;
-  KORIMAX_LIBISO9660_FUNCTIONS(KORIMAX_FIND_FUNCTION)
-  return loader.Complete() ? std::optional(lib) : std::nullopt;
+  return OpenLibrary<LibIso9660>(name, error, [](LibraryLoader& loader, LibIso9660& lib) {
+    KORIMAX_LIBISO9660_FUNCTIONS(KORIMAX_FIND_FUNCTION)
+  });
 }
 
 const LibIso9660* LoadLibIso9660() { return LoadOnce<LibIso9660, OpenLibIso9660>(kLibIso9660Name); }

@@ -2,6 +2,8 @@
 // a start on a disc folder does not load it.
 #pragma once
 
+#include "platform/LoadedLibrary.h"
+
 #include <optional>
 #include <string>
 
@@ -36,17 +38,14 @@ struct LibIso9660 {
   X(_cdio_list_begin) \
   X(_cdio_list_node_next) \
   X(_cdio_list_node_data)
-// clang-format on
-#define KORIMAX_LIBISO9660_MEMBER(name) decltype(&::name) name = nullptr;
-  KORIMAX_LIBISO9660_FUNCTIONS(KORIMAX_LIBISO9660_MEMBER)
-#undef KORIMAX_LIBISO9660_MEMBER
+  // clang-format on
+  KORIMAX_LIBISO9660_FUNCTIONS(KORIMAX_LIBRARY_MEMBER)
 };
 
 // The ABI of libcdio 2.x's ISO 9660 library.
 inline constexpr char kLibIso9660Name[] = "libiso9660.so.11";
 
-// Loads the library of that name and finds every function; nullopt, with
-// the loader's reason in error, when it cannot.
+// The library of that name, as OpenLibrary (LoadedLibrary.h) gives it.
 std::optional<LibIso9660> OpenLibIso9660(const char* name, std::string* error);
 
 // libiso9660, loaded on the first call; nullptr when it cannot be loaded

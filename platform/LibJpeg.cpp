@@ -5,10 +5,9 @@
 namespace korimax {
 
 std::optional<LibJpeg> OpenLibJpeg(const char* name, std::string* error) {
-  LibraryLoader loader(name, error);
-  LibJpeg lib;
-  KORIMAX_LIBJPEG_FUNCTIONS(KORIMAX_FIND_FUNCTION)
-  return loader.Complete() ? std::optional(lib) : std::nullopt;
+  return OpenLibrary<LibJpeg>(name, error, [](LibraryLoader& loader, LibJpeg& lib) {
+    KORIMAX_LIBJPEG_FUNCTIONS(KORIMAX_FIND_FUNCTION)
+  });
 }
 
 const LibJpeg* LoadLibJpeg() { return LoadOnce<LibJpeg, OpenLibJpeg>(kLibJpegName.c_str()); }

@@ -2,6 +2,8 @@
 // menu shows none, so the start does not load it.
 #pragma once
 
+#include "platform/LoadedLibrary.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <optional>
@@ -23,17 +25,14 @@ struct LibJpeg {
   X(jpeg_start_decompress) \
   X(jpeg_read_scanlines) \
   X(jpeg_finish_decompress)
-// clang-format on
-#define KORIMAX_LIBJPEG_MEMBER(name) decltype(&::name) name = nullptr;
-  KORIMAX_LIBJPEG_FUNCTIONS(KORIMAX_LIBJPEG_MEMBER)
-#undef KORIMAX_LIBJPEG_MEMBER
+  // clang-format on
+  KORIMAX_LIBJPEG_FUNCTIONS(KORIMAX_LIBRARY_MEMBER)
 };
 
 // The library of the ABI these headers describe (62: libjpeg.so.62).
 inline const std::string kLibJpegName = "libjpeg.so." + std::to_string(JPEG_LIB_VERSION);
 
-// Loads the library of that name and finds every function; nullopt, with
-// the loader's reason in error, when it cannot.
+// The library of that name, as OpenLibrary (LoadedLibrary.h) gives it.
 std::optional<LibJpeg> OpenLibJpeg(const char* name, std::string* error);
 
 // libjpeg, loaded on the first call; nullptr when it cannot be loaded (said

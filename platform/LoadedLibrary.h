@@ -37,9 +37,24 @@ class LibraryLoader {
   bool kept_ = false;
 };
 
+// For a list of function names: a library struct's member of each name,
+// typed from the library's own declaration.
+#define KORIMAX_LIBRARY_MEMBER(function) decltype(&::function) function = nullptr;
 // For a list of function names: finds each in `loader` and sets the member
 // of that name in `lib`.
 #define KORIMAX_FIND_FUNCTION(function) loader.Find(lib.function, #function);
+
+// Opens the library file of that name and fills a Library with every
+// function find names; nullopt, with the loader's reason in error, when it
+// cannot.
+template <typename Library>
+std::optional<Library> OpenLibrary(const char* name, std::string* error,
+                                   void (*find)(LibraryLoader& loader, Library& lib)) {
+  LibraryLoader loader(name, error);
+  Library lib;
+  find(loader, lib);
+  return loader.Complete() ? std::optional<Library>(lib) : std::nullopt;
+}
 
 // The library that open loads from the file of that name, loaded on the
 // first call (safe from any thread); nullptr when it cannot be loaded, said
