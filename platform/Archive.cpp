@@ -11,9 +11,10 @@
 #include "platform/LibArchive.h"
 #include "platform/RegularFile.h"
 
+#include <QThread>
+
 #include <fcntl.h>
 #include <locale.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -1087,15 +1088,6 @@ std::int64_t ZipEntryCount(const std::filesystem::path& archivePath, std::int64_
 // entries, but each reads every header, which for a ZIP of many small files
 // costs more than it saves (two name conversions and two time conversions
 // an entry); there one reader reads and writers make the files.
-// The processors this process may run on (a cpuset or taskset counts), not
-// all the machine has.
-int UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
 Plan ChoosePlan(const std::filesystem::path& archivePath, const ExtractOptions& options) {
   if (options.workers > 1) return {std::min(options.workers, kMostWorkers), 0};
   if (options.writers > 0) return {1, std::min(options.writers, kMostWorkers)};
@@ -1103,7 +1095,8 @@ Plan ChoosePlan(const std::filesystem::path& archivePath, const ExtractOptions& 
   std::error_code ec;
   const auto size = static_cast<std::int64_t>(std::filesystem::file_size(archivePath, ec));
   if (ec || size < kParallelFrom) return {1, 0};
-  const int cores = UsableCores();
+  // The processors this process may use (a cpuset or taskset counts).
+  const int cores = std::max(1, QThread::idealThreadCount());
   const std::int64_t zipEntries = ZipEntryCount(archivePath, size);
   if (zipEntries > 0 && size / zipEntries < kParallelZipEntry)
     return {1, std::clamp(cores - 1, 0, kMostWorkers)};

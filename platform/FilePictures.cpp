@@ -237,9 +237,8 @@ std::vector<std::optional<QImage>> FilePictures::LoadAll(const QStringList& path
   int running = 0;
   QThreadPool* pool = QThreadPool::globalInstance();
   // A few helpers: each start costs this thread a wake-up.
-  const std::size_t helpers =
-      std::min<std::size_t>({count - std::min<std::size_t>(count, 1),
-                             std::size_t(std::max(1, QThread::idealThreadCount()) - 1), kMostHelpers});
+  const std::size_t helpers = std::min<std::size_t>(
+      {count > 0 ? count - 1 : 0, std::size_t(std::max(1, QThread::idealThreadCount()) - 1), kMostHelpers});
   for (std::size_t h = 0; h < helpers; ++h) {
     {
       std::lock_guard lock(mutex);
