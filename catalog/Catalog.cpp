@@ -1,7 +1,7 @@
 #include "catalog/Catalog.h"
 
 #include "platform/Errors.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "services/DiscServices.h"
 
 #include <charconv>

@@ -2,7 +2,7 @@
 
 #include "catalog/Installer.h"
 #include "forms/MouseCapture.h"
-#include "platform/English.h"
+#include "platform/text/English.h"
 #include "resources/BuiltIn.h"
 #include "resources/Fonts.h"
 #include "services/DiscServices.h"

@@ -2,7 +2,7 @@
 
 #include "forms/Form.h"
 #include "forms/MouseCapture.h"
-#include "platform/English.h"
+#include "platform/text/English.h"
 #include "services/Caption.h"
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"

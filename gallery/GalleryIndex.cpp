@@ -1,7 +1,7 @@
 #include "gallery/GalleryIndex.h"
 
 #include "platform/Errors.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "services/DiscServices.h"
 
 #include <limits>

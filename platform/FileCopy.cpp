@@ -1,5 +1,7 @@
 #include "platform/FileCopy.h"
 
+#include "platform/Descriptor.h"
+
 #include <cerrno>
 #include <random>
 #include <string>
@@ -15,26 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, so that a failing close (a full disk over NFS) is seen.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -99,7 +81,7 @@ bool CopyFileAsUser(const fs::path& from, const fs::path& to, std::error_code& e
     }
   }
   if (!ok) error = LastError();
-  if (!out.Close() && ok) ok = false, error = LastError();
+  if (out.Close() != 0 && ok) ok = false, error = LastError();
   if (ok && ::rename(temporary.c_str(), to.c_str()) != 0) ok = false, error = LastError();
   if (!ok) ::unlink(temporary.c_str());
   return ok;

@@ -8,18 +8,25 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 
 # folder: the folders it may include besides itself
+# The ground floor's subjects, all of which the floors above may use.
+subjects="platform platform/text platform/program platform/disc platform/archive platform/picture"
 declare -A may=(
   [platform]=""
-  [platform/qt]="platform"
+  [platform/text]="platform"
+  [platform/program]="platform platform/text"
+  [platform/disc]="platform platform/text"
+  [platform/archive]="platform platform/text platform/program"
+  [platform/picture]="platform"
+  [platform/qt]="$subjects"
   [resources]=""
-  [services]="platform"
-  [forms]="services platform resources"
-  [menu]="forms services platform resources"
-  [catalog]="forms services platform resources"
-  [gallery]="forms services platform resources"
-  [reading]="forms services platform resources"
-  [app]="menu catalog gallery reading forms services platform platform/qt resources"
-  [tools]="platform resources"
+  [services]="$subjects"
+  [forms]="services $subjects resources"
+  [menu]="forms services $subjects resources"
+  [catalog]="forms services $subjects resources"
+  [gallery]="forms services $subjects resources"
+  [reading]="forms services $subjects resources"
+  [app]="menu catalog gallery reading forms services $subjects platform/qt resources"
+  [tools]="platform platform/text resources"
 )
 
 bad=0
@@ -37,15 +44,20 @@ check() {
 for folder in "${!may[@]}"; do
   [ -d "$folder" ] || { echo "missing folder: $folder"; bad=1; continue; }
   while IFS= read -r file; do
-    # platform/ is checked without its qt/ subfolder, which has its own row
-    [ "$folder" = platform ] && [[ $file == platform/qt/* ]] && continue
+    # a subfolder with a row of its own is checked there
+    sub=${file%/*}
+    while [ "$sub" != "$folder" ] && [ -z "${may[$sub]+x}" ]; do sub=${sub%/*}; done
+    [ "$sub" = "$folder" ] || continue
     while IFS= read -r target; do
       check "$folder" "$target" "$file includes $target/"
-    done < <(sed -nE 's@^[[:space:]]*#[[:space:]]*include[[:space:]]*"((platform/qt)|[a-z_]+)/.*@\1@p' "$file")
+    done < <(sed -nE 's@^[[:space:]]*#[[:space:]]*include[[:space:]]*"((platform/[a-z]+)|[a-z_]+)/.*@\1@p' "$file" |
+             sed -E 's@^platform/([A-Z].*)?$@platform@')
   done < <(find "$folder" -name '*.cpp' -o -name '*.h' | sort)
 done
 # The same for the libraries each folder's CMakeLists.txt links.
-declare -A folderOf=([platform]=platform [platform_qt]=platform/qt [services]=services
+declare -A folderOf=([platform]=platform [platform_qt]=platform/qt [platform_text]=platform/text
+  [platform_program]=platform/program [platform_disc]=platform/disc [platform_archive]=platform/archive
+  [platform_picture]=platform/picture [services]=services
   [resources]=resources [resources_drawing]=resources [forms]=forms [menu]=menu
   [catalog]=catalog [gallery]=gallery [reading]=reading)
 for folder in "${!may[@]}"; do

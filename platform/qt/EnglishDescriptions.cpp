@@ -1,6 +1,6 @@
 #include "platform/qt/EnglishDescriptions.h"
 
-#include "platform/English.h"
+#include "platform/text/English.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -1,5 +1,7 @@
 #include "platform/qt/LineSocket.h"
 
+#include "platform/Descriptor.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSocketNotifier>
@@ -47,25 +49,22 @@ void SendAll(int fd, const QByteArray& bytes) {
 
 struct LineServer::State {
   struct Caller {
-    int fd = -1;
+    Descriptor fd;
     QSocketNotifier* notifier = nullptr;
     QByteArray pending;
   };
 
-  int fd = -1;
+  Descriptor fd;
   QByteArray path;
   Answer answer;
   QSocketNotifier* notifier = nullptr;
   std::list<Caller> callers;
 
   ~State() {
-    for (Caller& caller : callers) {
-      delete caller.notifier;
-      close(caller.fd);
-    }
+    for (Caller& caller : callers) delete caller.notifier;
     delete notifier;
-    if (fd >= 0) {
-      close(fd);
+    if (fd.valid()) {
+      fd.Reset();
       unlink(path.constData());
     }
   }
@@ -73,23 +72,22 @@ struct LineServer::State {
   static void Drop(Caller& caller) {
     caller.notifier->setEnabled(false);
     caller.notifier->deleteLater();  // it may be the one whose signal runs now
-    close(caller.fd);
-    caller.fd = -1;
+    caller.fd.Reset();
   }
 
   void Accept() {
     for (;;) {
-      const int client = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      const int client = accept4(fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (client < 0) {
         if (errno == EINTR) continue;
         return;
       }
       if (int(callers.size()) >= kMaxCallers) {
-        close(client);
+        Descriptor{client};  // closed at once: too many callers
         continue;
       }
       Caller& caller = callers.emplace_back();
-      caller.fd = client;
+      caller.fd.Reset(client);
       caller.notifier = new QSocketNotifier(client, QSocketNotifier::Read);
       auto it = std::prev(callers.end());
       QObject::connect(caller.notifier, &QSocketNotifier::activated, caller.notifier,
@@ -102,7 +100,7 @@ struct LineServer::State {
     char buffer[256];
     bool open = true;
     for (;;) {
-      const ssize_t n = recv(caller.fd, buffer, sizeof buffer, 0);
+      const ssize_t n = recv(caller.fd.get(), buffer, sizeof buffer, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
       if (n <= 0) {
@@ -115,7 +113,7 @@ struct LineServer::State {
     for (qsizetype end; (end = caller.pending.indexOf('\n')) >= 0;) {
       const QByteArray line = caller.pending.left(std::min<qsizetype>(end, kMaxLine)).trimmed();
       caller.pending.remove(0, end + 1);
-      SendAll(caller.fd, answer(line) + '\n');
+      SendAll(caller.fd.get(), answer(line) + '\n');
     }
     if (!open || caller.pending.size() > kMaxLine) {
       Drop(caller);
@@ -137,7 +135,8 @@ std::unique_ptr<LineServer> LineServer::Listen(const QString& path, Answer answe
   state->path = QFile::encodeName(path);
   state->answer = std::move(answer);
   unlink(state->path.constData());
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  Descriptor listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  const int fd = listener.get();
   if (fd < 0) {
     *error = ErrnoText();
     return nullptr;
@@ -148,11 +147,11 @@ std::unique_ptr<LineServer> LineServer::Listen(const QString& path, Answer answe
   umask(mask);
   if (bound != 0 || chmod(state->path.constData(), 0600) != 0 || listen(fd, kMaxCallers) != 0) {
     *error = ErrnoText();
-    close(fd);
+    listener.Reset();
     if (bound == 0) unlink(state->path.constData());
     return nullptr;
   }
-  state->fd = fd;
+  state->fd = std::move(listener);
   state->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
   State* raw = state.get();
   QObject::connect(state->notifier, &QSocketNotifier::activated, state->notifier, [raw] { raw->Accept(); });
@@ -162,12 +161,9 @@ std::unique_ptr<LineServer> LineServer::Listen(const QString& path, Answer answe
 std::optional<QByteArray> AskLine(const QString& path, const QByteArray& line, int connectMs, int answerMs) {
   const auto address = AddressOf(path);
   if (!address) return std::nullopt;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return std::nullopt;
-  struct Closer {
-    int fd;
-    ~Closer() { close(fd); }
-  } closer{fd};
+  const Descriptor socketFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socketFd.valid()) return std::nullopt;
+  const int fd = socketFd.get();
   // Waits for the socket to be ready for events within what is left of ms.
   auto wait = [fd](short events, const QElapsedTimer& clock, int ms) {
     for (;;) {

@@ -2,8 +2,8 @@
 
 #include "platform/qt/LineSocket.h"
 
-#include "platform/English.h"
 #include "platform/qt/UnpackProgress.h"
+#include "platform/text/English.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -95,7 +95,6 @@ QtDesktop::QtDesktop() = default;
 QtDesktop::~QtDesktop() {
   if (reofferConnection_) QObject::disconnect(reofferConnection_);
   server_.reset();
-  if (lockFd_ >= 0) close(lockFd_);
 }
 
 MessageAnswer QtDesktop::MessageBox(const QString& text, MessageButtons buttons, MessageIcon icon,
@@ -155,22 +154,22 @@ bool AskFirstCopyToRaise(const QString& socketPath) {
 }
 
 bool QtDesktop::AnotherCopyRunning() {
-  if (lockFd_ >= 0) return false;  // this process holds the lock already
+  if (lock_.valid()) return false;  // this process holds the lock already
   const QByteArray path = QFile::encodeName(LockFilePath());
   // The lock dies with its holder, so a copy killed with -9 leaves nothing
   // stale behind; close-on-exec keeps started programs from inheriting it.
-  const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
+  Descriptor fd(open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd.valid()) {
     std::fprintf(stderr, "korimax-menu: cannot open the lock file %s\n", path.constData());
     return false;
   }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
     const bool held = errno == EWOULDBLOCK;
-    close(fd);
+    fd.Reset();
     if (held) AskFirstCopyToRaise(SocketPath());
     return held;
   }
-  lockFd_ = fd;
+  lock_ = std::move(fd);
   ListenForLaterCopies();
   return false;
 }
@@ -215,10 +214,7 @@ void QtDesktop::EndProgram(int exitCode) {
   if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
   // A copy started now is a new program, not a second one.
   server_.reset();
-  if (lockFd_ >= 0) {
-    close(lockFd_);
-    lockFd_ = -1;
-  }
+  lock_.Reset();
   HandClipboardToManager(kHandOverBoundMs);
   ExitNow(exitCode);
 }

@@ -4,6 +4,7 @@
 // the screen.
 #pragma once
 
+#include "platform/Descriptor.h"
 #include "platform/Host.h"
 
 #include <QElapsedTimer>
@@ -74,7 +75,7 @@ class QtDesktop : public Desktop {
  private:
   void ListenForLaterCopies();
 
-  int lockFd_ = -1;  // held for the life of the process once taken
+  Descriptor lock_;  // held for the life of the process once taken
   std::unique_ptr<LineServer> server_;
   // The picture to offer again on Wayland once the focus has moved.
   static constexpr int kReofferWithinMs = 2000;

@@ -1,14 +1,16 @@
 #include "platform/qt/QtShell.h"
 
-#include "platform/ArchiveLibrary.h"
-#include "platform/CommandLine.h"
-#include "platform/DesktopText.h"
-#include "platform/DiscNames.h"
+#include "platform/Descriptor.h"
+
 #include "platform/FileCopy.h"
 #include "platform/HostPath.h"
-#include "platform/WindowsProgram.h"
+#include "platform/archive/ArchiveLibrary.h"
+#include "platform/disc/DiscNames.h"
+#include "platform/program/CommandLine.h"
+#include "platform/program/WindowsProgram.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/UnpackProgress.h"
+#include "platform/text/DesktopText.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -93,14 +95,12 @@ qint64 StartDetached(const fs::path& program, const std::vector<std::string>& ar
 
   // The child reports the grandchild's id, the grandchild the errno of a
   // failed exec; a good exec closes the pipe (close-on-exec).
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return 0;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return 0;
+  Descriptor readEnd(ends[0]);
+  Descriptor writeEnd(ends[1]);
   const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(report[0]);
-    ::close(report[1]);
-    return 0;
-  }
+  if (child < 0) return 0;
   if (child == 0) {
     ::setsid();
     const pid_t grandchild = ::fork();
@@ -111,22 +111,21 @@ qint64 StartDetached(const fs::path& program, const std::vector<std::string>& ar
         ::execve(argv[0], argv.data(), envp.data());
         error = errno;
       }
-      (void)!::write(report[1], &error, sizeof error);
+      (void)!::write(writeEnd.get(), &error, sizeof error);
       ::_exit(127);
     }
     const std::int64_t id = grandchild;
-    (void)!::write(report[1], &id, sizeof id);
+    (void)!::write(writeEnd.get(), &id, sizeof id);
     ::_exit(0);
   }
-  ::close(report[1]);
+  writeEnd.Reset();
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   std::int64_t id = 0;
   int error = 0;
-  const bool gotId = ::read(report[0], &id, sizeof id) == sizeof id;
-  const ssize_t failed = ::read(report[0], &error, sizeof error);
-  ::close(report[0]);
+  const bool gotId = ::read(readEnd.get(), &id, sizeof id) == sizeof id;
+  const ssize_t failed = ::read(readEnd.get(), &error, sizeof error);
   return gotId && id > 0 && failed == 0 ? id : 0;
 }
 

@@ -4,8 +4,8 @@
 // program is started with an argument vector, never through a shell.
 #pragma once
 
-#include "platform/Archive.h"
 #include "platform/Host.h"
+#include "platform/archive/Archive.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #include "platform/qt/UnpackProgress.h"
 
-#include "platform/English.h"
+#include "platform/text/English.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 // every running unpack cancelled (its partial file removed) when the program ends.
 #pragma once
 
-#include "platform/Archive.h"
+#include "platform/archive/Archive.h"
 
 #include <QString>
 

@@ -4,6 +4,7 @@
 // toolkit's own hand-over runs only when the application object is
 // destroyed, which the program's end from inside a handler does not reach.
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/XcbReply.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>
@@ -21,14 +22,14 @@ namespace korimax {
 namespace {
 
 xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr), &std::free);
+  Reply<xcb_intern_atom_reply_t> reply(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr));
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 xcb_window_t SelectionOwner(xcb_connection_t* c, xcb_atom_t selection) {
-  std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
+  Reply<xcb_get_selection_owner_reply_t> reply(
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
   return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
 }
 

@@ -11,7 +11,7 @@
 #include "gallery/frmIDOL_ALL.h"
 #include "gallery/frmWALL1.h"
 #include "menu/frmMAIN.h"
-#include "platform/DiscImage.h"
+#include "platform/disc/DiscImage.h"
 #include "reading/Controls.h"
 #include "reading/ReadingForms.h"
 #include "reading/frmBOOK_MAIN.h"

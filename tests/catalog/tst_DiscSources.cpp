@@ -3,7 +3,7 @@
 // where its list window looks, and together they hold every install kind and
 // extension the installer tells apart.
 #include "catalog/Catalog.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <QDir>
 #include <QFile>

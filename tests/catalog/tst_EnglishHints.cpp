@@ -2,7 +2,7 @@
 // English layer is on, none while it is off; the accessible names stay the
 // printed Japanese labels.
 #include "catalog/frmSOFT.h"
-#include "platform/English.h"
+#include "platform/text/English.h"
 #include "tests/menu/MenuFixture.h"
 
 #include <QTest>

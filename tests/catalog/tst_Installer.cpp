@@ -1,7 +1,7 @@
 // The installer against the recording host: what it asks, which folders it
 // makes, what it copies, unpacks, starts or opens, and the hand-off.
 #include "catalog/Installer.h"
-#include "platform/ArchiveLibrary.h"
+#include "platform/archive/ArchiveLibrary.h"
 #include "services/Caption.h"
 #include "services/DiscServices.h"
 #include "tests/support/RecordingHost.h"

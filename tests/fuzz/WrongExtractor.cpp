@@ -1,7 +1,7 @@
 // A stand-in for platform/Archive.cpp that makes one mistake, chosen by
 // KORIMAX_WRONG: linked with the extraction fuzz target, it shows that the
 // target's checks catch each mistake. Unpacks sub/file.txt otherwise.
-#include "platform/Archive.h"
+#include "platform/archive/Archive.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

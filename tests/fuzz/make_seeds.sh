@@ -14,9 +14,9 @@ export LC_ALL=C
 
 fresh() { rm -rf "${corpus:?}/$1"; mkdir -p "$corpus/$1"; }
 
-# --- fuzz_extract: LZH of every method and header level, ZIP stored and
+# --- fuzz_Extract: LZH of every method and header level, ZIP stored and
 # deflated with Shift-JIS names (no UTF-8 flag), one with a folder entry.
-fresh fuzz_extract
+fresh fuzz_Extract
 # lha reads UTF-8 names and stores them as Shift-JIS ("y"); zip stores the
 # names' bytes as they are, so its tree is named in Shift-JIS.
 sjis() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
@@ -35,16 +35,16 @@ make_tree "$work/utf8" 'ソフト' '表示.txt'
 for method in z o5 o6 o7; do
   for level in 0 1 2; do
     (cd "$work/utf8" && LC_ALL=C.UTF-8 lha "c${level}${method}yq" \
-      "$corpus/fuzz_extract/lh-${method}-h${level}.lzh" '表示.txt' 'ソフト/a.txt' 'ソフト/b.bin' empty)
+      "$corpus/fuzz_Extract/lh-${method}-h${level}.lzh" '表示.txt' 'ソフト/a.txt' 'ソフト/b.bin' empty)
   done
 done
 folder=$(sjis 'ソフト')
 text=$(sjis '表示.txt')
 make_tree "$work/sjis" "$folder" "$text"
-(cd "$work/sjis" && zip -q -0 "$corpus/fuzz_extract/stored.zip" "$text" "$folder/a.txt" empty)
-(cd "$work/sjis" && zip -q -9 "$corpus/fuzz_extract/deflated.zip" "$text" "$folder/" "$folder/a.txt" "$folder/b.bin")
+(cd "$work/sjis" && zip -q -0 "$corpus/fuzz_Extract/stored.zip" "$text" "$folder/a.txt" empty)
+(cd "$work/sjis" && zip -q -9 "$corpus/fuzz_Extract/deflated.zip" "$text" "$folder/" "$folder/a.txt" "$folder/b.bin")
 # No entry may carry the UTF-8 flag (general purpose bit 11).
-python3 - "$corpus"/fuzz_extract/*.zip <<'PY'
+python3 - "$corpus"/fuzz_Extract/*.zip <<'PY'
 import sys, zipfile
 for path in sys.argv[1:]:
     for info in zipfile.ZipFile(path).infolist():
@@ -52,12 +52,12 @@ for path in sys.argv[1:]:
 PY
 
 # --- the index readers: the sample disc's own files and a few short edge cases.
-fresh CatalogFuzzer
+fresh fuzz_Catalog
 for f in "$repo"/disc/*/*.INI; do
-  cp "$f" "$corpus/CatalogFuzzer/$(basename "$(dirname "$f")").INI"
+  cp "$f" "$corpus/fuzz_Catalog/$(basename "$(dirname "$f")").INI"
 done
-printf '1,1\r\n[0:A]1\r\nx.lzh~t~n~ROOT\r\n' > "$corpus/CatalogFuzzer/one.ini"
-printf '2,3\n[0:A]2\na.exe~t\nb~t~n~FOLDER\n[1:B]1\nc.htm~t~n~LHA\n' > "$corpus/CatalogFuzzer/lf.ini"
+printf '1,1\r\n[0:A]1\r\nx.lzh~t~n~ROOT\r\n' > "$corpus/fuzz_Catalog/one.ini"
+printf '2,3\n[0:A]2\na.exe~t\nb~t~n~FOLDER\n[1:B]1\nc.htm~t~n~LHA\n' > "$corpus/fuzz_Catalog/lf.ini"
 
 fresh fuzz_WallpaperList
 for f in "$repo"/disc/WALL/WALL*/WALL*.ini; do cp "$f" "$corpus/fuzz_WallpaperList/"; done
@@ -69,17 +69,17 @@ for k in 1 5 12; do
 done
 printf '\x02S01_,3,1\r\nS02_,2,2\r\n' > "$corpus/fuzz_PhotoSet/short"
 
-fresh fuzz_book_index
-for f in "$repo"/disc/BOOK/AUTHOR*/AUTHOR*.ini; do cp "$f" "$corpus/fuzz_book_index/"; done
+fresh fuzz_BookIndex
+for f in "$repo"/disc/BOOK/AUTHOR*/AUTHOR*.ini; do cp "$f" "$corpus/fuzz_BookIndex/"; done
 
-fresh fuzz_paths
-printf '%s' 'MENU\TOP.bmp' > "$corpus/fuzz_paths/file"
-printf '%s' '..\..\etc\passwd' > "$corpus/fuzz_paths/dotdot"
-printf '%s' 'WALL\JPEG\.\..\JPEG\x.jpg' > "$corpus/fuzz_paths/dots"
-printf '%s' '"C:\Program Files\a b\setup.exe" /s "x y"' > "$corpus/fuzz_paths/quoted"
-printf '%s' 'setup.exe arg1 arg2' > "$corpus/fuzz_paths/exe"
-printf 'one\r\ntwo\rthree\n' > "$corpus/fuzz_paths/lines"
-sjis 'ソフト\表示.txt' > "$corpus/fuzz_paths/sjis"
+fresh fuzz_Paths
+printf '%s' 'MENU\TOP.bmp' > "$corpus/fuzz_Paths/file"
+printf '%s' '..\..\etc\passwd' > "$corpus/fuzz_Paths/dotdot"
+printf '%s' 'WALL\JPEG\.\..\JPEG\x.jpg' > "$corpus/fuzz_Paths/dots"
+printf '%s' '"C:\Program Files\a b\setup.exe" /s "x y"' > "$corpus/fuzz_Paths/quoted"
+printf '%s' 'setup.exe arg1 arg2' > "$corpus/fuzz_Paths/exe"
+printf 'one\r\ntwo\rthree\n' > "$corpus/fuzz_Paths/lines"
+sjis 'ソフト\表示.txt' > "$corpus/fuzz_Paths/sjis"
 
 fresh fuzz_DiscPicture
 (cd "$work" && convert -size 8x6 gradient:red-blue -quality 80 "$corpus/fuzz_DiscPicture/baseline.jpg" &&

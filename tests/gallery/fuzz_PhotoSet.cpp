@@ -1,6 +1,6 @@
 // libFuzzer: the first byte chooses the set (-128 to 127), the rest is IDOL.INI.
 #include "gallery/GalleryIndex.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <cstdlib>
 

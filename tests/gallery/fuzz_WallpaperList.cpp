@@ -1,6 +1,6 @@
 // libFuzzer: any bytes as a wallpaper index, decoded as the disc's text.
 #include "gallery/GalleryIndex.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <cstdlib>
 

@@ -14,7 +14,7 @@
 #include "forms/FormRegistry.h"
 #include "menu/MenuForms.h"
 #include "menu/frmMAIN.h"
-#include "platform/ArchiveLibrary.h"
+#include "platform/archive/ArchiveLibrary.h"
 #include "platform/qt/QtDesktop.h"
 #include "services/ProgramState.h"
 #include "tests/support/BenchSession.h"

@@ -1,7 +1,7 @@
 #include "tests/support/RecordingHost.h"
 
 #include "platform/Errors.h"
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,9 +3,9 @@
 // (drive Q:) and the desktop at <scratch>/home/Desktop.
 #pragma once
 
-#include "platform/DiscFileSystem.h"
-#include "platform/FilePictures.h"
 #include "platform/Host.h"
+#include "platform/disc/DiscFileSystem.h"
+#include "platform/picture/FilePictures.h"
 
 #include <QImage>
 #include <QList>

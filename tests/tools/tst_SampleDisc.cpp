@@ -1,6 +1,6 @@
 // The sample disc as mkdisc leaves it: the files the menu needs, each a
 // well-formed file of its kind, and the committed files copied unchanged.
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "resources/Faces.h"
 
 #include <QDir>

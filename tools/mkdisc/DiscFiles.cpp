@@ -1,6 +1,6 @@
 #include "tools/mkdisc/DiscFiles.h"
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The English layer in the Qt host: a message box shows the Japanese first
 // and its English under it only while the layer is on; controls get English
 // accessible descriptions and keep their Japanese names.
-#include "platform/English.h"
 #include "platform/qt/EnglishDescriptions.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/text/English.h"
 
 #include <QApplication>
 #include <QLabel>

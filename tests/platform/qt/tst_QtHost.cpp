@@ -2,9 +2,9 @@
 // processes and the call that raises the first copy, message boxes, the
 // clipboard and its hand-over to a clipboard manager, the window in front
 // (X11 cases when run on xcb), and the shell's open, start, unpack and copy.
-#include "platform/Archive.h"
-#include "platform/DiscFileSystem.h"
-#include "platform/DiscImage.h"
+#include "platform/archive/Archive.h"
+#include "platform/disc/DiscFileSystem.h"
+#include "platform/disc/DiscImage.h"
 #include "platform/qt/LineSocket.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"

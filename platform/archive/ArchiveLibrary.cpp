@@ -1,0 +1,110 @@
+#include "platform/archive/ArchiveLibrary.h"
+
+#include "platform/program/CommandLine.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <chrono>
+#include <future>
+#include <system_error>
+
+namespace korimax {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The path with every link of its existing part followed; empty on failure.
+fs::path Resolved(const fs::path& hostPath) {
+  if (hostPath.empty()) return {};
+  std::error_code error;
+  fs::path path = fs::weakly_canonical(fs::absolute(hostPath, error), error);
+  if (error) return {};
+  return path.lexically_normal();
+}
+
+bool IsWithin(const fs::path& path, const fs::path& root) {
+  const fs::path relative = path.lexically_relative(root);
+  if (relative.empty()) return false;
+  const auto first = relative.begin();
+  return *first != fs::path("..") && !relative.is_absolute();
+}
+
+}  // namespace
+
+std::optional<fs::path> ConfinedDestination(const FileSystem& files, const QString& folder) {
+  QString tree = files.DesktopDirectory();
+  if (!tree.endsWith(QLatin1Char('\\'))) tree += QLatin1Char('\\');
+  tree += QStringLiteral("KORIMX\\200310");
+  const fs::path root = Resolved(files.HostPath(tree, HostUse::Write));
+  const fs::path destination = Resolved(files.HostPath(folder, HostUse::Write));
+  if (root.empty() || destination.empty() || !IsWithin(destination, root)) return std::nullopt;
+  return destination;
+}
+
+QString RefusedDestinationText(const QString& folder) {
+  return QStringLiteral(QT_TRANSLATE_NOOP(
+             "korimax", "展開先がインストール用のフォルダの外にあるため、解凍しませんでした: ")) +
+         folder;
+}
+
+QString DescribeFailedUnpack(const ExtractResult& result) {
+  const QString what =
+      result.filesWritten > 0
+          ? QStringLiteral(
+                QT_TRANSLATE_NOOP("korimax", "%1 個のファイルは解凍しましたが、残りは解凍されていません。"))
+                .arg(result.filesWritten)
+          : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ファイルは一つも解凍されていません。"));
+  return result.message + QStringLiteral(" ") + what;
+}
+
+BuiltInArchiveLibrary::BuiltInArchiveLibrary(FileSystem& files, std::function<void()> whileWorking,
+                                             Extractor extract)
+    : files_(files), whileWorking_(std::move(whileWorking)), extract_(std::move(extract)) {
+  if (!extract_)
+    extract_ = [](const std::filesystem::path& archive, const std::filesystem::path& destination) {
+      return ExtractArchive(archive, destination);
+    };
+}
+
+int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
+  auto fail = [output](const QString& message) {
+    if (output != nullptr) *output = message;
+    return 1;
+  };
+
+  const auto command = ReadUnlhaCommand(commandLine);
+  if (const auto* refused = std::get_if<NotStarted>(&command)) return fail(refused->reason);
+  const Unpack& unpack = std::get<Unpack>(command);
+
+  const fs::path archive = files_.HostPath(unpack.archive);
+  std::error_code missing;
+  if (archive.empty() || !fs::exists(archive, missing))
+    return fail(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) +
+                files_.ShownPath(unpack.archive));
+  const auto destination = ConfinedDestination(files_, unpack.destination);
+  if (!destination) return fail(RefusedDestinationText(files_.ShownPath(unpack.destination)));
+
+  // Paths are mapped here, on the calling thread; the worker sees only them.
+  ++running_;
+  auto work = std::async(std::launch::async, [this, from = archive, to = *destination] {
+    ExtractResult result = extract_(from, to);
+    // Wakes a calling thread that waits for window events.
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(
+          app, [] {}, Qt::QueuedConnection);
+    return result;
+  });
+  while (work.wait_for(std::chrono::milliseconds(whileWorking_ ? 1 : 1000)) != std::future_status::ready) {
+    if (whileWorking_) whileWorking_();
+  }
+  const ExtractResult result = work.get();
+  --running_;
+  if (result.ok) {
+    if (output != nullptr) output->clear();
+    return 0;
+  }
+  return fail(DescribeFailedUnpack(result));
+}
+
+}  // namespace korimax

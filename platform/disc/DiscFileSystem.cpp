@@ -1,0 +1,452 @@
+#include "platform/disc/DiscFileSystem.h"
+
+#include "platform/FileCopy.h"
+#include "platform/RegularFile.h"
+#include "platform/disc/DiscImage.h"
+#include "platform/text/Text.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+namespace korimax {
+
+namespace fs = std::filesystem;
+
+struct ImageHit {
+  std::string path;  // stored names joined with "/"; empty for the root
+  ImageEntry entry;
+};
+
+namespace {
+
+const QChar kBackslash = QLatin1Char('\\');
+const QChar kHostDrive = QLatin1Char('Z');
+
+bool IsDriveLetter(QChar c) {
+  return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+QString DriveRoot(QChar drive) { return QString(drive) + QStringLiteral(":\\"); }
+
+// A Windows name never holds a "/" (it would be a host separator here) or a
+// NUL, and "." and ".." are resolved before any name reaches the host.
+bool IsValidComponent(const QString& name) {
+  return !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && name != QStringLiteral(".") &&
+         name != QStringLiteral("..");
+}
+
+QString DecodeHostName(const std::string& raw) { return DecodeDiscName(raw); }
+
+std::string EncodeHostName(const QString& name) { return name.toStdString(); }
+
+bool HasWildcards(const QString& name) {
+  return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+// * and ? on case-folded texts; "*.*" matches every name, as on Windows.
+bool WildcardMatch(const QString& pattern, const QString& name) {
+  const QString p = pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern.toCaseFolded();
+  const QString n = name.toCaseFolded();
+  qsizetype pi = 0, ni = 0, starP = -1, starN = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == QLatin1Char('?') || p[pi] == n[ni])) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == QLatin1Char('*')) {
+      starP = pi++;
+      starN = ni;
+    } else if (starP >= 0) {
+      pi = starP + 1;
+      ni = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == QLatin1Char('*')) ++pi;
+  return pi == p.size();
+}
+
+using Entry = NamedEntry;
+
+// The entries of a host folder, in listing order.
+std::vector<Entry> ListFolder(const fs::path& folder) {
+  std::vector<Entry> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string raw = it->path().filename().string();
+    entries.push_back({raw, DecodeHostName(raw)});
+  }
+  std::sort(entries.begin(), entries.end(), ListsBefore);
+  return entries;
+}
+
+bool IsFolder(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+bool IsRegularFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+// The host name in a folder that a Windows name stands for: the exact name
+// first, else the first that matches without regard to case.
+std::optional<std::string> FindEntry(const fs::path& folder, const QString& name) {
+  const std::string exact = EncodeHostName(name);
+  if (Exists(folder / exact)) return exact;
+  for (const Entry& e : ListFolder(folder)) {
+    if (QString::compare(e.name, name, Qt::CaseInsensitive) == 0) return e.raw;
+  }
+  return std::nullopt;
+}
+
+// Splits a full Windows path ("X:\a\b") into its drive and components.
+QStringList Components(const QString& full) { return full.mid(3).split(kBackslash, Qt::SkipEmptyParts); }
+
+QString JoinFull(QChar drive, const QStringList& parts) { return DriveRoot(drive) + parts.join(kBackslash); }
+
+struct Walked {
+  fs::path host;  // the entry, or the deepest existing folder joined with the rest
+  bool found;     // every component names an existing entry
+};
+
+// Walks a full Windows path down from its drive's host folder, component by
+// component. nullopt when the drive is not mapped or a name is not valid.
+std::optional<Walked> Walk(const DriveLayout& layout, const QString& full) {
+  if (full.isEmpty()) return std::nullopt;
+  const QChar drive = full.at(0);
+  fs::path host;
+  if (drive == layout.discDrive)
+    host = layout.discFolder;
+  else if (drive == kHostDrive)
+    host = "/";
+  else
+    return std::nullopt;
+
+  const QStringList parts = Components(full);
+  for (const QString& part : parts) {
+    if (!IsValidComponent(part)) return std::nullopt;
+  }
+  qsizetype i = 0;
+  for (; i < parts.size() && IsFolder(host); ++i) {
+    const auto found = FindEntry(host, parts.at(i));
+    if (!found) break;
+    host /= *found;
+  }
+  const bool found = i == parts.size() && Exists(host);
+  for (; i < parts.size(); ++i) host /= EncodeHostName(parts.at(i));
+  return Walked{host, found};
+}
+
+// The entry of a folder's listing that a Windows name stands for: the exact
+// name first, else the first that matches without regard to case.
+template <typename E>
+const E* FindListed(const std::vector<E>& entries, const QString& name) {
+  const E* caseless = nullptr;
+  for (const E& e : entries) {
+    if (QString::compare(e.name, name, Qt::CaseInsensitive) != 0) continue;
+    if (e.name == name) return &e;
+    if (caseless == nullptr) caseless = &e;
+  }
+  return caseless;
+}
+
+// Dir's answer from a folder's listing: without wildcards the exact name
+// first, else the first in listing order.
+template <typename E, typename Eligible>
+QString FirstMatch(const std::vector<E>& entries, const QString& pattern, Eligible eligible) {
+  if (!HasWildcards(pattern)) {
+    const E* caseless = nullptr;
+    for (const E& e : entries) {
+      if (QString::compare(e.name, pattern, Qt::CaseInsensitive) != 0 || !eligible(e)) continue;
+      if (e.name == pattern) return e.name;
+      if (caseless == nullptr) caseless = &e;
+    }
+    return caseless != nullptr ? caseless->name : QString();
+  }
+  for (const E& e : entries) {
+    if (WildcardMatch(pattern, e.name) && eligible(e)) return e.name;
+  }
+  return QString();
+}
+
+// The existing entry of an image behind the components of a full path.
+std::optional<ImageHit> FindOnImage(const DiscImage& image, const QStringList& parts) {
+  ImageHit hit;
+  hit.entry.folder = true;  // the root
+  for (const QString& part : parts) {
+    if (!IsValidComponent(part) || !hit.entry.folder) return std::nullopt;
+    const auto entries = image.List(hit.path);
+    if (!entries) return std::nullopt;
+    const ImageEntry* found = FindListed(*entries, part);
+    if (found == nullptr) return std::nullopt;
+    hit.path = hit.path.empty() ? found->raw : hit.path + "/" + found->raw;
+    hit.entry = *found;
+  }
+  return hit;
+}
+
+}  // namespace
+
+DiscFileSystem::DiscFileSystem(DriveLayout layout, std::shared_ptr<const DiscImage> image)
+    : layout_(std::move(layout)), image_(std::move(image)) {
+  layout_.discDrive = layout_.discDrive.toUpper();
+  currentDrive_ = layout_.discDrive;
+  currentFolders_.insert(layout_.discDrive, DriveRoot(layout_.discDrive));
+  std::error_code ec;
+  const fs::path cwd = fs::current_path(ec);
+  QStringList parts;
+  if (!ec) {
+    for (const fs::path& part : cwd.relative_path()) {
+      if (!part.empty()) parts << DecodeHostName(part.string());
+    }
+  }
+  if (layout_.discDrive != kHostDrive) currentFolders_.insert(kHostDrive, JoinFull(kHostDrive, parts));
+}
+
+QString DiscFileSystem::ProgramFolder() const { return DriveRoot(layout_.discDrive); }
+
+QString DiscFileSystem::WindowsDirectory() const {
+  const QString desktop = DesktopDirectory();
+  return desktop.left(1) + QStringLiteral(":\\WINDOWS");
+}
+
+QString DiscFileSystem::DesktopDirectory() const { return WindowsPathOf(layout_.desktopFolder); }
+
+QString DiscFileSystem::FullPath(const QString& path) const {
+  if (path.isEmpty()) return QString();
+  QChar drive = currentDrive_;
+  QString rest = path;
+  if (path.size() >= 2 && path.at(1) == QLatin1Char(':')) {
+    if (!IsDriveLetter(path.at(0))) return QString();
+    drive = path.at(0).toUpper();
+    rest = path.mid(2);
+  }
+  if (!currentFolders_.contains(drive)) return QString();
+
+  QStringList parts;
+  if (!rest.startsWith(kBackslash)) parts = Components(currentFolders_.value(drive));
+  for (const QString& part : rest.split(kBackslash, Qt::SkipEmptyParts)) {
+    if (part == QStringLiteral(".")) continue;
+    if (part == QStringLiteral("..")) {
+      if (!parts.isEmpty()) parts.removeLast();  // ".." at a root stays there
+      continue;
+    }
+    parts << part;
+  }
+  return JoinFull(drive, parts);
+}
+
+QString DiscFileSystem::WindowsPathOf(const fs::path& hostPath) const {
+  const fs::path path = fs::absolute(hostPath).lexically_normal();
+  const fs::path disc = fs::absolute(layout_.discFolder).lexically_normal();
+  QChar drive = kHostDrive;
+  fs::path rel = path.relative_path();
+  const fs::path fromDisc = path.lexically_relative(disc);
+  if (!fromDisc.empty() && *fromDisc.begin() != "..") {
+    drive = layout_.discDrive;
+    rel = fromDisc;
+  }
+  QStringList parts;
+  for (const fs::path& part : rel) {
+    const std::string s = part.string();
+    if (!s.empty() && s != ".") parts << DecodeHostName(s);
+  }
+  return JoinFull(drive, parts);
+}
+
+bool DiscFileSystem::OnImage(const QString& full) const {
+  return image_ != nullptr && !full.isEmpty() && full.at(0) == layout_.discDrive;
+}
+
+std::optional<ImageHit> DiscFileSystem::FindImageEntry(const QString& full) const {
+  if (!OnImage(full)) return std::nullopt;
+  return FindOnImage(*image_, Components(full));
+}
+
+std::optional<fs::path> DiscFileSystem::DiscFolder(const QString& full) const {
+  constexpr qsizetype kMaxKept = 256;
+  const std::lock_guard<std::mutex> lock(discFoldersMutex_);
+  if (const auto kept = discFolders_.constFind(full); kept != discFolders_.constEnd()) {
+    if (IsFolder(*kept)) return *kept;
+    discFolders_.erase(kept);
+  }
+  const auto walked = Walk(layout_, full);
+  if (!walked || !walked->found || !IsFolder(walked->host)) return std::nullopt;
+  if (discFolders_.size() >= kMaxKept) discFolders_.clear();
+  discFolders_.insert(full, walked->host);
+  return walked->host;
+}
+
+fs::path DiscFileSystem::Resolve(const QString& path) const {
+  const QString full = FullPath(path);
+  if (OnImage(full)) return fs::path();  // nothing of an image is a host file
+  // The folders of the disc do not change under the program: a page of
+  // thumbnails walks their folder once, not once for every picture.
+  const qsizetype cut = full.lastIndexOf(kBackslash);
+  if (!full.isEmpty() && full.at(0) == layout_.discDrive && layout_.discDrive != kHostDrive && cut > 2 &&
+      cut + 1 < full.size()) {
+    const QString leaf = full.mid(cut + 1);
+    if (!IsValidComponent(leaf)) return fs::path();
+    if (const auto folder = DiscFolder(full.left(cut))) {
+      if (const auto found = FindEntry(*folder, leaf)) return *folder / *found;
+      return *folder / EncodeHostName(leaf);
+    }
+  }
+  const auto walked = Walk(layout_, full);
+  return walked ? walked->host : fs::path();
+}
+
+std::optional<fs::path> DiscFileSystem::ExistingFolder(const QString& full) const {
+  if (OnImage(full)) return std::nullopt;
+  const auto walked = Walk(layout_, full);
+  if (!walked || !walked->found || !IsFolder(walked->host)) return std::nullopt;
+  return walked->host;
+}
+
+QString DiscFileSystem::Dir(const QString& pattern, int attributes) const {
+  const QString full = FullPath(pattern);
+  if (full.isEmpty()) return QString();
+  const bool folders = (attributes & kDirFolders) != 0;
+  QStringList parts = Components(full);
+  // A path that ends in "\" (or a bare root) searches the folder's entries;
+  // a folder other than a root then answers its own entry ".".
+  QString namePattern = QStringLiteral("*");
+  const bool wholeFolder = pattern.endsWith(kBackslash) || parts.isEmpty();
+  if (!wholeFolder) namePattern = parts.takeLast();
+  if (!IsValidComponent(namePattern)) return QString();
+
+  if (OnImage(full)) {
+    const auto folder = FindOnImage(*image_, parts);
+    if (!folder || !folder->entry.folder) return QString();
+    if (wholeFolder && !parts.isEmpty() && folders) return QStringLiteral(".");
+    const auto entries = image_->List(folder->path);
+    if (!entries) return QString();
+    return FirstMatch(*entries, namePattern, [&](const ImageEntry& e) {
+      return !e.name.startsWith(QLatin1Char('.')) && (!e.folder || folders);
+    });
+  }
+
+  const auto found = ExistingFolder(JoinFull(full.at(0), parts));
+  if (!found) return QString();
+  const fs::path folder = *found;
+  if (wholeFolder && !parts.isEmpty() && folders) return QStringLiteral(".");
+
+  auto eligible = [&](const Entry& e) {
+    if (e.name.startsWith(QLatin1Char('.'))) return false;  // hidden
+    const fs::path p = folder / e.raw;
+    return IsRegularFile(p) || (folders && IsFolder(p));
+  };
+  return FirstMatch(ListFolder(folder), namePattern, eligible);
+}
+
+bool DiscFileSystem::MakeFolder(const QString& path) {
+  const QString full = FullPath(path);
+  if (full.isEmpty()) return false;
+  QStringList parts = Components(full);
+  if (parts.isEmpty()) return false;  // a root exists
+  const QString name = parts.takeLast();
+  if (!IsValidComponent(name)) return false;
+  const auto parent = ExistingFolder(JoinFull(full.at(0), parts));
+  if (!parent || FindEntry(*parent, name)) return false;
+  std::error_code ec;
+  return fs::create_directory(*parent / EncodeHostName(name), ec) && !ec;
+}
+
+bool DiscFileSystem::ChangeFolder(const QString& path) {
+  const QString full = FullPath(path);
+  if (full.isEmpty()) return false;
+  if (OnImage(full)) {
+    const auto hit = FindImageEntry(full);
+    if (!hit || !hit->entry.folder) return false;
+  } else if (!ExistingFolder(full)) {
+    return false;
+  }
+  currentFolders_.insert(full.at(0), full);
+  return true;
+}
+
+bool DiscFileSystem::ChangeDrive(const QString& drive) {
+  if (drive.isEmpty() || !IsDriveLetter(drive.at(0))) return false;
+  const QChar letter = drive.at(0).toUpper();
+  if (!currentFolders_.contains(letter)) return false;
+  currentDrive_ = letter;
+  return true;
+}
+
+bool DiscFileSystem::CopyFile(const QString& source, const QString& destination) {
+  fs::path from = Resolve(source);
+  if (const auto hit = FindImageEntry(FullPath(source)); hit && !hit->entry.folder)
+    from = image_->CopyOut(hit->path, hit->entry);
+  if (from.empty() || !IsRegularFile(from)) return false;
+  const QString full = FullPath(destination);
+  if (full.isEmpty()) return false;
+  QStringList parts = Components(full);
+  if (parts.isEmpty()) return false;
+  const QString name = parts.takeLast();
+  if (!IsValidComponent(name)) return false;
+  const auto parent = ExistingFolder(JoinFull(full.at(0), parts));
+  if (!parent) return false;
+  const auto existing = FindEntry(*parent, name);
+  const fs::path to = *parent / (existing ? *existing : EncodeHostName(name));
+  if (existing && !IsRegularFile(to)) return false;
+  std::error_code ec;
+  if (fs::equivalent(from, to, ec)) return true;
+  return CopyFileAsUser(from, to, ec);
+}
+
+QChar DiscFileSystem::CurrentDrive() const { return currentDrive_; }
+
+QString DiscFileSystem::CurrentFolder() const { return currentFolders_.value(currentDrive_); }
+
+std::optional<QByteArray> DiscFileSystem::ReadFile(const QString& path, std::int64_t maxBytes) const {
+  if (const QString full = FullPath(path); OnImage(full)) {
+    const auto hit = FindImageEntry(full);
+    if (!hit || hit->entry.folder || maxBytes < 0) return std::nullopt;
+    return image_->Read(hit->entry, static_cast<std::uint64_t>(maxBytes));
+  }
+  const fs::path host = Resolve(path);
+  if (host.empty()) return std::nullopt;
+  const auto file = RegularFile::Open(host, maxBytes);
+  if (!file) return std::nullopt;
+  return file->ReadAll();
+}
+
+std::int64_t DiscFileSystem::FileLength(const QString& path) const {
+  if (const QString full = FullPath(path); OnImage(full)) {
+    const auto hit = FindImageEntry(full);
+    return hit && !hit->entry.folder ? std::int64_t{hit->entry.size} : -1;
+  }
+  const fs::path host = Resolve(path);
+  if (host.empty() || !IsRegularFile(host)) return -1;
+  std::error_code ec;
+  const auto size = fs::file_size(host, ec);
+  return ec ? -1 : static_cast<std::int64_t>(size);
+}
+
+fs::path DiscFileSystem::HostPath(const QString& path, HostUse use) const {
+  // An entry of an image is handed on as its copy in the cache.
+  if (const QString full = FullPath(path); OnImage(full)) {
+    const auto hit = use == HostUse::Read ? FindImageEntry(full) : std::nullopt;
+    return hit ? image_->CopyOut(hit->path, hit->entry) : fs::path();
+  }
+  return Resolve(path);
+}
+
+fs::path DiscFileSystem::InPlacePath(const QString& path) const {
+  const fs::path host = Resolve(path);  // empty on an image
+  return !host.empty() && IsRegularFile(host) ? host : fs::path();
+}
+
+}  // namespace korimax

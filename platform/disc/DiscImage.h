@@ -1,0 +1,78 @@
+// A CD image read in place: ISO 9660 with Rock Ridge or Joliet names, or
+// plain upper-case names, as an .iso file (2048- or raw 2352-byte sectors)
+// or a .cue sheet with its .bin. Files it hands to host programs are copied
+// out once into a private cache folder of the user.
+#pragma once
+
+#include "platform/disc/DiscNames.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korimax {
+
+struct ImageEntry : NamedEntry {
+  bool folder = false;
+  std::uint32_t lsn = 0;   // first sector
+  std::uint32_t size = 0;  // bytes (files)
+  std::string source;      // the name as the library gives it (with a version)
+};
+
+class ImageReader;  // the libcdio handle behind an image
+
+class DiscImage {
+ public:
+  // Copies of all images together are kept below this size; the copies of
+  // the image in use are never removed while it is open.
+  static constexpr std::uint64_t kCacheLimit = std::uint64_t{1} << 30;
+
+  // Opens an image; nullptr when the file is not a CD image that can be read.
+  // cacheRoot is the folder below which each image gets a folder of its own.
+  static std::shared_ptr<DiscImage> Open(const std::filesystem::path& image,
+                                         const std::filesystem::path& cacheRoot);
+  ~DiscImage();
+  DiscImage(const DiscImage&) = delete;
+  DiscImage& operator=(const DiscImage&) = delete;
+
+  // The entries of the folder at a path of stored names ("" the root,
+  // "A/B" below it), without "." and "..", in listing order; nullptr when
+  // there is no such folder.
+  std::shared_ptr<const std::vector<ImageEntry>> List(const std::string& folder) const;
+
+  // The bytes of a file entry, at most maxBytes of them; nullopt when the
+  // image cannot be read there or the file is longer.
+  std::optional<QByteArray> Read(const ImageEntry& file, std::uint64_t maxBytes) const;
+
+  // The cache copy of the entry at a path of stored names (a folder with
+  // everything below it), made once; empty when it cannot be made.
+  std::filesystem::path CopyOut(const std::string& path, const ImageEntry& entry) const;
+
+  // This image's folder in the cache (made on the first copy, mode 0700).
+  const std::filesystem::path& CacheFolder() const { return cacheFolder_; }
+
+ private:
+  DiscImage(std::unique_ptr<ImageReader> reader, std::filesystem::path cacheRoot,
+            std::filesystem::path cacheFolder);
+  bool CopyFileOut(const ImageEntry& file, const std::filesystem::path& to) const;
+  bool CopyFolderOut(const std::string& path, const std::filesystem::path& to, int depth,
+                     std::uint64_t* budget) const;
+  bool PrepareCache() const;
+
+  std::unique_ptr<ImageReader> reader_;
+  std::filesystem::path cacheRoot_;
+  std::filesystem::path cacheFolder_;
+  mutable std::recursive_mutex mutex_;
+  mutable std::map<std::string, std::shared_ptr<const std::vector<ImageEntry>>> folders_;
+  mutable std::map<std::string, std::string> sources_;  // folder -> library path
+  mutable bool cachePrepared_ = false;
+};
+
+}  // namespace korimax
