@@ -5,6 +5,7 @@
 #include "services/Caption.h"
 #include "services/DiscServices.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/TestData.h"
 
 #include <QtTest>
 
@@ -23,7 +24,7 @@ namespace {
 // A small archive of tests/data/installer: dotfile.lzh holds .bashrc and
 // readme.txt, truncated.lzh is its first 60 bytes.
 QByteArray TestData(const QString& name) {
-  QFile file(qEnvironmentVariable("KORIMAX_TEST_DATA") + QStringLiteral("/installer/") + name);
+  QFile file(test::TestDataDir() + QStringLiteral("/installer/") + name);
   if (!file.open(QIODevice::ReadOnly)) qFatal("missing test data %s", qPrintable(name));
   return file.readAll();
 }

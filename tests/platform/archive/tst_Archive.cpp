@@ -8,6 +8,7 @@
 #include "platform/archive/LibArchive.h"
 #include "platform/disc/DiscFileSystem.h"
 #include "tests/support/SpecialFiles.h"
+#include "tests/support/TestData.h"
 
 #include <QtTest>
 
@@ -53,7 +54,7 @@ ExtractResult Unpack(const fs::path& archive, const fs::path& destination, Extra
   return ExtractArchive(archive, destination, options);
 }
 
-fs::path DataDir() { return fs::path(qEnvironmentVariable("KORIMAX_TEST_DATA").toStdString()) / "archive"; }
+fs::path DataDir() { return korimax::test::TestDataPath() / "archive"; }
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

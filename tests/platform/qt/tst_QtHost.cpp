@@ -11,6 +11,7 @@
 #include "platform/qt/QtShell.h"
 #include "services/Caption.h"
 #include "services/ProgramState.h"
+#include "tests/support/TestData.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -884,8 +885,7 @@ class tst_QtHost : public QObject {
     QDir().mkpath(install);
     QVERIFY(QFile::link(home, desktopDir_ + QStringLiteral("/KORIMX/200310/FREE/out")));
     WriteFile(home + QStringLiteral("/.bashrc"), "the user's own");
-    QFile zip(QString::fromLocal8Bit(qgetenv("KORIMAX_TEST_DATA")) +
-              QStringLiteral("/installer/dotfile.zip"));
+    QFile zip(test::TestDataDir() + QStringLiteral("/installer/dotfile.zip"));
     QVERIFY(zip.open(QIODevice::ReadOnly));
     const QByteArray archive = zip.readAll();
     WriteFile(disc_ + QStringLiteral("/FREE/NET/y.zip"), archive);
