@@ -1,12 +1,12 @@
 #include "platform/archive/ArchiveLibrary.h"
 
+#include "platform/Job.h"
 #include "platform/program/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <chrono>
-#include <future>
 #include <system_error>
 
 namespace korimax {
@@ -87,18 +87,18 @@ int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
 
   // Paths are mapped here, on the calling thread; the worker sees only them.
   ++running_;
-  auto work = std::async(std::launch::async, [this, from = archive, to = *destination] {
-    ExtractResult result = extract_(from, to);
+  ExtractResult result;
+  const auto job = Job::Create();
+  job->Start([this, &result, from = archive, to = *destination](Job&) {
+    result = extract_(from, to);
     // Wakes a calling thread that waits for window events.
     if (QCoreApplication* app = QCoreApplication::instance())
       QMetaObject::invokeMethod(
           app, [] {}, Qt::QueuedConnection);
-    return result;
   });
-  while (work.wait_for(std::chrono::milliseconds(whileWorking_ ? 1 : 1000)) != std::future_status::ready) {
+  while (!job->Wait(whileWorking_ ? 1 : 1000)) {
     if (whileWorking_) whileWorking_();
   }
-  const ExtractResult result = work.get();
   --running_;
   if (result.ok) {
     if (output != nullptr) output->clear();

@@ -1,5 +1,6 @@
 #include "platform/picture/FilePictures.h"
 
+#include "platform/Job.h"
 #include "platform/RegularFile.h"
 #include "platform/picture/LibJpeg.h"
 
@@ -7,11 +8,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -232,34 +231,17 @@ std::vector<std::optional<QImage>> FilePictures::LoadAll(const QStringList& path
       if (!jpegs[i].isEmpty()) pictures[i] = DecodeJpeg(jpegs[i]);
     }
   };
-  std::mutex mutex;
-  std::condition_variable ended;
-  int running = 0;
-  QThreadPool* pool = QThreadPool::globalInstance();
   // A few helpers: each start costs this thread a wake-up.
   const std::size_t helpers = std::min<std::size_t>(
       {count > 0 ? count - 1 : 0, std::size_t(std::max(1, QThread::idealThreadCount()) - 1), kMostHelpers});
+  std::vector<std::shared_ptr<Job>> started;
   for (std::size_t h = 0; h < helpers; ++h) {
-    {
-      std::lock_guard lock(mutex);
-      ++running;
-    }
-    const bool started = pool->tryStart([&] {
-      work();
-      std::lock_guard lock(mutex);
-      if (--running == 0) ended.notify_all();
-    });
-    if (!started) {
-      std::lock_guard lock(mutex);
-      --running;
-      break;
-    }
+    auto job = Job::Create();
+    if (!job->TryStart([&work](Job&) { work(); })) break;
+    started.push_back(std::move(job));
   }
   work();
-  {
-    std::unique_lock lock(mutex);
-    ended.wait(lock, [&] { return running == 0; });
-  }
+  for (const auto& job : started) job->Wait(-1);
 
   // What was no JPEG, or did not decode here, goes the single way, whose
   // readers give the final answer.

@@ -23,7 +23,6 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -302,14 +301,14 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
   // The unpacking program ran on its own; the extraction runs on a worker so
   // that the windows go on and nobody waits. It shows its progress when it
   // takes a while; a failure gets its own box, a cancel none.
-  auto job = std::make_shared<UnpackJob>(hostArchive, QFile::decodeName(hostDestination->c_str()));
-  Extractor extract = extract_;
-  QThreadPool::globalInstance()->start(
-      [extract, job, hostArchive, from = hostArchiveFile, to = *hostDestination] {
+  UnpackJob unpack(hostArchive, QFile::decodeName(hostDestination->c_str()));
+  unpack.Run(
+      [extract = extract_, from = hostArchiveFile, to = *hostDestination](const ExtractProgress& progress) {
         ExtractOptions options;
-        options.progress = job->Progress();
-        const ExtractResult result = extract(from, to, options);
-        job->Finish(result);
+        options.progress = progress;
+        return extract(from, to, options);
+      },
+      [hostArchive](const ExtractResult& result) {
         if (result.ok || result.cancelled) return;
         const QString error = DescribeFailedUnpack(result);
         Complain(QStringLiteral("cannot unpack %1: %2").arg(hostArchive, error));

@@ -1,9 +1,9 @@
 #include "platform/qt/UnpackProgress.h"
 
+#include "platform/Job.h"
 #include "platform/text/English.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -23,9 +23,8 @@ namespace korimax {
 struct UnpackJob::State {
   QString shownArchive;
   QString hostDestination;
-  std::atomic<bool> cancelled{false};
-  std::atomic<std::int64_t> done{0};
-  std::atomic<std::int64_t> total{-1};
+  std::shared_ptr<Job> job;
+  std::atomic<bool> cancelled{false};  // also before the work has started
   std::atomic<bool> finished{false};
   QPointer<QProgressDialog> dialog;  // the window's thread only
 };
@@ -34,17 +33,6 @@ namespace {
 
 // The progress window appears only when an unpack takes longer than this.
 constexpr int kShowAfterMs = 600;
-
-struct Waiter {
-  QString folder;
-  std::function<void(bool)> then;
-  bool filled = true;
-};
-
-std::mutex mutex;
-std::condition_variable ended;
-std::vector<std::shared_ptr<UnpackJob::State>> running;
-std::vector<Waiter> waiters;
 
 // Links resolved where the path exists, so a desktop reached through a link
 // is still the same folder.
@@ -60,11 +48,6 @@ bool Inside(const QString& path, const QString& folder) {
   return a == b || a.startsWith(b + QLatin1Char('/'));
 }
 
-bool RunningInto(const QString& folder) {
-  return std::any_of(running.begin(), running.end(),
-                     [&](const auto& s) { return Inside(s->hostDestination, folder); });
-}
-
 void PostToWindowThread(std::function<void()> call) {
   if (QCoreApplication* app = QCoreApplication::instance())
     QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
@@ -75,6 +58,84 @@ bool OnWindowThread() {
   return app != nullptr && app->thread() == QThread::currentThread();
 }
 
+}  // namespace
+
+// The unpacks of this process that have not ended, and who waits for a
+// folder one of them fills.
+class RunningUnpacks {
+ public:
+  static RunningUnpacks& Get() {
+    static RunningUnpacks running;
+    return running;
+  }
+
+  void Add(std::shared_ptr<UnpackJob::State> state) {
+    std::lock_guard lock(mutex_);
+    running_.push_back(std::move(state));
+  }
+
+  // On the worker, once its extraction has returned; the waiters for whom
+  // nothing runs any more are called on the window's thread.
+  void End(const std::shared_ptr<UnpackJob::State>& state, bool filled) {
+    {
+      std::lock_guard lock(mutex_);
+      running_.erase(std::remove(running_.begin(), running_.end(), state), running_.end());
+      for (Waiter& waiter : waiters_)
+        if (Inside(state->hostDestination, waiter.folder)) waiter.filled = waiter.filled && filled;
+    }
+    ended_.notify_all();
+    PostToWindowThread([this] {
+      std::vector<Waiter> ready;
+      {
+        std::lock_guard lock(mutex_);
+        auto it = std::stable_partition(waiters_.begin(), waiters_.end(),
+                                        [this](const Waiter& w) { return RunningInto(w.folder); });
+        std::move(it, waiters_.end(), std::back_inserter(ready));
+        waiters_.erase(it, waiters_.end());
+      }
+      for (Waiter& waiter : ready) waiter.then(waiter.filled);
+    });
+  }
+
+  void CancelAll(int waitMs) {
+    std::unique_lock lock(mutex_);
+    for (const auto& state : running_) {
+      state->cancelled = true;
+      state->job->Cancel();
+    }
+    ended_.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return running_.empty(); });
+  }
+
+  bool WaitFor(const QString& folder, std::function<void(bool)>& then) {
+    std::lock_guard lock(mutex_);
+    if (!RunningInto(folder)) return false;
+    waiters_.push_back(Waiter{folder, std::move(then)});
+    return true;
+  }
+
+ private:
+  struct Waiter {
+    QString folder;
+    std::function<void(bool)> then;
+    bool filled = true;
+  };
+
+  // With the mutex held.
+  bool RunningInto(const QString& folder) const {
+    return std::any_of(running_.begin(), running_.end(),
+                       [&](const auto& s) { return Inside(s->hostDestination, folder); });
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  std::vector<std::shared_ptr<UnpackJob::State>> running_;
+  std::vector<Waiter> waiters_;
+};
+
+namespace {
+
+// The window follows the job's signals: its bar moves with each report, and
+// it shows itself once the unpack has run for kShowAfterMs.
 void ShowWindow(const std::shared_ptr<UnpackJob::State>& state) {
   if (state->finished) return;  // ended before the window's thread got here
   auto* dialog = new QProgressDialog;
@@ -92,22 +153,19 @@ void ShowWindow(const std::shared_ptr<UnpackJob::State>& state) {
   state->dialog = dialog;
   QObject::connect(dialog, &QProgressDialog::canceled, dialog, [state] {
     state->cancelled = true;
+    state->job->Cancel();
     if (state->dialog)
       state->dialog->setLabelText(WithEnglish(
           QStringLiteral(QT_TRANSLATE_NOOP("korimax", "中止しています。\n%1")).arg(state->shownArchive)));
   });
-  auto* timer = new QTimer(dialog);
-  auto clock = std::make_shared<QElapsedTimer>();
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, dialog, [state, dialog, clock] {
-    const std::int64_t total = state->total.load();
-    if (total > 0) {
-      dialog->setRange(0, 1000);
-      dialog->setValue(static_cast<int>(std::min<std::int64_t>(1000, state->done.load() * 1000 / total)));
-    }
-    if (!dialog->isVisible() && clock->elapsed() >= kShowAfterMs) dialog->show();
+  QObject::connect(state->job.get(), &Job::progressed, dialog, [dialog](qint64 done, qint64 total) {
+    if (total <= 0) return;
+    dialog->setRange(0, 1000);
+    dialog->setValue(static_cast<int>(std::min<std::int64_t>(1000, done * 1000 / total)));
   });
-  timer->start(100);
+  QTimer::singleShot(kShowAfterMs, dialog, [state, dialog] {
+    if (!state->finished) dialog->show();
+  });
 }
 
 }  // namespace
@@ -116,80 +174,64 @@ UnpackJob::UnpackJob(const QString& shownArchive, const QString& hostDestination
     : state_(std::make_shared<State>()) {
   state_->shownArchive = shownArchive;
   state_->hostDestination = hostDestination;
-  {
-    std::lock_guard lock(mutex);
-    running.push_back(state_);
-  }
-  if (OnWindowThread()) {
-    ShowWindow(state_);
-  } else {
-    std::shared_ptr<State> state = state_;
-    PostToWindowThread([state] { ShowWindow(state); });
-  }
+  state_->job = Job::Create();
+  RunningUnpacks::Get().Add(state_);
 }
 
 UnpackJob::~UnpackJob() = default;
 
-bool UnpackJob::Cancelled() const { return state_->cancelled.load(); }
-
-ExtractProgress UnpackJob::Progress() {
+void UnpackJob::Run(std::function<ExtractResult(const ExtractProgress& progress)> extract,
+                    std::function<void(const ExtractResult&)> then) {
   std::shared_ptr<State> state = state_;
-  return [state](std::int64_t done, std::int64_t total, const QString&) {
-    state->done = done;
-    state->total = total;
-    return !state->cancelled.load();
+  auto work = [state, extract = std::move(extract), then = std::move(then)](Job& job) {
+    const ExtractResult result =
+        extract([state, &job](std::int64_t done, std::int64_t total, const QString&) {
+          return job.Report(done, total) && !state->cancelled.load();
+        });
+    Finish(state, result);
+    if (then) then(result);
   };
+  // The window is made on the window's thread and connects to the job; a
+  // caller on that thread starts the work on the pool, a worker runs it here.
+  if (OnWindowThread()) {
+    ShowWindow(state);
+    state->job->Start(std::move(work));
+  } else {
+    PostToWindowThread([state] { ShowWindow(state); });
+    state->job->RunHere(work);
+  }
 }
 
-void UnpackJob::Finish(const ExtractResult& result) {
-  const bool filled = result.ok && !result.cancelled;
-  std::shared_ptr<State> state = state_;
+bool UnpackJob::Wait(int ms) const { return state_->job->Wait(ms); }
+
+void UnpackJob::Finish(const std::shared_ptr<State>& state, const ExtractResult& result) {
   state->finished = true;
-  {
-    std::lock_guard lock(mutex);
-    running.erase(std::remove(running.begin(), running.end(), state), running.end());
-    for (Waiter& waiter : waiters)
-      if (Inside(state->hostDestination, waiter.folder)) waiter.filled = waiter.filled && filled;
-  }
-  ended.notify_all();
+  RunningUnpacks::Get().End(state, result.ok && !result.cancelled);
   PostToWindowThread([state] {
     if (state->dialog) state->dialog->close();
-    std::vector<Waiter> ready;
-    {
-      std::lock_guard lock(mutex);
-      auto it = std::stable_partition(waiters.begin(), waiters.end(),
-                                      [](const Waiter& w) { return RunningInto(w.folder); });
-      std::move(it, waiters.end(), std::back_inserter(ready));
-      waiters.erase(it, waiters.end());
-    }
-    for (Waiter& waiter : ready) waiter.then(waiter.filled);
   });
 }
 
-void CancelRunningUnpacks(int waitMs) {
-  std::unique_lock lock(mutex);
-  for (const auto& state : running) state->cancelled = true;
-  ended.wait_for(lock, std::chrono::milliseconds(waitMs), [] { return running.empty(); });
-}
+void CancelRunningUnpacks(int waitMs) { RunningUnpacks::Get().CancelAll(waitMs); }
 
 ExtractResult ExtractShowingProgress(const std::filesystem::path& archive,
                                      const std::filesystem::path& destination) {
-  UnpackJob job(QFile::decodeName(archive.c_str()), QFile::decodeName(destination.c_str()));
-  ExtractOptions options;
-  options.progress = job.Progress();
-  const ExtractResult result = ExtractArchive(archive, destination, options);
-  job.Finish(result);
+  // Called on a worker of its own (the archive library's): the extraction
+  // runs here, the window follows its reports.
+  UnpackJob unpack(QFile::decodeName(archive.c_str()), QFile::decodeName(destination.c_str()));
+  ExtractResult result;
+  unpack.Run(
+      [&](const ExtractProgress& progress) {
+        ExtractOptions options;
+        options.progress = progress;
+        return ExtractArchive(archive, destination, options);
+      },
+      [&result](const ExtractResult& r) { result = r; });
   return result;
 }
 
 bool RunWhenUnpacked(const QString& hostFolder, std::function<void(bool filled)> then) {
-  {
-    std::lock_guard lock(mutex);
-    if (RunningInto(hostFolder)) {
-      waiters.push_back(Waiter{hostFolder, std::move(then)});
-      return true;
-    }
-  }
+  if (RunningUnpacks::Get().WaitFor(hostFolder, then)) return true;
   then(true);
   return false;
 }

@@ -14,27 +14,30 @@
 
 namespace korimax {
 
+// One unpack as the user sees it: counted as running into its folder from
+// the start, its extraction run as a Job, its window following the job.
 class UnpackJob {
  public:
-  // Before the worker starts; from any thread (the window follows on the
-  // window's thread). `shownArchive` is the
-  // archive as the user reads it; `hostDestination` the folder it fills.
+  // From any thread. `shownArchive` is the archive as the user reads it;
+  // `hostDestination` the folder it fills.
   UnpackJob(const QString& shownArchive, const QString& hostDestination);
   ~UnpackJob();
   UnpackJob(const UnpackJob&) = delete;
   UnpackJob& operator=(const UnpackJob&) = delete;
 
-  // For ExtractOptions::progress, called on the worker.
-  ExtractProgress Progress();
-  // On the worker, once the extraction has returned: the window closes and
-  // whoever waits for the folder is told.
-  void Finish(const ExtractResult& result);
-
-  bool Cancelled() const;
+  // Runs extract on a worker with the progress callback that reports to the
+  // window and sees its cancel; then `then` on the same worker, after the
+  // window has closed and whoever waits for the folder has been told.
+  void Run(std::function<ExtractResult(const ExtractProgress& progress)> extract,
+           std::function<void(const ExtractResult&)> then);
+  // Waits at most ms milliseconds (negative: without bound) for the end.
+  bool Wait(int ms) const;
 
   struct State;
 
  private:
+  static void Finish(const std::shared_ptr<State>& state, const ExtractResult& result);
+
   std::shared_ptr<State> state_;
 };
 

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <thread>
 
 using namespace korimax;
@@ -34,7 +36,14 @@ class tst_UnpackProgress : public QObject {
 
  private slots:
   void folderViewWaitsForTheUnpack() {
-    auto job = std::make_shared<UnpackJob>("clock.lzh", "/tmp/desk/KORIMX/200310/FREE/clock");
+    std::atomic<bool> release{false};
+    UnpackJob unpack("clock.lzh", "/tmp/desk/KORIMX/200310/FREE/clock");
+    unpack.Run(
+        [&](const ExtractProgress&) {
+          while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return Written(3);
+        },
+        {});
     int calls = 0;
     bool filled = false;
     QVERIFY(RunWhenUnpacked("/tmp/desk/KORIMX/200310/FREE/clock", [&](bool f) {
@@ -48,32 +57,57 @@ class tst_UnpackProgress : public QObject {
     QCoreApplication::processEvents();
     QCOMPARE(calls, 0);
 
-    std::thread worker([job] { job->Finish(Written(3)); });
-    worker.join();
+    release = true;
+    QVERIFY(unpack.Wait(5000));
     QTRY_COMPARE(calls, 1);
     QVERIFY(filled);
   }
 
   void cancelledUnpackLeavesTheFolderUnopened() {
-    auto job = std::make_shared<UnpackJob>("big.zip", "/tmp/desk/KORIMX/200310/FREE/big");
+    std::atomic<bool> release{false};
+    UnpackJob unpack("big.zip", "/tmp/desk/KORIMX/200310/FREE/big");
+    unpack.Run(
+        [&](const ExtractProgress&) {
+          while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          ExtractResult r = Written(1);
+          r.ok = false;
+          r.cancelled = true;
+          return r;
+        },
+        {});
     bool filled = true;
     int calls = 0;
-    RunWhenUnpacked("/tmp/desk/KORIMX/200310/FREE/big", [&](bool f) {
+    QVERIFY(RunWhenUnpacked("/tmp/desk/KORIMX/200310/FREE/big", [&](bool f) {
       ++calls;
       filled = f;
-    });
-    ExtractResult r = Written(1);
-    r.ok = false;
-    r.cancelled = true;
-    job->Finish(r);
+    }));
+    release = true;
     QTRY_COMPARE(calls, 1);
     QVERIFY(!filled);
   }
 
   void progressWindowOnlyAfterAMoment() {
-    auto job = std::make_shared<UnpackJob>("slow.lzh", "/tmp/desk/KORIMX/200310/FREE/slow");
-    ExtractProgress progress = job->Progress();
-    QVERIFY(progress(10, 100, "a.txt"));
+    std::atomic<bool> reported{false};
+    std::atomic<bool> refusedAfterCancel{false};
+    QString thenSaw;
+    std::atomic<bool> thenRan{false};
+    UnpackJob unpack("slow.lzh", "/tmp/desk/KORIMX/200310/FREE/slow");
+    unpack.Run(
+        [&](const ExtractProgress& progress) {
+          if (!progress(10, 100, "a.txt")) return Written(0);
+          reported = true;
+          // Goes on until the window's cancel reaches the callback.
+          while (progress(10, 100, "a.txt")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          refusedAfterCancel = true;
+          ExtractResult r;
+          r.cancelled = true;
+          return r;
+        },
+        [&](const ExtractResult& r) {
+          thenSaw = r.cancelled ? "cancelled" : "other";
+          thenRan = true;
+        });
+    QTRY_VERIFY(reported.load());
     QTest::qWait(200);
     QVERIFY(ShownProgress() == nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(ShownProgress() != nullptr, 3000);
@@ -85,28 +119,34 @@ class tst_UnpackProgress : public QObject {
     QVERIFY(cancel != nullptr);
     QCOMPARE(cancel->text(), QStringLiteral("キャンセル"));
     cancel->click();
-    QVERIFY(!progress(20, 100, "a.txt"));
-    job->Finish(Written(0));
+    QVERIFY(unpack.Wait(5000));
+    QVERIFY(refusedAfterCancel.load());
+    QVERIFY(thenRan.load());
+    QCOMPARE(thenSaw, QStringLiteral("cancelled"));
     QTRY_VERIFY(ShownProgress() == nullptr);
   }
 
   void endOfProgramCancelsAndWaits() {
-    auto job = std::make_shared<UnpackJob>("huge.zip", "/tmp/desk/KORIMX/200310/FREE/huge");
     std::atomic<bool> stopped{false};
-    std::thread worker([job, &stopped] {
-      ExtractProgress progress = job->Progress();
-      std::int64_t done = 0;
-      while (progress(++done, -1, "x")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // removing the partial file
-      stopped = true;
-      job->Finish(Written(0));
-    });
+    std::atomic<bool> started{false};
+    UnpackJob unpack("huge.zip", "/tmp/desk/KORIMX/200310/FREE/huge");
+    unpack.Run(
+        [&](const ExtractProgress& progress) {
+          started = true;
+          std::int64_t done = 0;
+          while (progress(++done, -1, "x")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));  // removing the partial file
+          stopped = true;
+          return Written(0);
+        },
+        {});
+    QTRY_VERIFY(started.load());
     QElapsedTimer clock;
     clock.start();
     CancelRunningUnpacks(5000);
     const bool stoppedInTime = stopped.load();
     const qint64 waited = clock.elapsed();
-    worker.join();
+    QVERIFY(unpack.Wait(5000));
     QVERIFY(stoppedInTime);
     QVERIFY(waited < 4000);
     // With nothing running it returns at once.
@@ -114,6 +154,23 @@ class tst_UnpackProgress : public QObject {
     CancelRunningUnpacks(5000);
     QVERIFY(clock.elapsed() < 1000);
     QCoreApplication::processEvents();
+  }
+
+  // An unpack started from a worker (the archive library's) runs there and
+  // gives its result back; its window follows it on the window's thread.
+  void extractShowingProgressRunsOnTheCallingWorker() {
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    ExtractResult result;
+    std::thread worker([&] {
+      result = ExtractShowingProgress(scratch.filePath("missing.lzh").toStdString(),
+                                      scratch.filePath("out").toStdString());
+    });
+    worker.join();
+    QVERIFY(!result.ok);
+    QVERIFY(!result.message.isEmpty());
+    bool waited = RunWhenUnpacked(scratch.filePath("out"), [](bool) {});
+    QVERIFY(!waited);  // nothing runs into it any more
   }
 };
 
