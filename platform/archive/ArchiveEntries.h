@@ -3,7 +3,7 @@
 // that name an entry.
 #pragma once
 
-#include "platform/archive/Archive.h"
+#include "platform/archive/ArchiveResult.h"
 #include "platform/archive/LibArchive.h"
 
 #include <QString>
