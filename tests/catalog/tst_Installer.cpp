@@ -426,15 +426,14 @@ class tst_Installer : public QObject {
     QCOMPARE(f.rh.desktop.messages[0].title, kCaption);
     QVERIFY(f.rh.files.log.isEmpty());
     QVERIFY(!std::filesystem::exists(f.rh.desktopFolder()));
-    QCOMPARE(PlanInstall({.kind = kind,
-                          .sourceFolder = "Q:\\FREE\\NET\\",
-                          .selectedFile = file,
-                          .catalogFolder = "FREE",
-                          .desktopFolder = "Z:\\d\\",
-                          .windowsFolder = "Z:\\WINDOWS\\",
-                          .unpacker = "Q:\\L"})
-                 .action,
-             InstallAction::Refuse);
+    QVERIFY(std::holds_alternative<install::Refuse>(PlanInstall({.kind = kind,
+                                                                 .sourceFolder = "Q:\\FREE\\NET\\",
+                                                                 .selectedFile = file,
+                                                                 .catalogFolder = "FREE",
+                                                                 .desktopFolder = "Z:\\d\\",
+                                                                 .windowsFolder = "Z:\\WINDOWS\\",
+                                                                 .unpacker = "Q:\\L"})
+                                                        .action));
   }
 
   // The ROOT lines once more with the real archive library behind the seam:
