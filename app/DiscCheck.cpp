@@ -247,7 +247,6 @@ class Checker {
   // One catalog entry, by the installer's own decision; true when the disc's
   // unpacking program would be started for it.
   bool Entry(const QString& catalogFolder, const QString& source, const QString& file, const QString& kind) {
-    const QString relative = source + QLatin1Char('\\') + file;
     const InstallPlan plan = PlanInstall({.kind = kind,
                                           .sourceFolder = Full(source),
                                           .selectedFile = file,
@@ -255,6 +254,7 @@ class Checker {
                                           .desktopFolder = DesktopFolder(host_),
                                           .windowsFolder = WindowsFolder(host_),
                                           .unpacker = Full(QString::fromLatin1(kUnpacker))});
+    const QString relative = source + QLatin1Char('\\') + plan.file;
     if (const auto* refused = std::get_if<install::Refuse>(&plan.action)) {
       if (FirstTime(relative)) Add(relative, 0, "refused", refused->line);
       return false;

@@ -3,8 +3,6 @@
 #include "platform/InstallRoot.h"
 #include "services/DiscServices.h"
 
-#include <QRegularExpression>
-
 #include <cstdio>
 #include <optional>
 
@@ -19,19 +17,34 @@ bool SameKind(const QString& kind, const char* code) {
   return kind.compare(QLatin1String(code), Qt::CaseInsensitive) == 0;
 }
 
-// A name below the install folder that would leave it: a drive, a root, or a
-// ".." component (Windows also takes "/" as a separator, and drops the
-// trailing dots and blanks of a component, so ". ." and "..." count too).
-bool ReachesOutside(const QString& name) {
-  if (name.contains(QLatin1Char(':'))) return true;
-  if (name.startsWith(kBackslash) || name.startsWith(QLatin1Char('/'))) return true;
-  static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-  for (const QString& part : name.split(separators)) {
-    if (part.count(QLatin1Char('.')) >= 2 &&
-        part.count(QLatin1Char('.')) + part.count(QLatin1Char(' ')) == part.size())
-      return true;
+// The levels of a full folder below its drive's root ("Q:\FREE\NET\": 2).
+int DepthBelowRoot(const QString& folder) {
+  const QString path = folder.size() >= 2 && folder.at(1) == QLatin1Char(':') ? folder.mid(2) : folder;
+  int depth = 0;
+  for (const QString& part : path.split(kBackslash, Qt::SkipEmptyParts))
+    if (part != QStringLiteral(".")) ++depth;
+  return depth;
+}
+
+// Whether a file field (its "/" read as "\") names a file or folder below
+// its disc folder: no drive, no root, and no component of dots and blanks
+// but "." and "..", since Windows drops a component's trailing dots and
+// blanks (". ." and "..." would climb). A ".." is taken only where `climbs`
+// holds, and only while the path stays on the disc, whose root is `depth`
+// levels above the disc folder.
+bool StaysInside(const QString& file, bool climbs, int depth) {
+  if (file.contains(QLatin1Char(':')) || file.startsWith(kBackslash)) return false;
+  for (const QString& part : file.split(kBackslash)) {
+    if (part == QStringLiteral("..")) {
+      if (!climbs || --depth < 0) return false;
+    } else if (part.count(QLatin1Char('.')) >= 2 &&
+               part.count(QLatin1Char('.')) + part.count(QLatin1Char(' ')) == part.size()) {
+      return false;
+    } else if (!part.isEmpty() && part != QStringLiteral(".")) {
+      ++depth;
+    }
   }
-  return false;
+  return true;
 }
 
 bool IsControl(QChar c) { return c.unicode() < 0x20 || c.category() == QChar::Other_Control; }
@@ -44,10 +57,6 @@ bool HasForbiddenCharacter(const QString& name) {
     if (QStringLiteral("\"*?<>|").contains(c)) return true;
   }
   return false;
-}
-
-bool HasSeparator(const QString& name) {
-  return name.contains(kBackslash) || name.contains(QLatin1Char('/'));
 }
 
 // The file field as a box may show it: control characters replaced.
@@ -66,6 +75,7 @@ QString WithoutTrailingBackslash(const QString& folder) {
 
 // The names every plan is made of.
 struct Names {
+  QString file;       // as InstallPlan::file
   QString source;     // the entry's file on the disc
   QString extension;  // as InstallPlan::extension
   QString baseName;
@@ -76,12 +86,15 @@ struct Names {
 
 Names NamesOf(const InstallInput& in, const QString& sourceFolder) {
   Names n;
-  n.source = sourceFolder + in.selectedFile;
-  const QString tail = in.selectedFile.right(3);
+  n.file = QString(in.selectedFile).replace(QLatin1Char('/'), kBackslash);
+  n.source = sourceFolder + n.file;
+  const QString tail = n.file.right(3);
   n.extension = tail.toUpper();
   if (!n.Is("EXE") && !n.Is("LZH") && !n.Is("ZIP") && !n.Is("HTM")) n.extension = tail;
-  const qsizetype dot = in.selectedFile.indexOf(QLatin1Char('.'));
-  n.baseName = dot < 0 ? QString() : in.selectedFile.left(dot);
+  // Ending at the first ".", BaseName never holds a climb: the install
+  // folder stays inside the collection's folder, whatever the field says.
+  const qsizetype dot = n.file.indexOf(QLatin1Char('.'));
+  n.baseName = dot < 0 ? QString() : n.file.left(dot);
   n.plainTarget = InstallRoot(in.desktopFolder) + kBackslash + in.catalogFolder + kBackslash + n.baseName;
   return n;
 }
@@ -89,13 +102,13 @@ Names NamesOf(const InstallInput& in, const QString& sourceFolder) {
 std::optional<install::Refuse> Refusal(const InstallInput& in, const Names& n, const QString& sourceFolder) {
   const bool exe = n.Is("EXE");
   const bool copy = SameKind(in.kind, "COPY");
-  // Only what is read from the disc may name a file in a subfolder there;
-  // whatever is copied or unpacked takes a plain name.
+  // What is only read from the disc (a folder shown, a set-up started, a
+  // file opened) may climb out of its disc folder; what is copied or
+  // unpacked comes from the disc folder or a subfolder of it.
   const bool readsOnly =
       SameKind(in.kind, "FOLDER") ||
       (!copy && ((exe && !SameKind(in.kind, "DOS")) || (!exe && !n.Is("LZH") && !n.Is("ZIP"))));
-  if (!HasForbiddenCharacter(in.selectedFile) && !ReachesOutside(in.selectedFile) &&
-      (readsOnly || !HasSeparator(in.selectedFile)))
+  if (!HasForbiddenCharacter(in.selectedFile) && StaysInside(n.file, readsOnly, DepthBelowRoot(sourceFolder)))
     return std::nullopt;
   return install::Refuse{
       QStringLiteral("not installed: \"%1\" is not a plain file name below %2")
@@ -118,7 +131,7 @@ install::Folder FolderOf(const InstallInput& in, const Names& n, const QString& 
   f.desktopFolder = in.desktopFolder;
   f.levels = kInstallRootLevels;
   f.levels << in.catalogFolder;
-  if (!n.baseName.isEmpty()) f.levels << n.baseName;
+  f.levels += n.baseName.split(kBackslash, Qt::SkipEmptyParts);  // a subfolder's BaseName: a level each
   f.plainTarget = n.plainTarget;
   f.installTarget = QuoteIfSpaced(n.plainTarget);
   f.handOff = handOff;
@@ -140,7 +153,9 @@ install::StartSetup PlanStartSetup(const InstallInput& in, const Names& n) {
 }
 
 install::CopyAndStart PlanCopyAndStart(const InstallInput& in, const Names& n) {
-  const QString copy = n.plainTarget + kBackslash + in.selectedFile;
+  // The copy sits in the install folder itself, also when the disc keeps
+  // the program in a subfolder.
+  const QString copy = n.plainTarget + kBackslash + n.file.mid(n.file.lastIndexOf(kBackslash) + 1);
   return {FolderOf(in, n, UnpackQuestion(n), true), n.source, copy, QuoteIfSpaced(copy)};
 }
 
@@ -306,6 +321,7 @@ InstallPlan PlanInstall(const InstallInput& in) {
   plan.sourceFolder = in.sourceFolder;
   if (!plan.sourceFolder.endsWith(kBackslash)) plan.sourceFolder += kBackslash;
   const Names names = NamesOf(in, plan.sourceFolder);
+  plan.file = names.file;
   plan.extension = names.extension;
   plan.action = ActionOf(in, names, plan.sourceFolder);
   return plan;

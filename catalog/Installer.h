@@ -27,7 +27,9 @@ struct InstallInput {
 
 namespace install {
 
-// A file field that is not a plain name (quote, control, drive, climb):
+// A file field that names no file of the disc's folder or its subfolders
+// (a quote or control character, a drive, a root, a climb; a climb that
+// stays on the disc is taken where the entry is only read from the disc):
 // nothing is asked or made.
 struct Refuse {
   QString line;  // for standard error
@@ -102,6 +104,7 @@ using InstallAction =
 
 struct InstallPlan {
   QString sourceFolder;  // with its trailing "\"
+  QString file;          // SelectedFile, its "/" read as "\" as Windows reads it
   QString extension;     // EXE, LZH, ZIP, HTM or the last three letters as they stand
   InstallAction action;
 };
