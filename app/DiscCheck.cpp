@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <variant>
 
 namespace korimax {
 
@@ -246,7 +247,6 @@ class Checker {
   // One catalog entry, by the installer's own decision; true when the disc's
   // unpacking program would be started for it.
   bool Entry(const QString& catalogFolder, const QString& source, const QString& file, const QString& kind) {
-    const QString relative = source + QLatin1Char('\\') + file;
     const InstallPlan plan = PlanInstall({.kind = kind,
                                           .sourceFolder = Full(source),
                                           .selectedFile = file,
@@ -254,21 +254,20 @@ class Checker {
                                           .desktopFolder = DesktopFolder(host_),
                                           .windowsFolder = WindowsFolder(host_),
                                           .unpacker = Full(QString::fromLatin1(kUnpacker))});
-    switch (plan.action) {
-      case InstallAction::Refuse:
-        if (FirstTime(relative)) Add(relative, 0, "refused", plan.refusal);
-        return false;
-      case InstallAction::ShowDiscFolder:
-        CheckFolder(relative);
-        return false;
-      default:
-        break;
+    const QString relative = source + QLatin1Char('\\') + plan.file;
+    if (const auto* refused = std::get_if<install::Refuse>(&plan.action)) {
+      if (FirstTime(relative)) Add(relative, 0, "refused", refused->line);
+      return false;
+    }
+    if (std::holds_alternative<install::ShowDiscFolder>(plan.action)) {
+      CheckFolder(relative);
+      return false;
     }
     if (plan.extension == QLatin1String("LZH") || plan.extension == QLatin1String("ZIP"))
       CheckArchive(relative);
     else
       CheckFile(relative);
-    return plan.action == InstallAction::StartUnpacker;
+    return std::holds_alternative<install::StartUnpacker>(plan.action);
   }
 
   void Gallery() {

@@ -1,10 +1,10 @@
 #include "catalog/Installer.h"
 
+#include "platform/InstallRoot.h"
 #include "services/DiscServices.h"
 
-#include <QRegularExpression>
-
 #include <cstdio>
+#include <optional>
 
 namespace korimax {
 
@@ -17,19 +17,34 @@ bool SameKind(const QString& kind, const char* code) {
   return kind.compare(QLatin1String(code), Qt::CaseInsensitive) == 0;
 }
 
-// A name below the install folder that would leave it: a drive, a root, or a
-// ".." component (Windows also takes "/" as a separator, and drops the
-// trailing dots and blanks of a component, so ". ." and "..." count too).
-bool ReachesOutside(const QString& name) {
-  if (name.contains(QLatin1Char(':'))) return true;
-  if (name.startsWith(kBackslash) || name.startsWith(QLatin1Char('/'))) return true;
-  static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-  for (const QString& part : name.split(separators)) {
-    if (part.count(QLatin1Char('.')) >= 2 &&
-        part.count(QLatin1Char('.')) + part.count(QLatin1Char(' ')) == part.size())
-      return true;
+// The levels of a full folder below its drive's root ("Q:\FREE\NET\": 2).
+int DepthBelowRoot(const QString& folder) {
+  const QString path = folder.size() >= 2 && folder.at(1) == QLatin1Char(':') ? folder.mid(2) : folder;
+  int depth = 0;
+  for (const QString& part : path.split(kBackslash, Qt::SkipEmptyParts))
+    if (part != QStringLiteral(".")) ++depth;
+  return depth;
+}
+
+// Whether a file field (its "/" read as "\") names a file or folder below
+// its disc folder: no drive, no root, and no component of dots and blanks
+// but "." and "..", since Windows drops a component's trailing dots and
+// blanks (". ." and "..." would climb). A ".." is taken only where `climbs`
+// holds, and only while the path stays on the disc, whose root is `depth`
+// levels above the disc folder.
+bool StaysInside(const QString& file, bool climbs, int depth) {
+  if (file.contains(QLatin1Char(':')) || file.startsWith(kBackslash)) return false;
+  for (const QString& part : file.split(kBackslash)) {
+    if (part == QStringLiteral("..")) {
+      if (!climbs || --depth < 0) return false;
+    } else if (part.count(QLatin1Char('.')) >= 2 &&
+               part.count(QLatin1Char('.')) + part.count(QLatin1Char(' ')) == part.size()) {
+      return false;
+    } else if (!part.isEmpty() && part != QStringLiteral(".")) {
+      ++depth;
+    }
   }
-  return false;
+  return true;
 }
 
 bool IsControl(QChar c) { return c.unicode() < 0x20 || c.category() == QChar::Other_Control; }
@@ -42,10 +57,6 @@ bool HasForbiddenCharacter(const QString& name) {
     if (QStringLiteral("\"*?<>|").contains(c)) return true;
   }
   return false;
-}
-
-bool HasSeparator(const QString& name) {
-  return name.contains(kBackslash) || name.contains(QLatin1Char('/'));
 }
 
 // The file field as a box may show it: control characters replaced.
@@ -62,106 +73,257 @@ QString WithoutTrailingBackslash(const QString& folder) {
   return folder;
 }
 
+// The names every plan is made of.
+struct Names {
+  QString file;       // as InstallPlan::file
+  QString source;     // the entry's file on the disc
+  QString extension;  // as InstallPlan::extension
+  QString baseName;
+  QString plainTarget;
+
+  bool Is(const char* upper) const { return extension == QLatin1String(upper); }
+};
+
+Names NamesOf(const InstallInput& in, const QString& sourceFolder) {
+  Names n;
+  n.file = QString(in.selectedFile).replace(QLatin1Char('/'), kBackslash);
+  n.source = sourceFolder + n.file;
+  const QString tail = n.file.right(3);
+  n.extension = tail.toUpper();
+  if (!n.Is("EXE") && !n.Is("LZH") && !n.Is("ZIP") && !n.Is("HTM")) n.extension = tail;
+  // Ending at the first ".", BaseName never holds a climb: the install
+  // folder stays inside the collection's folder, whatever the field says.
+  const qsizetype dot = n.file.indexOf(QLatin1Char('.'));
+  n.baseName = dot < 0 ? QString() : n.file.left(dot);
+  n.plainTarget = InstallRoot(in.desktopFolder) + kBackslash + in.catalogFolder + kBackslash + n.baseName;
+  return n;
+}
+
+std::optional<install::Refuse> Refusal(const InstallInput& in, const Names& n, const QString& sourceFolder) {
+  const bool exe = n.Is("EXE");
+  const bool copy = SameKind(in.kind, "COPY");
+  // What is only read from the disc (a folder shown, a set-up started, a
+  // file opened) may climb out of its disc folder; what is copied or
+  // unpacked comes from the disc folder or a subfolder of it.
+  const bool readsOnly =
+      SameKind(in.kind, "FOLDER") ||
+      (!copy && ((exe && !SameKind(in.kind, "DOS")) || (!exe && !n.Is("LZH") && !n.Is("ZIP"))));
+  if (!HasForbiddenCharacter(in.selectedFile) && StaysInside(n.file, readsOnly, DepthBelowRoot(sourceFolder)))
+    return std::nullopt;
+  return install::Refuse{
+      QStringLiteral("not installed: \"%1\" is not a plain file name below %2")
+          .arg(Printable(in.selectedFile), sourceFolder),
+      QStringLiteral(
+          QT_TRANSLATE_NOOP("korimax", "「%1」はファイル名が正しくないため、インストールしませんでした。"))
+          .arg(Printable(in.selectedFile))};
+}
+
+QString UnpackQuestion(const Names& n) {
+  return n.plainTarget + QStringLiteral(QT_TRANSLATE_NOOP("korimax", " に解凍します。"));
+}
+
+// The question (empty: none), the levels down to the install folder, its
+// two spellings and whether it is shown at the end.
+install::Folder FolderOf(const InstallInput& in, const Names& n, const QString& question, bool handOff) {
+  install::Folder f;
+  f.question = question;
+  f.drive = in.windowsFolder.left(2);
+  f.desktopFolder = in.desktopFolder;
+  f.levels = kInstallRootLevels;
+  f.levels << in.catalogFolder;
+  f.levels += n.baseName.split(kBackslash, Qt::SkipEmptyParts);  // a subfolder's BaseName: a level each
+  f.plainTarget = n.plainTarget;
+  f.installTarget = QuoteIfSpaced(n.plainTarget);
+  f.handOff = handOff;
+  return f;
+}
+
+install::ShellCopy PlanShellCopy(const InstallInput& in, const Names& n) {
+  // A page is copied without a question; a set-up program copied is not shown.
+  const QString question =
+      n.Is("HTM") ? QString()
+                  : n.plainTarget + QStringLiteral(QT_TRANSLATE_NOOP("korimax", " にコピーします。"));
+  return {FolderOf(in, n, question, !n.Is("EXE")), n.source, n.plainTarget + kBackslash};
+}
+
+install::StartSetup PlanStartSetup(const InstallInput& in, const Names& n) {
+  return {FolderOf(in, n, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "インストールを開始します。")),
+                   SameKind(in.kind, "LAU")),
+          SameKind(in.kind, "NOTICE"), n.source};
+}
+
+install::CopyAndStart PlanCopyAndStart(const InstallInput& in, const Names& n) {
+  // The copy sits in the install folder itself, also when the disc keeps
+  // the program in a subfolder.
+  const QString copy = n.plainTarget + kBackslash + n.file.mid(n.file.lastIndexOf(kBackslash) + 1);
+  return {FolderOf(in, n, UnpackQuestion(n), true), n.source, copy, QuoteIfSpaced(copy)};
+}
+
+install::Unlha PlanUnlha(const InstallInput& in, const Names& n) {
+  return {FolderOf(in, n, UnpackQuestion(n), true),
+          QStringLiteral("E -a1 ") + kQuote + n.source + kQuote + QLatin1Char(' ') + kQuote + n.plainTarget +
+              kBackslash + kQuote,
+          n.source};
+}
+
+install::StartUnpacker PlanStartUnpacker(const InstallInput& in, const Names& n) {
+  install::Folder folder = FolderOf(in, n, UnpackQuestion(n), true);
+  QString commandLine = in.unpacker + QStringLiteral(" -a- -s- -e- -d") + folder.installTarget +
+                        QLatin1Char(' ') + QuoteIfSpaced(n.source);
+  return {std::move(folder), n.Is("LZH"), std::move(commandLine)};
+}
+
+install::ShellOpen PlanShellOpen(const InstallInput& in, const Names& n, const QString& sourceFolder) {
+  const QString question = n.Is("HTM") ? QString() : UnpackQuestion(n);
+  return {FolderOf(in, n, question, false), n.source, sourceFolder};
+}
+
+InstallAction ActionOf(const InstallInput& in, const Names& n, const QString& sourceFolder) {
+  if (auto refused = Refusal(in, n, sourceFolder)) return *std::move(refused);
+  if (SameKind(in.kind, "FOLDER"))
+    return install::ShowDiscFolder{QStringLiteral("EXPLORER.EXE ,") + n.source};
+  if (SameKind(in.kind, "COPY")) return PlanShellCopy(in, n);
+  if (n.Is("EXE"))
+    return SameKind(in.kind, "DOS") ? InstallAction(PlanCopyAndStart(in, n)) : PlanStartSetup(in, n);
+  if (n.Is("LZH") && SameKind(in.kind, "ROOT")) return PlanUnlha(in, n);
+  if (n.Is("LZH") || n.Is("ZIP")) return PlanStartUnpacker(in, n);
+  return PlanShellOpen(in, n, sourceFolder);
+}
+
+// Carries out one plan through the host, an action at a time.
+class Installation {
+ public:
+  Installation(Host& host, const ProgramState& state, const InstallInput& input)
+      : host_(host), state_(state), input_(input) {}
+
+  void operator()(const install::Refuse& refused) {
+    std::fprintf(stderr, "korimax-menu: %s\n", refused.line.toLocal8Bit().constData());
+    Tell(refused.text, MessageIcon::Exclamation);
+  }
+
+  void operator()(const install::ShowDiscFolder& show) { host_.shell.Start(show.commandLine); }
+
+  void operator()(const install::ShellCopy& copy) {
+    if (!Prepare(copy.folder)) return;
+    if (!korimax::ShellCopy(host_, copy.source, copy.destination)) {
+      CopyFailed(copy.source, copy.destination);
+      return;  // nothing arrived to be shown
+    }
+    HandOff(copy.folder);
+  }
+
+  void operator()(const install::StartSetup& setup) {
+    if (!Prepare(setup.folder)) return;
+    if (setup.notice)
+      Tell(QStringLiteral(QT_TRANSLATE_NOOP(
+               "korimax", "このソフトはインストール終了後、手動でランチャーを起動してください。")),
+           MessageIcon::Exclamation);
+    host_.desktop.ProcessEvents();
+    host_.shell.Start(setup.commandLine);
+    HandOff(setup.folder);
+  }
+
+  void operator()(const install::CopyAndStart& dos) {
+    if (!Prepare(dos.folder)) return;
+    host_.desktop.ProcessEvents();
+    // Never start an older copy that a failed copy left in place.
+    if (!host_.files.CopyFile(dos.source, dos.destination)) {
+      CopyFailed(dos.source, dos.destination);
+      return;
+    }
+    host_.shell.Start(dos.commandLine);
+    HandOff(dos.folder);
+  }
+
+  void operator()(const install::Unlha& unlha) {
+    if (!Prepare(unlha.folder) || !LibraryReady()) return;
+    // The library returns when it is done; the folder is shown only then,
+    // and only when everything arrived.
+    QString output;
+    if (host_.unlha.Unlha(unlha.command, &output) != 0) {
+      Tell(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n%2"))
+               .arg(Shown(unlha.archive), output),
+           MessageIcon::Critical);
+      return;
+    }
+    HandOff(unlha.folder);
+  }
+
+  void operator()(const install::StartUnpacker& unpack) {
+    if (!Prepare(unpack.folder) || (unpack.checksLibrary && !LibraryReady())) return;
+    host_.shell.Start(unpack.commandLine);
+    HandOff(unpack.folder);
+  }
+
+  void operator()(const install::ShellOpen& open) {
+    if (!Prepare(open.folder)) return;
+    host_.shell.Open(open.target, open.workingFolder);
+    HandOff(open.folder);
+  }
+
+ private:
+  void Tell(const QString& text, MessageIcon icon) {
+    host_.desktop.MessageBox(text, MessageButtons::Ok, icon, state_.MessageTitle);
+  }
+
+  // Messages name host paths: the user has no Q: or Z: drive.
+  QString Shown(const QString& path) const { return host_.files.ShownPath(path); }
+
+  void CopyFailed(const QString& source, const QString& destination) {
+    Tell(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "コピーできませんでした。\n%1\n→ %2"))
+             .arg(Shown(source), Shown(destination)),
+         MessageIcon::Critical);
+  }
+
+  // The question, unless there is none, then the folder levels; false when
+  // the reader did not answer Yes.
+  bool Prepare(const install::Folder& folder) {
+    if (!folder.question.isEmpty() &&
+        host_.desktop.MessageBox(
+            QString(folder.question).replace(folder.plainTarget, Shown(folder.plainTarget)),
+            MessageButtons::YesNo, MessageIcon::Question, state_.MessageTitle) != MessageAnswer::Yes)
+      return false;
+    MakeFolderLevels(host_, folder.drive, folder.desktopFolder, folder.levels);
+    return true;
+  }
+
+  // The archive library free for this program, set up for the unpack; a box
+  // and false when it is missing or busy.
+  bool LibraryReady() {
+    if (!host_.unlha.Available() || host_.unlha.UnlhaGetRunning() != 0) {
+      Tell(QStringLiteral(
+               QT_TRANSLATE_NOOP("korimax", "Unlha32.dll は使用中です。他のプログラムを終了してください。")),
+           MessageIcon::Exclamation);
+      return false;
+    }
+    host_.unlha.UnlhaSetCursorMode(1);
+    host_.unlha.UnlhaSetBackGroundMode(0);
+    host_.desktop.ProcessEvents();
+    return true;
+  }
+
+  void HandOff(const install::Folder& folder) {
+    if (!folder.handOff) return;
+    host_.desktop.ProcessEvents();
+    QString target = folder.installTarget;
+    OpenInstallFolder(host_, input_, target);
+  }
+
+  Host& host_;
+  const ProgramState& state_;
+  const InstallInput& input_;
+};
+
 }  // namespace
 
 InstallPlan PlanInstall(const InstallInput& in) {
   InstallPlan plan;
   plan.sourceFolder = in.sourceFolder;
   if (!plan.sourceFolder.endsWith(kBackslash)) plan.sourceFolder += kBackslash;
-  const QString source = plan.sourceFolder + in.selectedFile;
-
-  plan.drive = in.windowsFolder.left(2);
-  plan.desktopFolder = in.desktopFolder;
-  const QString tail = in.selectedFile.right(3);
-  plan.extension = tail.toUpper();
-  const bool exe = plan.extension == QLatin1String("EXE");
-  const bool lzh = plan.extension == QLatin1String("LZH");
-  const bool zip = plan.extension == QLatin1String("ZIP");
-  const bool htm = plan.extension == QLatin1String("HTM");
-  if (!exe && !lzh && !zip && !htm) plan.extension = tail;
-
-  const qsizetype dot = in.selectedFile.indexOf(QLatin1Char('.'));
-  plan.baseName = dot < 0 ? QString() : in.selectedFile.left(dot);
-  plan.plainTarget =
-      in.desktopFolder + QStringLiteral("KORIMX\\200310\\") + in.catalogFolder + kBackslash + plan.baseName;
-
-  const bool folder = SameKind(in.kind, "FOLDER");
-  const bool dos = SameKind(in.kind, "DOS");
-  const bool copy = SameKind(in.kind, "COPY");
-  // Only what is read from the disc may name a file in a subfolder there;
-  // whatever is copied or unpacked takes a plain name.
-  const bool readsOnly = folder || (!copy && ((exe && !dos) || (!exe && !lzh && !zip)));
-  if (HasForbiddenCharacter(in.selectedFile) || ReachesOutside(in.selectedFile) ||
-      (!readsOnly && HasSeparator(in.selectedFile))) {
-    plan.action = InstallAction::Refuse;
-    plan.refusal = QStringLiteral("not installed: \"%1\" is not a plain file name below %2")
-                       .arg(Printable(in.selectedFile), plan.sourceFolder);
-    plan.refusalText =
-        QStringLiteral(
-            QT_TRANSLATE_NOOP("korimax", "「%1」はファイル名が正しくないため、インストールしませんでした。"))
-            .arg(Printable(in.selectedFile));
-    return plan;
-  }
-
-  if (folder) {
-    plan.action = InstallAction::ShowDiscFolder;
-    plan.commandLine = QStringLiteral("EXPLORER.EXE ,") + source;
-    plan.installTarget = plan.plainTarget;
-    return plan;
-  }
-
-  if (htm) {
-    plan.ask = false;
-  } else if (copy) {
-    plan.ask = true;
-    plan.question = plan.plainTarget + QStringLiteral(QT_TRANSLATE_NOOP("korimax", " にコピーします。"));
-  } else if (!exe || dos) {
-    plan.ask = true;
-    plan.question = plan.plainTarget + QStringLiteral(QT_TRANSLATE_NOOP("korimax", " に解凍します。"));
-  } else {
-    plan.ask = true;
-    plan.question = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "インストールを開始します。"));
-  }
-
-  plan.levels = QStringList{QStringLiteral("KORIMX"), QStringLiteral("200310"), in.catalogFolder};
-  if (!plan.baseName.isEmpty()) plan.levels << plan.baseName;
-
-  bool runsInstaller = exe && !dos;
-  plan.installTarget = QuoteIfSpaced(plan.plainTarget);
-
-  if (copy) {
-    plan.action = InstallAction::ShellCopy;
-    plan.copySource = source;
-    plan.copyDestination = plan.plainTarget + kBackslash;
-  } else if (exe) {
-    plan.notice = SameKind(in.kind, "NOTICE");
-    if (dos) {
-      plan.action = InstallAction::CopyAndStart;
-      plan.copySource = source;
-      plan.copyDestination = plan.plainTarget + kBackslash + in.selectedFile;
-      plan.commandLine = QuoteIfSpaced(plan.copyDestination);
-    } else {
-      plan.action = InstallAction::StartSetup;
-      plan.commandLine = source;
-    }
-  } else if (lzh && SameKind(in.kind, "ROOT")) {
-    plan.needsArchiveLibrary = true;
-    plan.action = InstallAction::Unlha;
-    plan.archive = source;
-    plan.unlhaCommand = QStringLiteral("E -a1 ") + kQuote + source + kQuote + QLatin1Char(' ') + kQuote +
-                        plan.plainTarget + kBackslash + kQuote;
-  } else if (lzh || zip) {
-    plan.needsArchiveLibrary = lzh;
-    plan.action = InstallAction::StartUnpacker;
-    plan.commandLine = in.unpacker + QStringLiteral(" -a- -s- -e- -d") + plan.installTarget +
-                       QLatin1Char(' ') + QuoteIfSpaced(source);
-  } else {
-    runsInstaller = true;
-    plan.action = InstallAction::ShellOpen;
-    plan.openTarget = source;
-  }
-
-  plan.handOff = !runsInstaller || (exe && SameKind(in.kind, "LAU"));
+  const Names names = NamesOf(in, plan.sourceFolder);
+  plan.file = names.file;
+  plan.extension = names.extension;
+  plan.action = ActionOf(in, names, plan.sourceFolder);
   return plan;
 }
 
@@ -192,103 +354,9 @@ void InstallItem(Host& host, ProgramState& state, const QString& kind) {
   input.desktopFolder = DesktopFolder(host);
   input.windowsFolder = WindowsFolder(host);
   input.unpacker = AppFilePath(host, QStringLiteral("LHASA017\\LHASA.EXE"));
-  InstallPlan plan = PlanInstall(input);
+  const InstallPlan plan = PlanInstall(input);
   state.SourceFolder = plan.sourceFolder;
-
-  auto tell = [&](const QString& text, MessageIcon icon) {
-    host.desktop.MessageBox(text, MessageButtons::Ok, icon, state.MessageTitle);
-  };
-  // Messages name host paths: the user has no Q: or Z: drive.
-  auto shown = [&](const QString& path) { return host.files.ShownPath(path); };
-  auto copyFailed = [&] {
-    tell(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "コピーできませんでした。\n%1\n→ %2"))
-             .arg(shown(plan.copySource), shown(plan.copyDestination)),
-         MessageIcon::Critical);
-  };
-
-  switch (plan.action) {
-    case InstallAction::Refuse:
-      std::fprintf(stderr, "korimax-menu: %s\n", plan.refusal.toLocal8Bit().constData());
-      tell(plan.refusalText, MessageIcon::Exclamation);
-      return;
-    case InstallAction::ShowDiscFolder:
-      host.shell.Start(plan.commandLine);
-      return;
-    default:
-      break;
-  }
-
-  if (plan.ask && host.desktop.MessageBox(
-                      QString(plan.question).replace(plan.plainTarget, shown(plan.plainTarget)),
-                      MessageButtons::YesNo, MessageIcon::Question, state.MessageTitle) != MessageAnswer::Yes)
-    return;
-
-  MakeFolderLevels(host, plan.drive, plan.desktopFolder, plan.levels);
-
-  switch (plan.action) {
-    case InstallAction::ShellCopy:
-      if (!ShellCopy(host, plan.copySource, plan.copyDestination)) {
-        copyFailed();
-        return;  // nothing arrived to be shown
-      }
-      break;
-    case InstallAction::StartSetup:
-    case InstallAction::CopyAndStart:
-      if (plan.notice)
-        tell(QStringLiteral(QT_TRANSLATE_NOOP(
-                 "korimax", "このソフトはインストール終了後、手動でランチャーを起動してください。")),
-             MessageIcon::Exclamation);
-      host.desktop.ProcessEvents();
-      if (plan.action == InstallAction::CopyAndStart) {
-        // Never start an older copy that a failed copy left in place.
-        if (!host.files.CopyFile(plan.copySource, plan.copyDestination)) {
-          copyFailed();
-          return;
-        }
-        host.shell.Start(plan.commandLine);
-      } else {
-        host.shell.Start(plan.commandLine);
-      }
-      break;
-    case InstallAction::Unlha:
-    case InstallAction::StartUnpacker:
-      if (plan.needsArchiveLibrary) {
-        if (!host.unlha.Available() || host.unlha.UnlhaGetRunning() != 0) {
-          tell(QStringLiteral(QT_TRANSLATE_NOOP(
-                   "korimax", "Unlha32.dll は使用中です。他のプログラムを終了してください。")),
-               MessageIcon::Exclamation);
-          return;
-        }
-        host.unlha.UnlhaSetCursorMode(1);
-        host.unlha.UnlhaSetBackGroundMode(0);
-        host.desktop.ProcessEvents();
-      }
-      if (plan.action == InstallAction::Unlha) {
-        // The library returns when it is done; the folder is shown only then,
-        // and only when everything arrived.
-        QString output;
-        if (host.unlha.Unlha(plan.unlhaCommand, &output) != 0) {
-          tell(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n%2"))
-                   .arg(shown(plan.archive), output),
-               MessageIcon::Critical);
-          return;
-        }
-      } else {
-        host.shell.Start(plan.commandLine);
-      }
-      break;
-    case InstallAction::ShellOpen:
-      host.shell.Open(plan.openTarget, plan.sourceFolder);
-      break;
-    default:
-      break;
-  }
-
-  if (plan.handOff) {
-    host.desktop.ProcessEvents();
-    QString target = plan.installTarget;
-    OpenInstallFolder(host, input, target);
-  }
+  std::visit(Installation(host, state, input), plan.action);
 }
 
 bool WaitForFolder(Host& host, QString& path, int seconds) {
@@ -310,12 +378,13 @@ bool WaitForFolder(Host& host, QString& path, int seconds) {
 void OpenInstallFolder(Host& host, const InstallInput& input, QString& path) {
   const QString root = input.windowsFolder.left(3);
   const QString& desk = input.desktopFolder;
-  QString p = desk + QStringLiteral("KORIMX");
-  for (const QString& next : {QStringLiteral("200310"), input.catalogFolder}) {
+  // The tree down to the collection's level; desk ends in its own "\".
+  QString p = desk;
+  for (const QString& level : kInstallRootLevels + QStringList{input.catalogFolder}) {
+    if (p != desk) p += kBackslash;
+    p += level;
     if (host.files.Dir(p, kDirFolders).isEmpty()) host.files.MakeFolder(p);
-    p += kBackslash + next;
   }
-  if (host.files.Dir(p, kDirFolders).isEmpty()) host.files.MakeFolder(p);
 
   const QString explorer = QStringLiteral("Explorer.exe /e, ");
   if (WaitForFolder(host, path, 3)) {
@@ -323,7 +392,7 @@ void OpenInstallFolder(Host& host, const InstallInput& input, QString& path) {
     host.shell.Start(explorer + path);
     return;
   }
-  QString q = desk + QStringLiteral("KORIMX\\200310");
+  QString q = InstallRoot(desk);
   if (WaitForFolder(host, q, 1))
     host.shell.Start(explorer + q);
   else

@@ -1,7 +1,7 @@
 // The installer: from an entry's install kind and the last three letters of
-// its file name, what to ask, which folders to make under
-// desktop\KORIMX\200310\<collection>\, and what to copy, unpack, start or
-// open; then the hand-off that shows the install folder.
+// its file name, what to ask, which folders to make under the install root
+// (platform/InstallRoot.h) and its collection's folder, and what to copy,
+// unpack, start or open; then the hand-off that shows the install folder.
 #pragma once
 
 #include "platform/Host.h"
@@ -9,6 +9,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <variant>
 
 namespace korimax {
 
@@ -23,45 +25,88 @@ struct InstallInput {
   QString unpacker;       // AppFilePath("LHASA017\LHASA.EXE")
 };
 
-enum class InstallAction {
-  Refuse,          // a file field that is not a plain name (quote, control, drive, climb)
-  ShowDiscFolder,  // FOLDER: Explorer on the entry's folder of the disc
-  ShellCopy,       // COPY: the shell's copy into the install folder
-  StartSetup,      // a set-up program started from the disc
-  CopyAndStart,    // DOS: copied into the install folder and the copy started
-  Unlha,           // ROOT LZH: the archive library
-  StartUnpacker,   // other LZH and ZIP: the disc's unpacking program
-  ShellOpen,       // pages and anything else: the shell's open
+namespace install {
+
+// A file field that names no file of the disc's folder or its subfolders
+// (a quote or control character, a drive, a root, a climb; a climb that
+// stays on the disc is taken where the entry is only read from the disc):
+// nothing is asked or made.
+struct Refuse {
+  QString line;  // for standard error
+  QString text;  // the box that names the entry
 };
 
-struct InstallPlan {
-  InstallAction action = InstallAction::Refuse;
-  QString refusal;      // Refuse: the line for standard error
-  QString refusalText;  // Refuse: the box that names the entry
+// FOLDER: Explorer on the entry's folder of the disc; nothing is asked or made.
+struct ShowDiscFolder {
+  QString commandLine;
+};
 
-  QString sourceFolder;  // with its trailing "\"
-  QString extension;     // EXE, LZH, ZIP, HTM or the last three letters as they stand
-  QString baseName;
-  bool ask = false;  // false: go on as if the reader had answered Yes
-  QString question;
-
-  // The folders: switch to drive, enter desktop, then make and enter each level.
-  QString drive;  // such as "C:"
+// What every other install goes through around its own step: the question,
+// the install folder made and entered one level at a time, the hand-off.
+struct Folder {
+  QString question;  // empty: none, go on as if the reader had answered Yes
+  QString drive;     // such as "C:"
   QString desktopFolder;
-  QStringList levels;  // KORIMX, 200310, collection[, BaseName]
-
+  QStringList levels;     // the install root's levels, the collection[, BaseName]
   QString plainTarget;    // InstallTarget before quoting
   QString installTarget;  // QuoteIfSpaced(plain target)
+  bool handOff = false;   // OpenInstallFolder(installTarget) at the end
+};
 
-  bool notice = false;               // the launcher notice before the set-up starts
-  bool needsArchiveLibrary = false;  // every LZH checks the library first
-  QString commandLine;               // ShowDiscFolder, StartSetup, CopyAndStart, StartUnpacker
-  QString copySource;                // ShellCopy, CopyAndStart
-  QString copyDestination;
-  QString unlhaCommand;  // Unlha
-  QString archive;       // Unlha: the archive's path, for a failure's box
-  QString openTarget;    // ShellOpen, with sourceFolder as the working folder
-  bool handOff = false;  // OpenInstallFolder(installTarget) at the end
+// COPY: the shell's copy into the install folder.
+struct ShellCopy {
+  Folder folder;
+  QString source;
+  QString destination;
+};
+
+// A set-up program started from the disc.
+struct StartSetup {
+  Folder folder;
+  bool notice = false;  // the launcher notice before the start
+  QString commandLine;
+};
+
+// DOS: copied into the install folder and the copy started.
+struct CopyAndStart {
+  Folder folder;
+  QString source;
+  QString destination;
+  QString commandLine;
+};
+
+// ROOT LZH: the archive library unpacks into the install folder.
+struct Unlha {
+  Folder folder;
+  QString command;
+  QString archive;  // the archive's path, for a failure's box
+};
+
+// Other LZH and ZIP: the disc's unpacking program.
+struct StartUnpacker {
+  Folder folder;
+  bool checksLibrary = false;  // every LZH checks the archive library first
+  QString commandLine;
+};
+
+// Pages and anything else: the shell's open, in the entry's disc folder.
+struct ShellOpen {
+  Folder folder;
+  QString target;
+  QString workingFolder;
+};
+
+}  // namespace install
+
+using InstallAction =
+    std::variant<install::Refuse, install::ShowDiscFolder, install::ShellCopy, install::StartSetup,
+                 install::CopyAndStart, install::Unlha, install::StartUnpacker, install::ShellOpen>;
+
+struct InstallPlan {
+  QString sourceFolder;  // with its trailing "\"
+  QString file;          // SelectedFile, its "/" read as "\" as Windows reads it
+  QString extension;     // EXE, LZH, ZIP, HTM or the last three letters as they stand
+  InstallAction action;
 };
 
 // The decision alone; nothing is asked, made or started.
@@ -90,7 +135,7 @@ bool ShellCopy(Host& host, const QString& source, const QString& destination);
 bool WaitForFolder(Host& host, QString& path, int seconds);
 
 // Opens the install folder in the file manager once it exists, falling back
-// to desktop\KORIMX\200310 and then to the root of the Windows drive. The
+// to the install root and then to the root of the Windows drive. The
 // folders are the install's own (catalog, desktop and Windows folder).
 void OpenInstallFolder(Host& host, const InstallInput& input, QString& path);
 

@@ -2,6 +2,7 @@
 
 #include "catalog/Installer.h"
 #include "forms/MouseCapture.h"
+#include "platform/InstallRoot.h"
 #include "platform/text/English.h"
 #include "resources/BuiltIn.h"
 #include "resources/Fonts.h"
@@ -246,7 +247,7 @@ void frmSOFT::imgBUTTON_Click(int index) {
       if (!busy) return;
       const QString windowsFolder = WindowsFolder(host());
       MakeFolderLevels(host(), windowsFolder.left(1), DesktopFolder(host()),
-                       {QStringLiteral("KORIMX"), QStringLiteral("200310"), QStringLiteral("DLL")});
+                       kInstallRootLevels + QStringList{QStringLiteral("DLL")});
       host().shell.Start(AppFilePath(host(), QStringLiteral("DLL\\DLL.EXE")));
       return;
     }

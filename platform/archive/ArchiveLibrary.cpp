@@ -1,5 +1,6 @@
 #include "platform/archive/ArchiveLibrary.h"
 
+#include "platform/InstallRoot.h"
 #include "platform/Job.h"
 #include "platform/program/CommandLine.h"
 
@@ -33,10 +34,7 @@ bool IsWithin(const fs::path& path, const fs::path& root) {
 }  // namespace
 
 std::optional<fs::path> ConfinedDestination(const FileSystem& files, const QString& folder) {
-  QString tree = files.DesktopDirectory();
-  if (!tree.endsWith(QLatin1Char('\\'))) tree += QLatin1Char('\\');
-  tree += QStringLiteral("KORIMX\\200310");
-  const fs::path root = Resolved(files.HostPath(tree, HostUse::Write));
+  const fs::path root = Resolved(files.HostPath(InstallRoot(files.DesktopDirectory()), HostUse::Write));
   const fs::path destination = Resolved(files.HostPath(folder, HostUse::Write));
   if (root.empty() || destination.empty() || !IsWithin(destination, root)) return std::nullopt;
   return destination;

@@ -16,7 +16,7 @@ namespace korimax {
 
 // The host folder behind a Windows folder that an unpack may write into:
 // "." and ".." resolved, links followed as far as the path exists, and the
-// result inside (or equal to) the desktop's KORIMX\200310 folder, resolved
+// result inside (or equal to) the install root (platform/InstallRoot.h), resolved
 // the same way. nullopt for anything else, whatever the text says.
 std::optional<std::filesystem::path> ConfinedDestination(const FileSystem& files, const QString& folder);
 

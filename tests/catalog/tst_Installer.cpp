@@ -224,11 +224,11 @@ class tst_Installer : public QObject {
         << home << "pics"
         << "FOLDER"
         << "" << QStringList{"start EXPLORER.EXE ,{S}pics in Q:\\"};
-    QTest::newRow("set-up in a subfolder: allowed; its folder level cannot be made")
+    QTest::newRow("set-up in a subfolder: its install folder made a level at a time")
         << home << "sub\\setup.exe"
         << ""
-        << "KORIMX/200310/FREE"
-        << QStringList{"ask インストールを開始します。", "start {S}sub\\setup.exe in {F}"};
+        << "KORIMX/200310/FREE/sub/setup"
+        << QStringList{"ask インストールを開始します。", "start {S}sub\\setup.exe in {T}"};
 
     const QString blank = QStringLiteral("home/My Desktop");
     const QString quoted = QStringLiteral("\"{T}\"");
@@ -388,16 +388,6 @@ class tst_Installer : public QObject {
                                        << "DOS";
     QTest::newRow("climb, dots and blanks") << "sub\\. .\\evil.exe"
                                             << "DOS";
-    QTest::newRow("climb to the disc's root") << "..\\..\\"
-                                              << "FOLDER";
-    QTest::newRow("subfolder in an archive's name") << "sub\\x.lzh"
-                                                    << "ROOT";
-    QTest::newRow("subfolder, slash form, in a ZIP") << "sub/x.zip"
-                                                     << "ZIP32";
-    QTest::newRow("subfolder in a copy") << "sub\\x.txt"
-                                         << "COPY";
-    QTest::newRow("subfolder in a DOS copy") << "sub\\tool.exe"
-                                             << "DOS";
     QTest::newRow("drive in the name") << "C:evil.lzh"
                                        << "ROOT";
     QTest::newRow("leading backslash") << "\\evil.zip"
@@ -415,6 +405,169 @@ class tst_Installer : public QObject {
   void hostileFileFieldsAreRefused() {
     QFETCH(QString, file);
     QFETCH(QString, kind);
+    VerifyRefused(file, kind);
+  }
+
+  // Folders in a file field: a subfolder of the disc folder wherever the
+  // install folder stays in the collection's folder (BaseName ends at the
+  // first ".", so it does), and climbs for what is only read from the disc
+  // (a folder shown, a set-up started, a file opened) while the path stays
+  // on the disc; never a climb for what is copied or unpacked.
+  void foldersInFileFields_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("target");          // {T}: the install folder below {F}
+    QTest::addColumn<QString>("made");            // below the desktop, or empty: nothing
+    QTest::addColumn<QStringList>("transcript");  // empty: refused
+    const QString handOff = QStringLiteral("start Explorer.exe /e, {T} in {T}");
+    const QStringList library{QStringLiteral("unlha GetRunning"), QStringLiteral("unlha SetCursorMode 1"),
+                              QStringLiteral("unlha SetBackGroundMode 0")};
+
+    QTest::newRow("ROOT archive in a subfolder")
+        << "sub\\x.lzh"
+        << "ROOT"
+        << "sub\\x"
+        << "KORIMX/200310/FREE/sub/x"
+        << (QStringList{"ask {HT} に解凍します。"} + library +
+            QStringList{"unlha Unlha E -a1 \"{S}sub\\x.lzh\" \"{T}\\\"", handOff});
+    QTest::newRow("ZIP in a subfolder, slash form: read as a backslash")
+        << "sub/x.zip"
+        << "ZIP32"
+        << "sub\\x"
+        << "KORIMX/200310/FREE/sub/x"
+        << QStringList{"ask {HT} に解凍します。",
+                       "start Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d{T} {S}sub\\x.zip in {T}", handOff};
+    QTest::newRow("LZH two folders down, the unpacking program")
+        << "a\\b\\x.lzh"
+        << ""
+        << "a\\b\\x"
+        << "KORIMX/200310/FREE/a/b/x"
+        << (QStringList{"ask {HT} に解凍します。"} + library +
+            QStringList{"start Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d{T} {S}a\\b\\x.lzh in {T}", handOff});
+    QTest::newRow("COPY from a subfolder")
+        << "sub\\x.txt"
+        << "COPY"
+        << "sub\\x"
+        << "KORIMX/200310/FREE/sub/x"
+        << QStringList{"ask {HT} にコピーします。", "copy {S}sub\\x.txt -> {T}\\", handOff};
+    QTest::newRow("DOS program in a subfolder: its copy in the install folder itself")
+        << "sub\\tool.exe"
+        << "DOS"
+        << "sub\\tool"
+        << "KORIMX/200310/FREE/sub/tool"
+        << QStringList{"ask {HT} に解凍します。", "filecopy {S}sub\\tool.exe -> {T}\\tool.exe",
+                       "start {T}\\tool.exe in {T}", handOff};
+    QTest::newRow("FOLDER beside the disc folder")
+        << "..\\GRAPH\\sozai"
+        << "FOLDER"
+        << ""
+        << "" << QStringList{"start EXPLORER.EXE ,{S}..\\GRAPH\\sozai in Q:\\"};
+    QTest::newRow("FOLDER: the disc's root") << "..\\..\\"
+                                             << "FOLDER"
+                                             << ""
+                                             << "" << QStringList{"start EXPLORER.EXE ,{S}..\\..\\ in Q:\\"};
+    QTest::newRow("set-up beside the disc folder: BaseName empty, the collection's folder")
+        << "..\\SETUP\\setup.exe"
+        << ""
+        << ""
+        << "KORIMX/200310/FREE"
+        << QStringList{"ask インストールを開始します。", "start {S}..\\SETUP\\setup.exe in {F}"};
+    QTest::newRow("page through a subfolder and back: the folder up to the first dot")
+        << "doc\\..\\index.htm"
+        << ""
+        << "doc\\"
+        << "KORIMX/200310/FREE/doc" << QStringList{"open {S}doc\\..\\index.htm in {S}"};
+
+    const QStringList refused;
+    QTest::newRow("ROOT archive beside the disc folder") << "..\\GRAPH\\x.lzh"
+                                                         << "ROOT"
+                                                         << ""
+                                                         << "" << refused;
+    QTest::newRow("ZIP through a subfolder and back") << "sub\\..\\x.zip"
+                                                      << ""
+                                                      << ""
+                                                      << "" << refused;
+    QTest::newRow("COPY from the folder above") << "..\\x.txt"
+                                                << "COPY"
+                                                << ""
+                                                << "" << refused;
+    QTest::newRow("DOS program from the folder above") << "..\\tool.exe"
+                                                       << "DOS"
+                                                       << ""
+                                                       << "" << refused;
+    QTest::newRow("FOLDER above the disc's root") << "..\\..\\..\\"
+                                                  << "FOLDER"
+                                                  << ""
+                                                  << "" << refused;
+    QTest::newRow("set-up above the disc's root through a subfolder") << "sub\\..\\..\\..\\..\\setup.exe"
+                                                                      << ""
+                                                                      << ""
+                                                                      << "" << refused;
+    QTest::newRow("page behind a climb of dots and blanks") << "sub\\. .\\index.htm"
+                                                            << ""
+                                                            << ""
+                                                            << "" << refused;
+  }
+
+  void foldersInFileFields() {
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, target);
+    QFETCH(QString, made);
+    QFETCH(QStringList, transcript);
+    if (transcript.isEmpty()) {
+      VerifyRefused(file, kind);
+      return;
+    }
+    Fixture f;
+    if (kind != QStringLiteral("FOLDER")) f.rh.WriteDiscFile(QStringLiteral("FREE\\NET\\") + file, "data");
+    f.state.SelectedFile = file;
+    InstallItem(f.rh.host(), f.state, kind);
+
+    const QString installFolder = f.Expand(QStringLiteral("{F}\\") + target, QString());
+    QStringList expected;
+    for (const QString& line : transcript) expected << f.Expand(line, installFolder);
+    QCOMPARE(Transcript(f.rh), expected);
+    if (made.isEmpty())
+      QVERIFY(!std::filesystem::exists(f.rh.desktopFolder()));
+    else
+      QVERIFY2(f.DesktopHas(made), qPrintable(made));
+    if (kind == QStringLiteral("DOS"))
+      QCOMPARE(ReadAll(f.rh.desktopFolder() / made.toStdString() / "tool.exe"), QByteArray("data"));
+  }
+
+  // An LZH archive in a subfolder of its disc folder, through the real
+  // archive library: unpacked into its own install folder below the
+  // collection's, nothing anywhere else, and that folder shown.
+  void anArchiveInASubfolderInstallsWhole() {
+    Fixture f;
+    BuiltInArchiveLibrary library(f.rh.files);
+    Host host{f.rh.files, f.rh.shell, f.rh.desktop, f.rh.clock, f.rh.pictures, library};
+    f.rh.WriteDiscFile(QStringLiteral("FREE\\NET\\sub\\x.lzh"), TestData("dotfile.lzh"));
+    f.state.SelectedFile = QStringLiteral("sub\\x.lzh");
+    InstallItem(host, f.state, QStringLiteral("ROOT"));
+
+    const QString target = f.rh.files.DesktopDirectory() + QStringLiteral("\\KORIMX\\200310\\FREE\\sub\\x");
+    QCOMPARE(f.rh.desktop.messages.size(), 1);  // the question alone
+    QCOMPARE(f.rh.desktop.messages[0].text, f.rh.files.ShownPath(target) + QStringLiteral(" に解凍します。"));
+    const auto tree = Tree(f.rh.desktopFolder());
+    const std::map<std::string, QByteArray> expected{{"KORIMX", "<dir>"},
+                                                     {"KORIMX/200310", "<dir>"},
+                                                     {"KORIMX/200310/FREE", "<dir>"},
+                                                     {"KORIMX/200310/FREE/sub", "<dir>"},
+                                                     {"KORIMX/200310/FREE/sub/x", "<dir>"},
+                                                     {"KORIMX/200310/FREE/sub/x/.bashrc", "echo disc\n"},
+                                                     {"KORIMX/200310/FREE/sub/x/readme.txt", "readme\n"}};
+    QCOMPARE(tree, expected);
+    QCOMPARE(f.rh.shell.starts.size(), 1);
+    QCOMPARE(f.rh.shell.starts[0].commandLine, QStringLiteral("Explorer.exe /e, ") + target);
+    QCOMPARE(f.rh.shell.starts[0].currentFolder, target);
+  }
+
+ private:
+  // A refused file field: one box naming it, and nothing asked, made,
+  // copied, unpacked or started.
+  static void VerifyRefused(const QString& file, const QString& kind) {
     Fixture f;
     f.state.SelectedFile = file;
     InstallItem(f.rh.host(), f.state, kind);
@@ -426,16 +579,17 @@ class tst_Installer : public QObject {
     QCOMPARE(f.rh.desktop.messages[0].title, kCaption);
     QVERIFY(f.rh.files.log.isEmpty());
     QVERIFY(!std::filesystem::exists(f.rh.desktopFolder()));
-    QCOMPARE(PlanInstall({.kind = kind,
-                          .sourceFolder = "Q:\\FREE\\NET\\",
-                          .selectedFile = file,
-                          .catalogFolder = "FREE",
-                          .desktopFolder = "Z:\\d\\",
-                          .windowsFolder = "Z:\\WINDOWS\\",
-                          .unpacker = "Q:\\L"})
-                 .action,
-             InstallAction::Refuse);
+    QVERIFY(std::holds_alternative<install::Refuse>(PlanInstall({.kind = kind,
+                                                                 .sourceFolder = "Q:\\FREE\\NET\\",
+                                                                 .selectedFile = file,
+                                                                 .catalogFolder = "FREE",
+                                                                 .desktopFolder = "Z:\\d\\",
+                                                                 .windowsFolder = "Z:\\WINDOWS\\",
+                                                                 .unpacker = "Q:\\L"})
+                                                        .action));
   }
+
+ private slots:
 
   // The ROOT lines once more with the real archive library behind the seam:
   // the entry is refused, and the line the installer would have built for it
