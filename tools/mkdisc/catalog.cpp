@@ -1,4 +1,4 @@
-#include "tools/mkdisc/Parts.h"
+#include "tools/mkdisc/SubsystemPictures.h"
 
 namespace korimax::mkdisc {
 

@@ -3,7 +3,7 @@
 // the high-resolution folders. The index files, profiles and how-to texts
 // are committed under disc/WALL and disc/IDOL; every picture an index names
 // is drawn here, and a name left undrawn stops the build.
-#include "tools/mkdisc/Parts.h"
+#include "tools/mkdisc/SubsystemPictures.h"
 
 #include "resources/Bitmaps.h"
 #include "resources/Fonts.h"

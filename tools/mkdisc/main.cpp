@@ -2,7 +2,7 @@
 // Makes the sample disc: a fresh copy of the committed files, then the files
 // each subsystem generates. The output folder is replaced only when it is
 // empty or an earlier run made it (it holds the marker file).
-#include "tools/mkdisc/Parts.h"
+#include "tools/mkdisc/SubsystemPictures.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The main menu's part of the sample disc: the window backgrounds and the
 // icon in MENU\, and small files of their kind in the folders the menu opens.
-#include "tools/mkdisc/Parts.h"
+#include "tools/mkdisc/SubsystemPictures.h"
 
 #include "resources/Faces.h"
 #include "resources/Fonts.h"
