@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QImageWriter>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -29,6 +30,19 @@
 
 namespace korimax {
 
+namespace {
+
+// A button of a box: the Japanese with its English beside it; for a reader of
+// the screen the Japanese is its name and the English its description.
+QPushButton* AddButton(QMessageBox& box, const QString& japanese, QMessageBox::ButtonRole role) {
+  QPushButton* button = box.addButton(WithEnglishBeside(japanese), role);
+  button->setAccessibleName(japanese);
+  button->setAccessibleDescription(EnglishFor(japanese));
+  return button;
+}
+
+}  // namespace
+
 MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButtons buttons, MessageIcon icon,
                              const QString& title) {
   QMessageBox box(parent);
@@ -39,6 +53,13 @@ MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButton
   box.setFont(font);
   box.setWindowTitle(title.isEmpty() ? kDefaultMessageTitle : title);
   box.setText(WithEnglish(text));
+  // A reader of the screen hears the English once: the label shows both
+  // languages, its description is the English alone.
+  if (const QString english = EnglishFor(text); !english.isEmpty()) {
+    box.setAccessibleDescription(english);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+      label->setAccessibleDescription(english);
+  }
   switch (icon) {
     case MessageIcon::None:
       box.setIcon(QMessageBox::NoIcon);
@@ -55,9 +76,9 @@ MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButton
   }
   if (buttons == MessageButtons::YesNo) {
     QPushButton* yes =
-        box.addButton(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "はい")), QMessageBox::YesRole);
+        AddButton(box, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "はい")), QMessageBox::YesRole);
     QPushButton* no =
-        box.addButton(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "いいえ")), QMessageBox::NoRole);
+        AddButton(box, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "いいえ")), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.exec();

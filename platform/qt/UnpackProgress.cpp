@@ -143,7 +143,7 @@ void ShowWindow(const std::shared_ptr<UnpackJob::State>& state) {
   dialog->setWindowTitle(QStringLiteral("LHASA"));
   dialog->setLabelText(WithEnglish(
       QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍しています。\n%1")).arg(state->shownArchive)));
-  dialog->setCancelButtonText(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "キャンセル")));
+  dialog->setCancelButtonText(WithEnglishBeside(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "キャンセル"))));
   dialog->setAutoClose(false);
   dialog->setAutoReset(false);
   // Shown by the timer below; the dialog must not show itself earlier.

@@ -245,6 +245,11 @@ QString WithEnglish(const QString& japanese) {
   return english.isEmpty() ? japanese : japanese + QStringLiteral("\n\n") + english;
 }
 
+QString WithEnglishBeside(const QString& japanese) {
+  const QString english = EnglishFor(japanese);
+  return english.isEmpty() ? japanese : japanese + QStringLiteral(" (") + english + QLatin1Char(')');
+}
+
 QStringList TranslatedSourceTexts() { return Loaded().sources; }
 
 }  // namespace korimax

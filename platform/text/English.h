@@ -41,6 +41,10 @@ QString EnglishTranslationOf(const QString& japanese);
 // the text alone otherwise.
 QString WithEnglish(const QString& japanese);
 
+// A short text (a button's) with its English beside it on the same line,
+// "はい (Yes)", when the layer has one; the text alone otherwise.
+QString WithEnglishBeside(const QString& japanese);
+
 // The program's marked texts that have a translation entry (the sources of the
 // built-in translation).
 QStringList TranslatedSourceTexts();

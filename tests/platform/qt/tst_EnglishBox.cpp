@@ -18,7 +18,9 @@ namespace {
 
 struct SeenBox {
   QString text;
+  QString description;       // the text's accessible description
   QStringList buttons;       // texts
+  QStringList names;         // accessible names, same order
   QStringList descriptions;  // accessible descriptions, same order
 };
 
@@ -29,8 +31,11 @@ SeenBox ShowAndRead(const QString& text) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
     seen.text = box->text();
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+      seen.description = label->accessibleDescription();
     for (QAbstractButton* button : box->buttons()) {
       seen.buttons << button->text();
+      seen.names << button->accessibleName();
       seen.descriptions << button->accessibleDescription();
     }
     box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->buttons().last()->click();
@@ -54,28 +59,37 @@ class tst_EnglishBox : public QObject {
     QTest::addColumn<bool>("on");
     QTest::addColumn<QString>("japanese");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("described");
     QTest::newRow("on: the question, then its English")
         << true << "インストールを開始します。"
-        << "インストールを開始します。\n\nThe installation will start now.";
+        << "インストールを開始します。\n\nThe installation will start now."
+        << "The installation will start now.";
     QTest::newRow("on: a path kept in the English")
         << true << "/home/a/Desktop/KORIMX/200310/FREE/clock に解凍します。"
         << "/home/a/Desktop/KORIMX/200310/FREE/clock に解凍します。\n\n"
-           "It will be unpacked into /home/a/Desktop/KORIMX/200310/FREE/clock.";
+           "It will be unpacked into /home/a/Desktop/KORIMX/200310/FREE/clock."
+        << "It will be unpacked into /home/a/Desktop/KORIMX/200310/FREE/clock.";
     QTest::newRow("on: a disc's text alone") << true << "春の雨"
-                                             << "春の雨";
+                                             << "春の雨" << QString();
     QTest::newRow("off: the Japanese alone") << false << "インストールを開始します。"
-                                             << "インストールを開始します。";
+                                             << "インストールを開始します。" << QString();
   }
 
   void box() {
     QFETCH(bool, on);
     QFETCH(QString, japanese);
     QFETCH(QString, shown);
+    QFETCH(QString, described);
     SetEnglishLayer(on);
     const SeenBox seen = ShowAndRead(japanese);
     SetEnglishLayer(true);
     QCOMPARE(seen.text, shown);
-    QCOMPARE(seen.buttons, (QStringList{QStringLiteral("はい"), QStringLiteral("いいえ")}));
+    // The English once, not once for each language of the label.
+    QCOMPARE(seen.description, described);
+    const QStringList buttons = on ? QStringList{QStringLiteral("はい (Yes)"), QStringLiteral("いいえ (No)")}
+                                   : QStringList{QStringLiteral("はい"), QStringLiteral("いいえ")};
+    QCOMPARE(seen.buttons, buttons);
+    QCOMPARE(seen.names, (QStringList{QStringLiteral("はい"), QStringLiteral("いいえ")}));
     const QStringList descriptions =
         on ? QStringList{QStringLiteral("Yes"), QStringLiteral("No")} : QStringList{QString(), QString()};
     QCOMPARE(seen.descriptions, descriptions);
