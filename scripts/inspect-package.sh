@@ -13,6 +13,7 @@ contents="$(dpkg-deb --contents "$deb" | awk '{print $NF}' | sed 's|^\./|/|')"
 for path in \
     /usr/bin/korimax-menu \
     /usr/share/applications/korimax-menu.desktop \
+    /usr/share/solid/actions/korimax-menu.desktop \
     /usr/share/icons/hicolor/256x256/apps/korimax-menu.png \
     /usr/share/icons/hicolor/48x48/apps/korimax-menu.png \
     /usr/share/icons/hicolor/16x16/apps/korimax-menu.png \
