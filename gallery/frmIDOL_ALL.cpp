@@ -37,6 +37,7 @@ frmIDOL_ALL::frmIDOL_ALL(Context& context)
   imgBIG = new PictureBox(this);
   imgBIG->setObjectName(QStringLiteral("imgBIG"));
   imgBIG->hide();
+  mnuPICTURE = new PictureMenu(*this, *imgBIG, host(), [this] { return shownFile_; });
 
   lblINFO = new QTextEdit(this);
   lblINFO->setObjectName(QStringLiteral("lblINFO"));
@@ -120,9 +121,11 @@ void frmIDOL_ALL::ShowPicture(std::int64_t photo) {
   lblINFO->hide();
   host().desktop.ClearClipboard();
   // A photo that cannot be loaded leaves the previous one in place.
-  if (auto picture = host().pictures.Load(AppFilePath(host(), PhotoPath(set_.Prefix, photo)));
-      picture && !picture->isNull())
+  const QString path = AppFilePath(host(), PhotoPath(set_.Prefix, photo));
+  if (auto picture = host().pictures.Load(path); picture && !picture->isNull()) {
     imgBIG->SetPicture(*picture);
+    shownFile_ = path;
+  }
   if (!imgBIG->Picture().isNull()) host().desktop.SetClipboardImage(imgBIG->Picture());
   imgBIG->move(CentredPicturePlace(imgBIG->Picture().size()));
   imgBIG->show();

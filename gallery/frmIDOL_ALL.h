@@ -9,6 +9,7 @@
 #include "gallery/GalleryIndex.h"
 #include "gallery/GalleryLayout.h"
 #include "gallery/PictureBox.h"
+#include "gallery/PictureMenu.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -50,6 +51,8 @@ class frmIDOL_ALL : public Form {
   QPushButton* cmdHIGH;
   std::array<PictureBox*, kSlotsPerPage> imgPICT;
   PictureBox* imgBIG;
+  // The shown photo's context menu (background, save, copy).
+  PictureMenu* mnuPICTURE;
   QTextEdit* lblINFO;
   PictureBox* imgBASE;
 
@@ -69,6 +72,7 @@ class frmIDOL_ALL : public Form {
   HoverButtons buttons_;
   Busy busy_;
   PhotoSet set_;
+  QString shownFile_;  // the disc path of the photo imgBIG shows
 };
 
 }  // namespace korimax

@@ -19,6 +19,7 @@ frmWALL1::frmWALL1(Context& context)
   imgPICT = new PictureBox(this);
   imgPICT->setObjectName(QStringLiteral("imgPICT"));
   imgPICT->hide();
+  mnuPICTURE = new PictureMenu(*this, *imgPICT, host(), [this] { return shownFile_; });
 
   lblFILE = MakeLabel(this, QStringLiteral("lblFILE"), WindowsFont(QStringLiteral("MS UI Gothic"), 14.25),
                       Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
@@ -58,7 +59,10 @@ void frmWALL1::ShowWallpaper(std::int64_t k) {
   host().desktop.ClearClipboard();
   const QString path = AppFilePath(host(), WallpaperPath(collection_, list_.Entry(k).FileName));
   // A picture that cannot be loaded leaves the previous one in place.
-  if (auto picture = host().pictures.Load(path); picture && !picture->isNull()) imgPICT->SetPicture(*picture);
+  if (auto picture = host().pictures.Load(path); picture && !picture->isNull()) {
+    imgPICT->SetPicture(*picture);
+    shownFile_ = path;
+  }
   if (!imgPICT->Picture().isNull()) host().desktop.SetClipboardImage(imgPICT->Picture());
   imgPICT->move(CentredPicturePlace(imgPICT->Picture().size()));
   imgPICT->show();

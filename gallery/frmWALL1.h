@@ -9,6 +9,7 @@
 #include "forms/HoverButtons.h"
 #include "gallery/GalleryIndex.h"
 #include "gallery/PictureBox.h"
+#include "gallery/PictureMenu.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -45,6 +46,8 @@ class frmWALL1 : public Form {
   QLabel* lblFILE;
   QLabel* lblINFO;
   PictureBox* imgBASE;
+  // The shown wallpaper's context menu (background, save, copy).
+  PictureMenu* mnuPICTURE;
 
  protected:
   void Form_Load() override;
@@ -58,6 +61,7 @@ class frmWALL1 : public Form {
   // The collection read at load (MenuSelection then).
   int collection_ = 0;
   WallpaperList list_;
+  QString shownFile_;  // the disc path of the wallpaper imgPICT shows
 };
 
 }  // namespace korimax

@@ -137,6 +137,25 @@ class Desktop {
   // Puts a picture on the clipboard; false when the clipboard is not usable.
   virtual bool SetClipboardImage(const QImage& image) = 0;
 
+  // Makes a picture the desktop's background: its bytes and its file name
+  // (the host keeps a copy of its own, so the background outlives the disc).
+  // The empty text when the desktop took it, else the reason to show.
+  virtual QString SetDesktopBackground(const QByteArray& picture, const QString& fileName) {
+    (void)picture;
+    (void)fileName;
+    return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "このデスクトップには壁紙を設定できません。"));
+  }
+  // Asks the user where to save the shown picture and writes it there: the
+  // original file's bytes, or the shown picture as PNG when the user names a
+  // .png file. False when the user cancelled or nothing could be written
+  // (the host has said why).
+  virtual bool SavePicture(const QImage& shown, const QByteArray& original, const QString& fileName) {
+    (void)shown;
+    (void)original;
+    (void)fileName;
+    return false;
+  }
+
   // Screen size in pixels (the main menu centres itself with it).
   virtual QSize ScreenSize() const = 0;
   // Where the display server has the top-left corner of a window's client

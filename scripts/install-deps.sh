@@ -15,6 +15,8 @@ packages=(
   weston xwayland
   jlha-utils lhasa zip unzip libarchive-tools libjpeg-turbo-progs libjpeg62-turbo-dev
   locales xdg-utils
+  # the wallpaper portal's stand-in on a private session bus (tst_DesktopBackground)
+  dbus-daemon python3-gi
   dpkg-dev file lintian appstream
 )
 

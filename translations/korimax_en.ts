@@ -625,5 +625,41 @@ The installed Wine can run 64-bit programs only.
         <source> ほか）</source>
         <translation> and more)</translation>
     </message>
+    <message>
+        <source>壁紙に設定</source>
+        <translation>Set as desktop background</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存…</source>
+        <translation>Save picture as…</translation>
+    </message>
+    <message>
+        <source>コピー</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>このデスクトップには壁紙を設定できません。</source>
+        <translation>This desktop cannot be told to change its background.</translation>
+    </message>
+    <message>
+        <source>デスクトップの壁紙を設定できませんでした。</source>
+        <translation>The desktop background could not be set.</translation>
+    </message>
+    <message>
+        <source>壁紙のファイルを書けませんでした: </source>
+        <translation>The picture for the background could not be written: </translation>
+    </message>
+    <message>
+        <source>元の形式</source>
+        <translation>original format</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存</source>
+        <translation>Save picture as</translation>
+    </message>
+    <message>
+        <source>保存できませんでした: </source>
+        <translation>Could not be saved: </translation>
+    </message>
 </context>
 </TS>

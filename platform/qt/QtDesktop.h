@@ -58,6 +58,8 @@ class QtDesktop : public Desktop {
   [[noreturn]] void EndProgram(int exitCode) override;
   void ClearClipboard() override;
   bool SetClipboardImage(const QImage& image) override;
+  QString SetDesktopBackground(const QByteArray& picture, const QString& fileName) override;
+  bool SavePicture(const QImage& shown, const QByteArray& original, const QString& fileName) override;
   QSize ScreenSize() const override;
   std::optional<QPoint> FramedClientOrigin(const QWidget& window) const override;
 

@@ -84,6 +84,14 @@ class RecordingDesktop : public Desktop {
   [[noreturn]] void EndProgram(int exitCode) override;
   void ClearClipboard() override;
   bool SetClipboardImage(const QImage& image) override;
+  QString SetDesktopBackground(const QByteArray& picture, const QString& fileName) override {
+    backgrounds.push_back({picture, fileName});
+    return backgroundAnswer;
+  }
+  bool SavePicture(const QImage& shown, const QByteArray& original, const QString& fileName) override {
+    saves.push_back({shown, original, fileName});
+    return saveAnswer;
+  }
   QSize ScreenSize() const override { return screen; }
   std::optional<QPoint> FramedClientOrigin(const QWidget& window) const override {
     return framedClientOrigin ? framedClientOrigin(window) : std::nullopt;
@@ -100,6 +108,19 @@ class RecordingDesktop : public Desktop {
   int clipboardClears = 0;
   QList<QImage> clipboardImages;
   bool clipboardUsable = true;
+  struct Background {
+    QByteArray picture;
+    QString fileName;
+  };
+  QList<Background> backgrounds;
+  QString backgroundAnswer;  // empty: the desktop took it
+  struct Save {
+    QImage shown;
+    QByteArray original;
+    QString fileName;
+  };
+  QList<Save> saves;
+  bool saveAnswer = true;
   QSize screen{1280, 1024};
   // The display server's answer for a window; unset: never framed.
   std::function<std::optional<QPoint>(const QWidget&)> framedClientOrigin;
