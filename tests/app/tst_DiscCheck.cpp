@@ -65,10 +65,13 @@ DiscCheckReport CheckAsImage(const fs::path& folder, const QStringList& options)
   QTemporaryDir scratch;
   const fs::path iso = fs::path(scratch.path().toStdString()) / "disc.iso";
   QProcess genisoimage;
-  genisoimage.start(QStringLiteral("genisoimage"),
-                    QStringList{QStringLiteral("-quiet")} + options +
-                        QStringList{QStringLiteral("-o"), QString::fromStdString(iso.string()),
-                                    QString::fromStdString(folder.string())});
+  // The names are UTF-8 whatever the caller's locale (genisoimage's default).
+  genisoimage.start(
+      QStringLiteral("genisoimage"),
+      QStringList{QStringLiteral("-quiet"), QStringLiteral("-input-charset"), QStringLiteral("utf-8")} +
+          options +
+          QStringList{QStringLiteral("-o"), QString::fromStdString(iso.string()),
+                      QString::fromStdString(folder.string())});
   if (!genisoimage.waitForFinished(120000) || genisoimage.exitCode() != 0)
     qFatal("genisoimage failed: %s", genisoimage.readAllStandardError().constData());
   const auto image = DiscImage::Open(iso, fs::path(scratch.path().toStdString()) / "cache");
@@ -497,7 +500,8 @@ class tst_DiscCheck : public QObject {
     if (disc == QLatin1String("image")) {
       disc = scratch.filePath(QStringLiteral("sample.iso"));
       QCOMPARE(QProcess::execute(QStringLiteral("genisoimage"),
-                                 {QStringLiteral("-quiet"), QStringLiteral("-J"), QStringLiteral("-r"),
+                                 {QStringLiteral("-quiet"), QStringLiteral("-input-charset"),
+                                  QStringLiteral("utf-8"), QStringLiteral("-J"), QStringLiteral("-r"),
                                   QStringLiteral("-o"), disc, QStringLiteral(KORIMAX_SAMPLE_DISC)}),
                0);
     }
