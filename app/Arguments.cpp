@@ -1,46 +1,116 @@
 #include "app/Arguments.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
 namespace korimax {
 
+namespace {
+
+Arguments Only(Arguments::Action action) {
+  Arguments only;
+  only.action = action;
+  return only;
+}
+
+Arguments Failed(bool check, const QString& message, bool toolkitMayTake = false) {
+  Arguments failed = Only(Arguments::Action::Error);
+  failed.check = check;
+  failed.message = message;
+  failed.toolkitMayTake = toolkitMayTake;
+  return failed;
+}
+
+// The option an argument names ("--lang=en", "-lang" → "lang"); empty for a
+// disc or "--".
+QString OptionName(const QString& argument) {
+  if (argument.size() < 2 || !argument.startsWith(QLatin1Char('-')) || argument == QStringLiteral("--"))
+    return QString();
+  const qsizetype dashes = argument.startsWith(QStringLiteral("--")) ? 2 : 1;
+  return argument.mid(dashes).section(QLatin1Char('='), 0, 0);
+}
+
+// The parser's failure in the program's own words. Only the last argument can
+// lack its value ("--lang" followed by "--" takes "--" as the value, which
+// the caller refuses); any other failure is a value given to a plain switch.
+QString ParseFailure(const QCommandLineParser& parser, const QStringList& options,
+                     const QStringList& valued) {
+  if (!parser.unknownOptionNames().isEmpty()) {
+    const QString name = parser.unknownOptionNames().first();
+    for (const QString& argument : options)
+      if (OptionName(argument) == name) return QStringLiteral("unknown option: %1").arg(argument);
+    return QStringLiteral("unknown option: %1").arg(name);
+  }
+  if (!options.isEmpty() && valued.contains(OptionName(options.last())) &&
+      !options.last().contains(QLatin1Char('=')))
+    return OptionName(options.last()) == QStringLiteral("lang") ? QStringLiteral("--lang needs en or ja")
+                                                                : QStringLiteral("--dat needs a file");
+  for (const QString& argument : options)
+    if (argument.contains(QLatin1Char('=')) && !OptionName(argument).isEmpty() &&
+        !valued.contains(OptionName(argument)))
+      return QStringLiteral("%1 takes no value").arg(argument.section(QLatin1Char('='), 0, 0));
+  return parser.errorText();
+}
+
+}  // namespace
+
 Arguments ReadArguments(const QStringList& arguments) {
+  const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+  const QCommandLineOption version(QStringLiteral("version"));
+  const QCommandLineOption lang(QStringLiteral("lang"), QString(), QStringLiteral("en|ja"));
+  const QCommandLineOption check(QStringLiteral("check"));
+  const QCommandLineOption json(QStringLiteral("json"));
+  const QCommandLineOption dat(QStringLiteral("dat"), QString(), QStringLiteral("FILE"));
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+  parser.addOptions({help, version, lang, check, json, dat});
+  // The parser takes its first argument for the program's name.
+  const bool parsed = parser.parse(QStringList{QStringLiteral("korimax-menu")} + arguments);
+
+  if (parser.isSet(help)) return Only(Arguments::Action::Help);
+  if (parser.isSet(version)) return Only(Arguments::Action::Version);
+  const bool checking = parser.isSet(check);
   const qsizetype end = arguments.indexOf(QStringLiteral("--"));
   const QStringList options = end < 0 ? arguments : arguments.first(end);
-  if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h")))
-    return {Arguments::Action::Help, {}, {}, {}};
-  if (options.contains(QStringLiteral("--version"))) return {Arguments::Action::Version, {}, {}, {}};
+  if (!parsed)
+    return Failed(checking, ParseFailure(parser, options, {QStringLiteral("lang"), QStringLiteral("dat")}),
+                  !parser.unknownOptionNames().isEmpty());
 
-  QStringList folders;
-  QString language;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    if (i == end) continue;
-    if ((end < 0 || i < end) &&
-        (argument == QStringLiteral("--lang") || argument.startsWith(QStringLiteral("--lang=")))) {
-      if (argument == QStringLiteral("--lang")) {
-        if (i + 1 >= arguments.size() || i + 1 == end)
-          return {Arguments::Action::Error, {}, {}, QStringLiteral("--lang needs en or ja")};
-        language = arguments[++i];
-      } else {
-        language = argument.mid(7);
-      }
-      if (language != QStringLiteral("en") && language != QStringLiteral("ja"))
-        return {
-            Arguments::Action::Error, {}, {}, QStringLiteral("--lang takes en or ja, not: %1").arg(language)};
-      continue;
-    }
-    if ((end < 0 || i < end) && argument.startsWith(QLatin1Char('-')) && argument != QStringLiteral("-"))
-      return {Arguments::Action::Error, {}, {}, QStringLiteral("unknown option: %1").arg(argument)};
-    folders << argument;
+  Arguments read;
+  read.check = checking;
+  if (parser.isSet(lang)) {
+    read.language = parser.value(lang);
+    if (read.language == QStringLiteral("--"))
+      return Failed(checking, QStringLiteral("--lang needs en or ja"));
+    if (read.language != QStringLiteral("en") && read.language != QStringLiteral("ja"))
+      return Failed(checking, QStringLiteral("--lang takes en or ja, not: %1").arg(read.language));
   }
-  if (folders.size() > 1)
-    return {Arguments::Action::Error, {}, {}, QStringLiteral("more than one disc folder given")};
-  return {Arguments::Action::Run, folders.value(0), language, {}};
+  const QStringList discs = parser.positionalArguments();
+  // "-platform xcb" leaves "xcb" behind, to the parser a second disc.
+  if (discs.size() > 1) return Failed(checking, QStringLiteral("more than one disc folder given"), true);
+  read.disc = discs.value(0);
+  if (!checking) {
+    if (parser.isSet(json)) return Failed(false, QStringLiteral("--json goes with --check"));
+    if (parser.isSet(dat)) return Failed(false, QStringLiteral("--dat goes with --check"));
+    read.action = Arguments::Action::Run;
+    return read;
+  }
+  if (read.disc.isEmpty()) return Failed(true, QStringLiteral("--check needs a disc folder or image"));
+  read.json = parser.isSet(json);
+  if (parser.isSet(dat)) {
+    read.dat = parser.value(dat);
+    if (read.dat.isEmpty() || read.dat == QStringLiteral("--"))
+      return Failed(true, QStringLiteral("--dat needs a file"));
+  }
+  read.action = Arguments::Action::Check;
+  return read;
 }
 
 QString UsageText() {
   return QStringLiteral(
       "Usage: korimax-menu [DISC_FOLDER | DISC_IMAGE] [--lang en|ja]\n"
-      "       korimax-menu --check DISC_FOLDER|DISC_IMAGE [--json]\n"
+      "       korimax-menu --check [--json] [--lang en|ja] DISC_FOLDER|DISC_IMAGE\n"
       "Shows the start-up menu of the KORIMAX CD-ROM, October 2003, DISC1.\n"
       "\n"
       "DISC_FOLDER is the disc's top folder (the one that holds MENU/TOP.bmp): the\n"
@@ -50,6 +120,8 @@ QString UsageText() {
       "DISC_IMAGE is a CD image of the disc (.iso, or the .cue of a .bin/.cue pair),\n"
       "read where it lies without mounting; files handed to other programs are\n"
       "copied out once into ~/.cache/korimax-menu.\n"
+      "Options may come in any order, before or after the disc; \"--\" ends them\n"
+      "(a disc whose name begins with \"-\" is given after it).\n"
       "\n"
       "      --check    read everything the menu would read from the disc and list\n"
       "                 its defects, without a window (--json: as JSON); status 0\n"
@@ -57,7 +129,8 @@ QString UsageText() {
       "  -h, --help     show this help and end\n"
       "      --version  show the version and end\n"
       "      --lang en  add English beside the Japanese (tooltips, message boxes,\n"
-      "                 accessible descriptions); the default outside a Japanese locale\n"
+      "                 accessible descriptions, the checker's report); the default\n"
+      "                 outside a Japanese locale\n"
       "      --lang ja  the Japanese alone; the default in a Japanese locale\n");
 }
 

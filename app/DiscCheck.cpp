@@ -27,7 +27,6 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <variant>
 
 namespace korimax {
@@ -331,6 +330,19 @@ class Checker {
   DiscCheckReport report_;
 };
 
+// One line per defect, also in English: the English follows the Japanese.
+QString WithEnglishAfter(const QString& japanese) {
+  const QString english = EnglishFor(japanese);
+  return english.isEmpty() ? japanese : japanese + QStringLiteral(" — ") + english;
+}
+
+// The English of a reason whatever the layer's state; the reason itself when
+// it has none (a text from the disc, or one in English already).
+QString InEnglish(const QString& reason) {
+  const QString english = EnglishTranslationOf(reason);
+  return english.isEmpty() ? reason : english;
+}
+
 QString Summary(const DiscCheckReport& report) {
   const QString counts = Text::tr("%1 個のファイルを検査（索引 %2、画像 %3、書庫 %4）")
                              .arg(report.files)
@@ -353,7 +365,7 @@ class ProgressLine {
     if (!shown_ || clock_.elapsed() < 300 || clock_.elapsed() - last_ < 100) return;
     last_ = clock_.elapsed();
     drawn_ = true;
-    const QString text = Text::tr("検査中 %1: %2").arg(done).arg(file).left(100);
+    const QString text = Text::tr("検査中 %1: %2").arg(done).arg(EscapeControls(file)).left(100);
     std::fprintf(stderr, "\r%s\033[K", text.toLocal8Bit().constData());
   }
 
@@ -365,7 +377,7 @@ class ProgressLine {
 };
 
 void PrintUsage(std::FILE* out) {
-  std::fputs("usage: korimax-menu --check DISC_FOLDER|DISC_IMAGE [--json]\n", out);
+  std::fputs("usage: korimax-menu --check [--json] [--lang en|ja] DISC_FOLDER|DISC_IMAGE\n", out);
 }
 
 // A disc has the menu's MENU folder, whatever the letter case; what is
@@ -376,7 +388,8 @@ bool LooksLikeDisc(const FileSystem& files) {
 }
 
 int CannotRun(bool json, const QString& disc, const QString& message) {
-  std::fprintf(stderr, "korimax-menu: %s\n", message.toLocal8Bit().constData());
+  std::fprintf(stderr, "korimax-menu: %s\n",
+               EscapeControls(WithEnglishAfter(message)).toLocal8Bit().constData());
   if (json) {
     const QJsonObject object{{QStringLiteral("disc"), disc}, {QStringLiteral("error"), message}};
     std::fputs(QJsonDocument(object).toJson().constData(), stdout);
@@ -402,24 +415,39 @@ DiscCheckReport CheckDisc(FileSystem& files, const ArchiveTester& testArchive,
   return Checker(files, testArchive, progress).Run();
 }
 
-namespace {
-
-// One line per defect, also in English: the English follows the Japanese.
-QString WithEnglishAfter(const QString& japanese) {
-  const QString english = EnglishFor(japanese);
-  return english.isEmpty() ? japanese : japanese + QStringLiteral(" — ") + english;
+QString EscapeControls(const QString& text) {
+  const auto control = [](QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+  };
+  if (std::none_of(text.begin(), text.end(), control)) return text;
+  QString escaped;
+  escaped.reserve(text.size() + 8);
+  for (const QChar c : text) {
+    if (!control(c)) {
+      escaped += c;
+    } else if (c == QLatin1Char('\n')) {
+      escaped += QStringLiteral("\\n");
+    } else if (c == QLatin1Char('\r')) {
+      escaped += QStringLiteral("\\r");
+    } else if (c == QLatin1Char('\t')) {
+      escaped += QStringLiteral("\\t");
+    } else if (c.unicode() < 0x80) {
+      escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    } else {
+      escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+  }
+  return escaped;
 }
-
-}  // namespace
 
 QString ReportText(const DiscCheckReport& report) {
   QString text;
   for (const DiscDefect& defect : report.defects) {
-    text += defect.file;
+    text += EscapeControls(defect.file);
     if (defect.line > 0) text += QLatin1Char(':') + QString::number(defect.line);
-    text += QStringLiteral(": ") + WithEnglishAfter(defect.reason) + QLatin1Char('\n');
+    text += QStringLiteral(": ") + EscapeControls(WithEnglishAfter(defect.reason)) + QLatin1Char('\n');
   }
-  return text + WithEnglishAfter(Summary(report)) + QLatin1Char('\n');
+  return text + EscapeControls(WithEnglishAfter(Summary(report))) + QLatin1Char('\n');
 }
 
 QByteArray ReportJson(const DiscCheckReport& report, const QString& disc) {
@@ -430,6 +458,7 @@ QByteArray ReportJson(const DiscCheckReport& report, const QString& disc) {
         {QStringLiteral("line"), defect.line > 0 ? QJsonValue(defect.line) : QJsonValue()},
         {QStringLiteral("kind"), defect.kind},
         {QStringLiteral("reason"), defect.reason},
+        {QStringLiteral("reason_en"), InEnglish(defect.reason)},
     });
   const QJsonObject object{
       {QStringLiteral("disc"), disc},
@@ -444,35 +473,15 @@ QByteArray ReportJson(const DiscCheckReport& report, const QString& disc) {
   return QJsonDocument(object).toJson();
 }
 
-bool WantsDiscCheck(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--check") == 0) return true;
-  return false;
-}
+namespace {
 
-int RunDiscCheck(int argc, char** argv) {
-  // Pictures decode without a display; no platform plugin is loaded.
-  QCoreApplication app(argc, argv);
-  EnsureUtf8CharacterType();
-  SetEnglishLayer(EnglishLayerWanted(QString(), MessageLocaleFromEnvironment()));
-
-  bool json = false;
-  QString disc;
-  const QStringList arguments = app.arguments();
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    if (arguments[i] == QStringLiteral("--json")) {
-      json = true;
-    } else if (arguments[i] == QStringLiteral("--check") && i + 1 < arguments.size() && disc.isEmpty()) {
-      disc = arguments[++i];
-    } else {
-      PrintUsage(stderr);
-      return 2;
-    }
-  }
-  if (disc.isEmpty()) {
-    PrintUsage(stderr);
-    return 2;
-  }
+// The check the options ask for, with the application made.
+int CheckAndReport(const DiscCheckOptions& options) {
+  const bool json = options.json;
+  const QString& disc = options.disc;
+  if (!options.dat.isEmpty())
+    return CannotRun(json, disc,
+                     QStringLiteral("--dat (comparing the image with a DAT file) is not supported yet"));
 
   const QFileInfo info(disc);
   // A folder, or an image read in place as the menu reads it.
@@ -502,6 +511,22 @@ int RunDiscCheck(int argc, char** argv) {
   std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
   std::fflush(stdout);
   return report.whole() ? 0 : 1;
+}
+
+}  // namespace
+
+int RunDiscCheck(int argc, char** argv, const Arguments& arguments) {
+  if (arguments.action != Arguments::Action::Check) {
+    std::fprintf(stderr, "korimax-menu: %s\n", EscapeControls(arguments.message).toLocal8Bit().constData());
+    PrintUsage(stderr);
+    return 2;
+  }
+  // Pictures decode without a display; no platform plugin is loaded.
+  QCoreApplication app(argc, argv);
+  EnsureUtf8CharacterType();
+  SetEnglishLayer(EnglishLayerWanted(arguments.language, MessageLocaleFromEnvironment()));
+  return CheckAndReport(
+      {.disc = arguments.disc, .json = arguments.json, .language = arguments.language, .dat = arguments.dat});
 }
 
 }  // namespace korimax

@@ -2,9 +2,10 @@
 // readers, and lists what a window would fail on or go without. No window is
 // made and no display is needed.
 //
-//   korimax-menu --check DISC [--json]
+//   korimax-menu --check [--json] [--lang en|ja] DISC
 #pragma once
 
+#include "app/Arguments.h"
 #include "platform/Host.h"
 
 #include <QByteArray>
@@ -44,15 +45,31 @@ ArchiveTester TestArchivesOf(const FileSystem& files);
 DiscCheckReport CheckDisc(FileSystem& files, const ArchiveTester& testArchive,
                           const CheckProgress& progress = {});
 
-// One line per defect ("file:line: reason"), then the summary line.
+// One line per defect ("file:line: reason"), then the summary line; every
+// field is written with EscapeControls, so a name from the disc can neither
+// break the line nor send a terminal its control sequences.
 QString ReportText(const DiscCheckReport& report);
-// The same as one JSON object.
+// The same as one JSON object, the texts as they are; each defect carries
+// its reason in English too (reason_en: the reason itself where the English
+// layer has none, as for a text from the disc or one already in English).
 QByteArray ReportJson(const DiscCheckReport& report, const QString& disc);
 
-// True when the command line asks for the checker (holds --check).
-bool WantsDiscCheck(int argc, char** argv);
-// The checker's whole run: 0 when the disc is whole, 1 when it has defects,
-// 2 when it could not be checked.
-int RunDiscCheck(int argc, char** argv);
+// The text with its control characters (C0, DEL, C1) written out: \n, \r and
+// \t by name, the others as \xHH (C0, DEL) or \uHHHH (C1). ESC becomes \x1b,
+// so no escape sequence reaches the terminal.
+QString EscapeControls(const QString& text);
+
+// What the command line asks of the checker.
+struct DiscCheckOptions {
+  QString disc;  // the folder or image to check
+  bool json = false;
+  QString language;  // "en", "ja" or empty (from the locale)
+  QString dat;       // a DAT file to compare the image with; not supported yet (status 2)
+};
+
+// The checker's whole run for a command line that holds --check (as read by
+// ReadArguments): 0 when the disc is whole, 1 when it has defects, 2 when the
+// command line is wrong or the disc could not be checked.
+int RunDiscCheck(int argc, char** argv, const Arguments& arguments);
 
 }  // namespace korimax

@@ -1,8 +1,8 @@
 // korimax-menu: finds the disc, makes the Qt host, the program-wide values
 // and the window registry, and shows the main menu.
 //
-//   korimax-menu [--help | --version] [DISC_FOLDER | DISC_IMAGE] [--lang en|ja]
-//   korimax-menu --check DISC_FOLDER|DISC_IMAGE [--json]
+//   korimax-menu [--help | --version] [--lang en|ja] [DISC_FOLDER | DISC_IMAGE]
+//   korimax-menu --check [--json] [--lang en|ja] DISC_FOLDER|DISC_IMAGE
 #include "app/Application.h"
 #include "app/Arguments.h"
 #include "app/DiscCheck.h"
@@ -73,6 +73,12 @@ DiscChoice ChooseDisc(const QString& argument, Desktop& desktop) {
   return {chosen, chosen.isEmpty() ? 1 : 0};  // cancelled: status 1
 }
 
+// A mistake in the command line: one line and a hint on stderr, status 2.
+int CommandLineError(const QString& message) {
+  std::fprintf(stderr, "korimax-menu: %s\nTry 'korimax-menu --help'.\n", message.toLocal8Bit().constData());
+  return 2;
+}
+
 // Qt's own dialogs (the folder chooser) in the user's language.
 void LoadToolkitTranslations(QCoreApplication& app) {
   auto* translator = new QTranslator(&app);
@@ -85,11 +91,7 @@ void LoadToolkitTranslations(QCoreApplication& app) {
 int Run(Application& app) {
   // Qt has taken its own options (-platform, -display) out of the list.
   const Arguments arguments = ReadArguments(app.arguments().mid(1));
-  if (arguments.action == Arguments::Action::Error) {
-    std::fprintf(stderr, "korimax-menu: %s\nTry 'korimax-menu --help'.\n",
-                 arguments.message.toLocal8Bit().constData());
-    return 2;
-  }
+  if (arguments.action == Arguments::Action::Error) return CommandLineError(arguments.message);
   SetEnglishLayer(EnglishLayerWanted(arguments.language, MessageLocaleFromEnvironment()));
   InstallEnglishDescriptions(app);
   QtDesktop desktop;
@@ -146,7 +148,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   // The checker needs no display either: it runs before any window system is opened.
-  if (korimax::WantsDiscCheck(argc, argv)) return korimax::RunDiscCheck(argc, argv);
+  if (early.check) return korimax::RunDiscCheck(argc, argv, early);
+  if (early.action == korimax::Arguments::Action::Error && !early.toolkitMayTake)
+    return korimax::CommandLineError(early.message);
   const QByteArray platform =
       korimax::PlatformToAsk(argc, argv, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
   if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);

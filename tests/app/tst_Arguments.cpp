@@ -1,5 +1,6 @@
-// The program's own command line: help and version before anything else,
-// one disc folder, "--" ending the options.
+// The program's own command line, for the menu and the checker: help and
+// version before anything else, options in any order, one disc, "--" ending
+// the options, and each mistake told in its own words.
 #include "app/Arguments.h"
 
 #include <QTest>
@@ -29,6 +30,11 @@ class tst_Arguments : public QObject {
     QTest::newRow("a folder named like an option after --")
         << QStringList{"--", "--help"} << Action::Run << "--help";
     QTest::newRow("-- then two folders") << QStringList{"--", "/a", "/b"} << Action::Error << "";
+    QTest::newRow("-- after the folder") << QStringList{"/a", "--"} << Action::Run << "/a";
+    QTest::newRow("a lone dash is a folder") << QStringList{"-"} << Action::Run << "-";
+    QTest::newRow("one dash for a long option") << QStringList{"-version"} << Action::Version << "";
+    QTest::newRow("--check after the folder") << QStringList{"/cd", "--check"} << Action::Check << "/cd";
+    QTest::newRow("--check after -- is a folder") << QStringList{"--", "--check"} << Action::Run << "--check";
   }
 
   void read() {
@@ -71,6 +77,113 @@ class tst_Arguments : public QObject {
     QCOMPARE(read.action, action);
     QCOMPARE(read.language, language);
     QCOMPARE(read.disc, disc);
+  }
+
+  // The checker's options in every order, before and after the disc.
+  void check_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("disc");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("dat");
+    QTest::newRow("--check DISC") << QStringList{"--check", "/cd"} << "/cd" << false << ""
+                                  << "";
+    QTest::newRow("--check --json DISC") << QStringList{"--check", "--json", "/cd"} << "/cd" << true << ""
+                                         << "";
+    QTest::newRow("--json --check DISC") << QStringList{"--json", "--check", "/cd"} << "/cd" << true << ""
+                                         << "";
+    QTest::newRow("--check DISC --json") << QStringList{"--check", "/cd", "--json"} << "/cd" << true << ""
+                                         << "";
+    QTest::newRow("DISC --json --check") << QStringList{"/cd", "--json", "--check"} << "/cd" << true << ""
+                                         << "";
+    QTest::newRow("with --lang") << QStringList{"--lang", "ja", "--check", "/cd", "--json"} << "/cd" << true
+                                 << "ja"
+                                 << "";
+    QTest::newRow("with --lang= after the disc")
+        << QStringList{"--check", "/cd", "--lang=en"} << "/cd" << false << "en"
+        << "";
+    QTest::newRow("with --dat") << QStringList{"--dat", "redump.dat", "--check", "/cd.cue"} << "/cd.cue"
+                                << false << ""
+                                << "redump.dat";
+    QTest::newRow("with --dat= and --json")
+        << QStringList{"--check", "--json", "/cd.cue", "--dat=r.dat"} << "/cd.cue" << true << ""
+        << "r.dat";
+    QTest::newRow("a disc named like an option after --")
+        << QStringList{"--check", "--json", "--", "--json"} << "--json" << true << ""
+        << "";
+  }
+
+  void check() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, disc);
+    QFETCH(bool, json);
+    QFETCH(QString, language);
+    QFETCH(QString, dat);
+    const Arguments read = ReadArguments(arguments);
+    QCOMPARE(read.action, Action::Check);
+    QVERIFY(read.check);
+    QCOMPARE(read.disc, disc);
+    QCOMPARE(read.json, json);
+    QCOMPARE(read.language, language);
+    QCOMPARE(read.dat, dat);
+    QVERIFY(read.message.isEmpty());
+  }
+
+  // Each mistake in its own words (stderr shows them), whether the checker
+  // was asked for (it reports the mistake itself), and whether the toolkit's
+  // options (-platform xcb) could explain it, so that it waits for the
+  // toolkit to take them out rather than being told at once.
+  void errors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<bool>("toolkit");  // the toolkit's own options could be the cause
+    QTest::newRow("unknown option") << QStringList{"/cd", "--bogus"} << "unknown option: --bogus" << false
+                                    << true;
+    QTest::newRow("unknown option with a value")
+        << QStringList{"--bogus=1"} << "unknown option: --bogus=1" << false << true;
+    QTest::newRow("unknown one-dash option")
+        << QStringList{"-x", "/cd"} << "unknown option: -x" << false << true;
+    QTest::newRow("unknown option of the checker")
+        << QStringList{"--check", "/cd", "--bogus"} << "unknown option: --bogus" << true << true;
+    QTest::newRow("two folders") << QStringList{"/a", "/b"} << "more than one disc folder given" << false
+                                 << true;
+    QTest::newRow("two discs to check")
+        << QStringList{"--check", "/a", "/b"} << "more than one disc folder given" << true << true;
+    QTest::newRow("--lang without a value")
+        << QStringList{"/cd", "--lang"} << "--lang needs en or ja" << false << false;
+    QTest::newRow("--lang before --")
+        << QStringList{"--lang", "--", "/cd"} << "--lang needs en or ja" << false << false;
+    QTest::newRow("--lang fr") << QStringList{"--lang=fr"} << "--lang takes en or ja, not: fr" << false
+                               << false;
+    QTest::newRow("--lang fr, checking")
+        << QStringList{"--check", "/cd", "--lang", "fr"} << "--lang takes en or ja, not: fr" << true << false;
+    QTest::newRow("--check without a disc")
+        << QStringList{"--json", "--check"} << "--check needs a disc folder or image" << true << false;
+    QTest::newRow("--check with only -- ")
+        << QStringList{"--check", "--"} << "--check needs a disc folder or image" << true << false;
+    QTest::newRow("--json without --check")
+        << QStringList{"--json", "/cd"} << "--json goes with --check" << false << false;
+    QTest::newRow("--dat without --check")
+        << QStringList{"/cd", "--dat", "r.dat"} << "--dat goes with --check" << false << false;
+    QTest::newRow("--dat without a file")
+        << QStringList{"--check", "/cd", "--dat"} << "--dat needs a file" << true << false;
+    QTest::newRow("--dat= empty") << QStringList{"--check", "/cd", "--dat="} << "--dat needs a file" << true
+                                  << false;
+    QTest::newRow("a value for a switch")
+        << QStringList{"--check=/cd"} << "--check takes no value" << true << false;
+  }
+
+  void errors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QFETCH(bool, check);
+    QFETCH(bool, toolkit);
+    const Arguments read = ReadArguments(arguments);
+    QCOMPARE(read.action, Action::Error);
+    QCOMPARE(read.message, message);
+    QCOMPARE(read.check, check);
+    QCOMPARE(read.toolkitMayTake, toolkit);
   }
 };
 

@@ -12,6 +12,7 @@
 #include "gallery/frmWALL1.h"
 #include "menu/frmMAIN.h"
 #include "platform/disc/DiscImage.h"
+#include "platform/text/English.h"
 #include "reading/Controls.h"
 #include "reading/ReadingForms.h"
 #include "reading/frmBOOK_MAIN.h"
@@ -25,11 +26,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 using namespace korimax;
 using korimax::test::RecordingHost;
@@ -61,10 +65,13 @@ DiscCheckReport CheckAsImage(const fs::path& folder, const QStringList& options)
   QTemporaryDir scratch;
   const fs::path iso = fs::path(scratch.path().toStdString()) / "disc.iso";
   QProcess genisoimage;
-  genisoimage.start(QStringLiteral("genisoimage"),
-                    QStringList{QStringLiteral("-quiet")} + options +
-                        QStringList{QStringLiteral("-o"), QString::fromStdString(iso.string()),
-                                    QString::fromStdString(folder.string())});
+  // The names are UTF-8 whatever the caller's locale (genisoimage's default).
+  genisoimage.start(
+      QStringLiteral("genisoimage"),
+      QStringList{QStringLiteral("-quiet"), QStringLiteral("-input-charset"), QStringLiteral("utf-8")} +
+          options +
+          QStringList{QStringLiteral("-o"), QString::fromStdString(iso.string()),
+                      QString::fromStdString(folder.string())});
   if (!genisoimage.waitForFinished(120000) || genisoimage.exitCode() != 0)
     qFatal("genisoimage failed: %s", genisoimage.readAllStandardError().constData());
   const auto image = DiscImage::Open(iso, fs::path(scratch.path().toStdString()) / "cache");
@@ -367,33 +374,134 @@ class tst_DiscCheck : public QObject {
     QCOMPARE(json[QStringLiteral("checked")].toObject()[QStringLiteral("files")].toInt(), 3);
   }
 
+  // JSON carries the reason in English beside it, whether or not the
+  // English layer is on; a reason without English is repeated as it is.
+  void jsonReasonInEnglish() {
+    DiscCheckReport report;
+    report.defects = {{QStringLiteral("FREE\\NET\\a.lzh"), 0, QStringLiteral("missing"),
+                       QStringLiteral("ファイルが見つかりません。")},
+                      {QStringLiteral("MENU\\TOP.bmp"), 0, QStringLiteral("picture"),
+                       QStringLiteral("Truncated input file")}};
+    for (const bool layer : {false, true}) {
+      SetEnglishLayer(layer);
+      const QJsonArray defects = QJsonDocument::fromJson(ReportJson(report, QStringLiteral("/d")))
+                                     .object()[QStringLiteral("defects")]
+                                     .toArray();
+      QCOMPARE(defects[0].toObject()[QStringLiteral("reason")].toString(),
+               QStringLiteral("ファイルが見つかりません。"));
+      QCOMPARE(defects[0].toObject()[QStringLiteral("reason_en")].toString(),
+               QStringLiteral("File not found."));
+      QCOMPARE(defects[1].toObject()[QStringLiteral("reason_en")].toString(),
+               QStringLiteral("Truncated input file"));
+    }
+    SetEnglishLayer(false);
+  }
+
+  void escapeControls_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("plain, with Japanese and backslashes") << u"FREE\\写真.lzh"_qs << u"FREE\\写真.lzh"_qs;
+    QTest::newRow("line breaks and tab") << u"a\nb\r\tc"_qs << u"a\\nb\\r\\tc"_qs;
+    QTest::newRow("an escape sequence")
+        << u"\x1b[2J\x1b]0;title\x07x"_qs << u"\\x1b[2J\\x1b]0;title\\x07x"_qs;
+    QTest::newRow("NUL and DEL") << QString(QChar(0)) + u"\x7f"_qs << u"\\x00\\x7f"_qs;
+    QTest::newRow("C1: CSI and NEL") << u"\u009b31m\u0085"_qs << u"\\u009b31m\\u0085"_qs;
+    QTest::newRow("just past C1") << u"\u00a0\u00ff"_qs << u"\u00a0\u00ff"_qs;
+  }
+
+  void escapeControls() {
+    QFETCH(QString, text);
+    QFETCH(QString, escaped);
+    QCOMPARE(EscapeControls(text), escaped);
+  }
+
+  // Names holding line breaks and a terminal's escape sequences stay on
+  // their defect's one line, escaped, in the text report; JSON keeps them as
+  // they are. The catalog's name comes from the disc through its reader.
+  void hostileNamesStayOnOneLine() {
+    RecordingHost h;
+    const QString catalogName = u"a\x1b[31mb\x07\tc.lzh"_qs;
+    h.WriteDiscText(QStringLiteral("FREE\\FREE.INI"),
+                    QStringLiteral("1,9\r\n[0:NET]1\r\n%1~Name~x~ROOT\r\n").arg(catalogName));
+    DiscCheckReport report = CheckDisc(h.files, TestArchivesOf(h.files));
+    const QString fromCatalog = QStringLiteral("FREE\\NET\\") + catalogName;
+    QVERIFY2(DefectsOf(report, fromCatalog).size() == 1, qPrintable(ReportText(report)));
+    const QString listed = u"BOOK\\new\nline\u009b2J.ebk"_qs;
+    report.defects.append({listed, 3, QStringLiteral("missing"), u"two\r\nlines\x1b]0;x\x07"_qs});
+
+    const QString text = ReportText(report);
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), report.defects.size() + 1);
+    const auto shown = [&](const QString& start) {
+      return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
+    };
+    QVERIFY2(shown(u"FREE\\NET\\a\\x1b[31mb\\x07\\tc.lzh: "_qs), qPrintable(text));
+    QVERIFY2(shown(u"BOOK\\new\\nline\\u009b2J.ebk:3: two\\r\\nlines\\x1b]0;x\\x07"_qs), qPrintable(text));
+    for (const QChar c : text)
+      QVERIFY2(c == QLatin1Char('\n') || (c.unicode() >= 0x20 && (c.unicode() < 0x7f || c.unicode() > 0x9f)),
+               qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))));
+
+    const QJsonArray defects = QJsonDocument::fromJson(ReportJson(report, QStringLiteral("/d")))
+                                   .object()[QStringLiteral("defects")]
+                                   .toArray();
+    QStringList files;
+    for (const QJsonValue& d : defects) files << d.toObject()[QStringLiteral("file")].toString();
+    QVERIFY(files.contains(fromCatalog));
+    QVERIFY(files.contains(listed));
+  }
+
   // The program itself, as a script or CI calls it: no display, exit status
-  // 0 / 1 / 2, and with --json nothing but JSON on stdout.
+  // 0 / 1 / 2, and with --json nothing but JSON on stdout. The options come
+  // in any order; DISC in the arguments stands for the disc of the row.
   void programExitStatus_data() {
     QTest::addColumn<QString>("disc");  // "sample", "damaged", or a path
-    QTest::addColumn<bool>("json");
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
-    QTest::newRow("sample disc") << "sample" << false << 0;
-    QTest::newRow("sample disc, JSON") << "sample" << true << 0;
-    QTest::newRow("damaged copy, JSON") << "damaged" << true << 1;
-    QTest::newRow("sample disc as a CD image") << "image" << false << 0;
-    QTest::newRow("no such folder") << "/nonexistent/disc" << false << 2;
-    QTest::newRow("a folder that is no disc, JSON") << "scratch" << true << 2;
-    QTest::newRow("a file that is no CD image, JSON") << "junk" << true << 2;
+    QTest::addColumn<QString>("error");  // status 2: in the stderr line
+    const QStringList plain{"--check", "DISC"};
+    QTest::newRow("sample disc") << "sample" << plain << 0 << "";
+    QTest::newRow("sample disc, JSON first")
+        << "sample" << QStringList{"--json", "--check", "DISC"} << 0 << "";
+    QTest::newRow("damaged copy, JSON after --check")
+        << "damaged" << QStringList{"--check", "--json", "DISC"} << 1 << "";
+    QTest::newRow("damaged copy, JSON last")
+        << "damaged" << QStringList{"--check", "DISC", "--json"} << 1 << "";
+    QTest::newRow("sample disc as a CD image, --check last")
+        << "image" << QStringList{"DISC", "--check"} << 0 << "";
+    QTest::newRow("with --lang") << "sample" << QStringList{"--lang", "ja", "--check", "DISC"} << 0 << "";
+    QTest::newRow("a disc named like an option, after --")
+        << "-disc" << QStringList{"--json", "--check", "--", "DISC"} << 0 << "";
+    QTest::newRow("no such folder") << "/nonexistent/disc" << plain << 2 << "/nonexistent/disc";
+    QTest::newRow("a folder that is no disc, JSON")
+        << "scratch" << QStringList{"--check", "DISC", "--json"} << 2 << "MENU";
+    QTest::newRow("a file that is no CD image, JSON")
+        << "junk" << QStringList{"--json", "--check", "DISC"} << 2 << "junk.iso";
+    QTest::newRow("--dat, not supported yet, JSON")
+        << "sample" << QStringList{"--check", "DISC", "--json", "--dat", "redump.dat"} << 2
+        << "not supported yet";
+    QTest::newRow("no disc") << "sample" << QStringList{"--check"} << 2 << "--check needs a disc";
+    QTest::newRow("an unknown option")
+        << "sample" << QStringList{"--check", "DISC", "--bogus"} << 2 << "unknown option: --bogus";
+    QTest::newRow("a disc named like an option, before --")
+        << "-disc" << QStringList{"--check", "DISC"} << 2 << "unknown option: -disc";
   }
 
   void programExitStatus() {
     QFETCH(QString, disc);
-    QFETCH(bool, json);
+    QFETCH(QStringList, arguments);
     QFETCH(int, status);
+    QFETCH(QString, error);
     QTemporaryDir scratch;
-    DiscCopy damaged;
+    std::optional<DiscCopy> damaged;
     if (disc == QLatin1String("sample")) disc = QStringLiteral(KORIMAX_SAMPLE_DISC);
     if (disc == QLatin1String("scratch")) disc = scratch.path();
+    if (disc == QLatin1String("-disc"))  // relative to the program's working folder
+      QVERIFY(QFile::link(QStringLiteral(KORIMAX_SAMPLE_DISC), scratch.filePath(disc)));
     if (disc == QLatin1String("image")) {
       disc = scratch.filePath(QStringLiteral("sample.iso"));
       QCOMPARE(QProcess::execute(QStringLiteral("genisoimage"),
-                                 {QStringLiteral("-quiet"), QStringLiteral("-J"), QStringLiteral("-r"),
+                                 {QStringLiteral("-quiet"), QStringLiteral("-input-charset"),
+                                  QStringLiteral("utf-8"), QStringLiteral("-J"), QStringLiteral("-r"),
                                   QStringLiteral("-o"), disc, QStringLiteral(KORIMAX_SAMPLE_DISC)}),
                0);
     }
@@ -404,9 +512,12 @@ class tst_DiscCheck : public QObject {
       junk.write(QByteArray(64 * 1024, 'x'));
     }
     if (disc == QLatin1String("damaged")) {
-      QVERIFY(fs::remove(damaged / "MENU/bookBG.bmp"));
-      disc = QString::fromStdString(damaged.root.string());
+      damaged.emplace();
+      QVERIFY(fs::remove(*damaged / "MENU/bookBG.bmp"));
+      disc = QString::fromStdString(damaged->root.string());
     }
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^DISC$")), disc);
+    const bool json = arguments.contains(QStringLiteral("--json"));
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -415,17 +526,17 @@ class tst_DiscCheck : public QObject {
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.filePath(QStringLiteral("cache")));
     program.setProcessEnvironment(environment);
-    QStringList arguments{QStringLiteral("--check"), disc};
-    if (json) arguments.prepend(QStringLiteral("--json"));
+    program.setWorkingDirectory(scratch.path());
     program.start(QStringLiteral(KORIMAX_PROGRAM), arguments);
     QVERIFY(program.waitForFinished(120000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), status);
     const QByteArray out = program.readAllStandardOutput();
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(program.exitCode() == status, qPrintable(err));
     if (json) {
-      QJsonParseError error;
-      const QJsonObject object = QJsonDocument::fromJson(out, &error).object();
-      QCOMPARE(error.error, QJsonParseError::NoError);
+      QJsonParseError parseError;
+      const QJsonObject object = QJsonDocument::fromJson(out, &parseError).object();
+      QCOMPARE(parseError.error, QJsonParseError::NoError);
       if (status == 2) {
         QVERIFY(!object[QStringLiteral("error")].toString().isEmpty());
       } else {
@@ -435,7 +546,31 @@ class tst_DiscCheck : public QObject {
     } else if (status == 0) {
       QCOMPARE(out.count('\n'), 1);  // the summary alone
     }
-    if (status == 2) QVERIFY(!program.readAllStandardError().isEmpty());
+    if (status == 2)
+      QVERIFY2(err.startsWith(QStringLiteral("korimax-menu: ")) && err.contains(error), qPrintable(err));
+  }
+
+  // --lang chooses the language of the text report with --check as it does
+  // for the windows: English follows each Japanese line, or not.
+  void programLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("english");
+    QTest::newRow("--lang en") << "en" << true;
+    QTest::newRow("--lang ja") << "ja" << false;
+  }
+
+  void programLanguage() {
+    QFETCH(QString, language);
+    QFETCH(bool, english);
+    QProcess program;
+    program.start(
+        QStringLiteral(KORIMAX_PROGRAM),
+        {QStringLiteral("--check"), QStringLiteral(KORIMAX_SAMPLE_DISC), QStringLiteral("--lang"), language});
+    QVERIFY(program.waitForFinished(120000));
+    QCOMPARE(program.exitCode(), 0);
+    const QString summary = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
+    QVERIFY2(summary.startsWith(QStringLiteral("欠陥はありません: ")), qPrintable(summary));
+    QCOMPARE(summary.contains(QStringLiteral(" — No defects")), english);
   }
 };
 
