@@ -9,6 +9,8 @@
 #include "services/DiscServices.h"
 #include "services/ProgramState.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
 
@@ -48,9 +50,46 @@ bool IsInput(QEvent::Type type) {
   }
 }
 
+// A category button is one of a group of which one is chosen: for a reader
+// of the screen a radio button (a checkable button would be a check box),
+// that a press chooses.
+class OptionButtonAccessible : public QAccessibleWidget {
+ public:
+  explicit OptionButtonAccessible(OptionButton* button)
+      : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = static_cast<OptionButton*>(widget())->isChecked();
+    return s;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return widget()->accessibleName();
+    return QAccessibleWidget::text(t);
+  }
+  QStringList actionNames() const override {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& name) override {
+    if (name == pressAction())
+      static_cast<OptionButton*>(widget())->click();
+    else
+      QAccessibleWidget::doAction(name);
+  }
+};
+
+QAccessibleInterface* OptionButtonAccessibility(const QString& className, QObject* object) {
+  if (className == QLatin1String("korimax::OptionButton"))
+    if (auto* button = qobject_cast<OptionButton*>(object)) return new OptionButtonAccessible(button);
+  return nullptr;
+}
+
 }  // namespace
 
 OptionButton::OptionButton(QWidget* parent, const QString& caption) : QAbstractButton(parent) {
+  static const bool installed = (QAccessible::installFactory(OptionButtonAccessibility), true);
+  (void)installed;
   setText(caption);
   setCheckable(true);
   setFocusPolicy(Qt::NoFocus);
@@ -128,6 +167,7 @@ frmSOFT::frmSOFT(Context& context, FormKind kind, Design design)
 
   lstFILE = new QListWidget(this);
   lstFILE->setObjectName(QStringLiteral("lstFILE"));
+  lstFILE->setAccessibleName(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ソフト一覧")));
   lstFILE->setGeometry(design_.listPlace);
   lstFILE->setSelectionMode(QAbstractItemView::SingleSelection);
   lstFILE->setFont(WindowsFont(QStringLiteral("ＭＳ ゴシック"), 12));

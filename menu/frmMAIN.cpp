@@ -53,7 +53,7 @@ const std::vector<MenuButton> kMenu = {
      kBlink,
      OpenWindow{FormKind::SoftTrial, {}}},
     {{223, 130, 192, 42},
-     QStringLiteral("EXCEL POWER UP TOOLS"),
+     QStringLiteral(QT_TRANSLATE_NOOP("korimax", "EXCEL POWER UP TOOLS")),
      kBlink,
      OpenWindow{FormKind::Hanyou, {.menuSelection = 1}}},
     {{423, 130, 192, 42},
@@ -130,7 +130,10 @@ const std::vector<MenuButton> kMenu = {
      QStringLiteral(QT_TRANSLATE_NOOP("korimax", "初心者卒業! ドメインでアドレスが短く!")),
      kAtOnce,
      OpenFile{QStringLiteral("interQMEMBERS\\setup.exe")}},
-    {{446, 434, 85, 37}, QStringLiteral("BBplus"), kAtOnce, OpenFile{QStringLiteral("BBplus\\BB_setup.exe")}},
+    {{446, 434, 85, 37},
+     QStringLiteral(QT_TRANSLATE_NOOP("korimax", "BBplus")),
+     kAtOnce,
+     OpenFile{QStringLiteral("BBplus\\BB_setup.exe")}},
     {{548, 434, 79, 37}, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "終 了")), kAtOnce, EndProgram{}},
 };
 

@@ -661,5 +661,17 @@ The installed Wine can run 64-bit programs only.
         <source>保存できませんでした: </source>
         <translation>Could not be saved: </translation>
     </message>
+    <message>
+        <source>EXCEL POWER UP TOOLS</source>
+        <translation>EXCEL POWER UP TOOLS: add-in tools for the spreadsheet program</translation>
+    </message>
+    <message>
+        <source>BBplus</source>
+        <translation>BBplus: set-up of a broadband provider's service</translation>
+    </message>
+    <message>
+        <source>ソフト一覧</source>
+        <translation>Software list</translation>
+    </message>
 </context>
 </TS>

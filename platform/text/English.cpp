@@ -146,10 +146,11 @@ QString TranslateOrKeep(const QString& text) {
 
 QString Translate(const QString& text) {
   if (text.trimmed().isEmpty()) return QString();
-  // Every marked text holds Japanese, so a text of ASCII alone (a name the
-  // disc gives in English) has none: answered without the patterns.
-  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) return QString();
   if (QString exact = Lookup(text); !exact.isEmpty()) return exact;
+  // The marked texts of ASCII alone (two labels of the main menu) have been
+  // looked up; any other such text (a name the disc gives in English) has
+  // no English: answered without the patterns.
+  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) return QString();
   const Translation& t = Loaded();
   for (const Template& candidate : t.templates) {
     const auto m = candidate.pattern.match(text);

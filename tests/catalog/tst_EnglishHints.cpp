@@ -5,6 +5,7 @@
 #include "platform/text/English.h"
 #include "tests/menu/MenuFixture.h"
 
+#include <QAccessible>
 #include <QTest>
 
 using namespace korimax;
@@ -37,11 +38,11 @@ class tst_EnglishHints : public QObject {
     QCOMPARE(tips.at(free), on ? QStringLiteral("300 free programs") : QString());
     const qsizetype exit = names.indexOf(QStringLiteral("終 了"));
     QCOMPARE(tips.at(exit), on ? QStringLiteral("Exit") : QString());
-    // Every Japanese label has its English; the two English ones need none.
-    for (qsizetype i = 0; i < names.size(); ++i) {
-      const bool japanese = names.at(i).toLatin1() != names.at(i).toUtf8();
-      QVERIFY2(tips.at(i).isEmpty() == (!on || !japanese), qPrintable(names.at(i)));
-    }
+    // Every label has its English, the two English ones a word of what they
+    // hold.
+    for (qsizetype i = 0; i < names.size(); ++i)
+      QVERIFY2(tips.at(i).isEmpty() == !on, qPrintable(names.at(i)));
+    if (on) QVERIFY(tips.at(names.indexOf(QStringLiteral("BBplus"))).startsWith(QStringLiteral("BBplus: ")));
     SetEnglishLayer(false);
   }
 
@@ -61,6 +62,29 @@ class tst_EnglishHints : public QObject {
     QCOMPARE(button.text(), QStringLiteral("ユーティリティ"));
     QCOMPARE(button.accessibleName(), QStringLiteral("ユーティリティ"));
     QCOMPARE(button.toolTip(), tip);
+  }
+
+  // A category button is one of a group: a radio button for a reader of the
+  // screen, checked when chosen, chosen by its press action.
+  void categoryButtonIsARadioButton() {
+    QWidget window;
+    auto* a = new OptionButton(&window, QStringLiteral("ユーティリティ"));
+    auto* b = new OptionButton(&window, QStringLiteral("ゲーム"));
+    a->setAutoExclusive(true);
+    b->setAutoExclusive(true);
+    a->setChecked(true);
+    window.show();
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(b);
+    QVERIFY(access != nullptr);
+    QCOMPARE(access->role(), QAccessible::RadioButton);
+    QCOMPARE(access->text(QAccessible::Name), QStringLiteral("ゲーム"));
+    QVERIFY(access->state().checkable);
+    QVERIFY(!access->state().checked);
+    QVERIFY(access->actionInterface() != nullptr);
+    access->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(b->isChecked());
+    QVERIFY(access->state().checked);
+    QVERIFY(!a->isChecked());
   }
 };
 

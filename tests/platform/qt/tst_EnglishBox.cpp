@@ -103,6 +103,8 @@ class tst_EnglishBox : public QObject {
     named->setAccessibleName(QStringLiteral("壁紙"));
     auto* disc =
         new QLabel(QStringLiteral("インターネットの時刻サーバーでパソコンの時計を合わせます"), &window);
+    auto* english = new QWidget(&window);
+    english->setAccessibleName(QStringLiteral("EXCEL POWER UP TOOLS"));
     auto* own = new QPushButton(QStringLiteral("戻る"), &window);
     own->setAccessibleDescription(QStringLiteral("kept"));
     window.show();
@@ -112,6 +114,8 @@ class tst_EnglishBox : public QObject {
     QCOMPARE(named->accessibleDescription(), QStringLiteral("Wallpapers"));
     QCOMPARE(named->accessibleName(), QStringLiteral("壁紙"));
     QCOMPARE(disc->accessibleDescription(), QString());
+    // A label printed in English says in a word what it holds.
+    QVERIFY(english->accessibleDescription().startsWith(QStringLiteral("EXCEL POWER UP TOOLS: ")));
     QCOMPARE(own->accessibleDescription(), QStringLiteral("kept"));
   }
 };
