@@ -61,10 +61,11 @@ Arguments ReadArguments(const QStringList& arguments) {
   const QCommandLineOption check(QStringLiteral("check"));
   const QCommandLineOption json(QStringLiteral("json"));
   const QCommandLineOption dat(QStringLiteral("dat"), QString(), QStringLiteral("FILE"));
+  const QCommandLineOption sample(QStringLiteral("sample"));
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-  parser.addOptions({help, version, lang, check, json, dat});
+  parser.addOptions({help, version, lang, check, json, dat, sample});
   // The parser takes its first argument for the program's name.
   const bool parsed = parser.parse(QStringList{QStringLiteral("korimax-menu")} + arguments);
 
@@ -90,13 +91,17 @@ Arguments ReadArguments(const QStringList& arguments) {
   // "-platform xcb" leaves "xcb" behind, to the parser a second disc.
   if (discs.size() > 1) return Failed(checking, QStringLiteral("more than one disc folder given"), true);
   read.disc = discs.value(0);
+  read.sample = parser.isSet(sample);
+  if (read.sample && !read.disc.isEmpty())
+    return Failed(checking, QStringLiteral("--sample takes no disc folder"));
   if (!checking) {
     if (parser.isSet(json)) return Failed(false, QStringLiteral("--json goes with --check"));
     if (parser.isSet(dat)) return Failed(false, QStringLiteral("--dat goes with --check"));
     read.action = Arguments::Action::Run;
     return read;
   }
-  if (read.disc.isEmpty()) return Failed(true, QStringLiteral("--check needs a disc folder or image"));
+  if (read.disc.isEmpty() && !read.sample)
+    return Failed(true, QStringLiteral("--check needs a disc folder or image"));
   read.json = parser.isSet(json);
   if (parser.isSet(dat)) {
     read.dat = parser.value(dat);
@@ -131,7 +136,9 @@ QString UsageText() {
       "      --lang en  add English beside the Japanese (tooltips, message boxes,\n"
       "                 accessible descriptions, the checker's report); the default\n"
       "                 outside a Japanese locale\n"
-      "      --lang ja  the Japanese alone; the default in a Japanese locale\n");
+      "      --lang ja  the Japanese alone; the default in a Japanese locale\n"
+      "      --sample   the sample disc that comes with the program, to try it at\n"
+      "                 once (also with --check)\n");
 }
 
 QString VersionText() { return QStringLiteral("korimax-menu " KORIMAX_VERSION "\n"); }

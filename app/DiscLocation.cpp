@@ -3,11 +3,15 @@
 #include "platform/qt/QtDesktop.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
 #include <pwd.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
 
 namespace korimax {
 namespace {
@@ -162,6 +166,20 @@ QString AskForDiscFolder(const QString& first) {
       [](const QString& message) {
         ShowMessageBox(nullptr, message, MessageButtons::Ok, MessageIcon::Exclamation, QString());
       });
+}
+
+QString SampleDiscFolder(const QString& executableFolder, const QString& buildSample) {
+  const QString installed =
+      QDir::cleanPath(executableFolder + QStringLiteral("/../share/korimax-menu/sample-disc"));
+  for (const QString& folder : {installed, buildSample})
+    if (!folder.isEmpty() && HoldsDisc(folder)) return folder;
+  return QString();
+}
+
+QString ExecutableFolder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? QString() : QFile::decodeName(self.parent_path().c_str());
 }
 
 }  // namespace korimax

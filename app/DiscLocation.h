@@ -36,6 +36,15 @@ QStringList ImageNameFilters();
 enum class ChooserStep { Accept, Enter, Refuse };
 ChooserStep StepFor(const QString& path);
 
+// The sample disc that comes with the program: installed beside it
+// (<prefix>/share/korimax-menu/sample-disc for a program in <prefix>/bin), or
+// the one the build made (buildSample); the empty text when neither holds it.
+QString SampleDiscFolder(const QString& executableFolder, const QString& buildSample);
+
+// The folder of the running program (from /proc/self/exe, so it is known
+// before the toolkit starts).
+QString ExecutableFolder();
+
 // The folder below which the copies of images' files are kept:
 // $XDG_CACHE_HOME/korimax-menu (by default ~/.cache/korimax-menu).
 QString ImageCacheRoot();

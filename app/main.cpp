@@ -73,6 +73,16 @@ DiscChoice ChooseDisc(const QString& argument, Desktop& desktop) {
   return {chosen, chosen.isEmpty() ? 1 : 0};  // cancelled: status 1
 }
 
+// --sample: the sample disc as the disc; false (with the message set) when
+// none came with the program.
+bool TakeSample(Arguments& arguments) {
+  if (!arguments.sample) return true;
+  arguments.disc = SampleDiscFolder(ExecutableFolder(), QStringLiteral(KORIMAX_BUILD_SAMPLE_DISC));
+  if (!arguments.disc.isEmpty()) return true;
+  arguments.message = QStringLiteral("no sample disc came with this copy of the program");
+  return false;
+}
+
 // A mistake in the command line: one line and a hint on stderr, status 2.
 int CommandLineError(const QString& message) {
   std::fprintf(stderr, "korimax-menu: %s\nTry 'korimax-menu --help'.\n", message.toLocal8Bit().constData());
@@ -90,8 +100,9 @@ void LoadToolkitTranslations(QCoreApplication& app) {
 
 int Run(Application& app) {
   // Qt has taken its own options (-platform, -display) out of the list.
-  const Arguments arguments = ReadArguments(app.arguments().mid(1));
+  Arguments arguments = ReadArguments(app.arguments().mid(1));
   if (arguments.action == Arguments::Action::Error) return CommandLineError(arguments.message);
+  if (!TakeSample(arguments)) return CommandLineError(arguments.message);
   SetEnglishLayer(EnglishLayerWanted(arguments.language, MessageLocaleFromEnvironment()));
   InstallEnglishDescriptions(app);
   QtDesktop desktop;
@@ -138,7 +149,7 @@ int main(int argc, char** argv) {
   // Help and version need no display, so they come before the toolkit.
   QStringList raw;
   for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
-  const korimax::Arguments early = korimax::ReadArguments(raw);
+  korimax::Arguments early = korimax::ReadArguments(raw);
   if (early.action == korimax::Arguments::Action::Help) {
     std::fputs(korimax::UsageText().toLocal8Bit().constData(), stdout);
     return 0;
@@ -148,6 +159,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   // The checker needs no display either: it runs before any window system is opened.
+  if (early.action != korimax::Arguments::Action::Error && !korimax::TakeSample(early))
+    return korimax::CommandLineError(early.message);
   if (early.check) return korimax::RunDiscCheck(argc, argv, early);
   if (early.action == korimax::Arguments::Action::Error && !early.toolkitMayTake)
     return korimax::CommandLineError(early.message);

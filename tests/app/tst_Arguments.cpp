@@ -35,6 +35,9 @@ class tst_Arguments : public QObject {
     QTest::newRow("one dash for a long option") << QStringList{"-version"} << Action::Version << "";
     QTest::newRow("--check after the folder") << QStringList{"/cd", "--check"} << Action::Check << "/cd";
     QTest::newRow("--check after -- is a folder") << QStringList{"--", "--check"} << Action::Run << "--check";
+    QTest::newRow("--sample") << QStringList{"--sample"} << Action::Run << "";
+    QTest::newRow("--sample with --check") << QStringList{"--check", "--sample"} << Action::Check << "";
+    QTest::newRow("--sample and a folder") << QStringList{"--sample", "/cd"} << Action::Error << "";
   }
 
   void read() {
@@ -44,6 +47,7 @@ class tst_Arguments : public QObject {
     const Arguments read = ReadArguments(arguments);
     QCOMPARE(read.action, action);
     QCOMPARE(read.disc, disc);
+    QCOMPARE(read.sample, action != Action::Error && arguments.contains(QStringLiteral("--sample")));
     QCOMPARE(read.message.isEmpty(), action != Action::Error);
   }
 

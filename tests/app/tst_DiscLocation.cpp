@@ -183,6 +183,27 @@ class tst_DiscLocation : public QObject {
     QCOMPARE(ImageCacheRoot(), QDir::homePath() + u"/.cache/korimax-menu"_qs);
     if (!saved.isNull()) qputenv("XDG_CACHE_HOME", saved);
   }
+
+  void sampleDisc_data() {
+    QTest::addColumn<QStringList>("files");  // relative to the scratch folder
+    QTest::addColumn<QString>("expected");   // relative, or empty: none
+    QTest::newRow("installed beside the program")
+        << QStringList{"usr/bin/korimax-menu", "usr/share/korimax-menu/sample-disc/MENU/TOP.bmp",
+                       "build/disc/MENU/TOP.bmp"}
+        << "usr/share/korimax-menu/sample-disc";
+    QTest::newRow("the build's, when none is installed")
+        << QStringList{"usr/bin/korimax-menu", "build/disc/MENU/TOP.bmp"} << "build/disc";
+    QTest::newRow("an installed folder that does not hold it")
+        << QStringList{"usr/bin/korimax-menu", "usr/share/korimax-menu/sample-disc/x.txt"} << "";
+  }
+
+  void sampleDisc() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, expected);
+    for (const QString& f : files) Make(f, true);
+    const QString found = SampleDiscFolder(scratch_.filePath("usr/bin"), scratch_.filePath("build/disc"));
+    QCOMPARE(found, expected.isEmpty() ? QString() : scratch_.filePath(expected));
+  }
 };
 
 QTEST_GUILESS_MAIN(tst_DiscLocation)
