@@ -70,98 +70,35 @@ void Form::Load() {
   WatchKeys(this);
 }
 
-QPoint Form::ClientOrigin() const {
-  if (placementPending_ && target_) return *target_;
-  if (isVisible()) {
-    if (const auto at = host().desktop.FramedClientOrigin(*this)) return *at;
-    return geometry().topLeft();
-  }
-  return target_.value_or(geometry().topLeft());
-}
-
 int Form::Left() const { return (ClientOrigin().x() - Frame().left()) * kTwipsPerPixel; }
 int Form::Top() const { return (ClientOrigin().y() - Frame().top()) * kTwipsPerPixel; }
 int Form::Width() const { return (width() + Frame().left() + Frame().right()) * kTwipsPerPixel; }
 int Form::Height() const { return (height() + Frame().top() + Frame().bottom()) * kTwipsPerPixel; }
 
 void Form::Move(int left, int top) {
-  Place(QPoint(TwipsToPixels(left) + Frame().left(), TwipsToPixels(top) + Frame().top()));
+  placement_.Place(QPoint(TwipsToPixels(left) + Frame().left(), TwipsToPixels(top) + Frame().top()));
 }
 
-void Form::Place(QPoint clientOrigin) {
-  target_ = clientOrigin;
-  correctionsLeft_ = 2;
-  AskForPlace();
-}
+std::optional<QPoint> Form::ServerClientOrigin() const { return host().desktop.FramedClientOrigin(*this); }
 
-void Form::AskForPlace() {
-  // The client area is placed (static gravity on X11), never the frame:
-  // what the window manager does with a frame position differs from one
-  // manager to the next, and what it does with this one was learned.
-  asked_ = *target_ - context_.frame.placement;
-  if (!isVisible()) {
-    setGeometry(QRect(asked_, size()));
-    return;
-  }
-  if (context_.frame.placesOnlyNewWindows) {
-    Remap();
-    return;
-  }
-  setGeometry(QRect(asked_, size()));
-  movedWhileShown_ = true;
-  WatchPlacement();
-}
+void Form::SetPosition(QPoint position) { setGeometry(QRect(position, size())); }
 
-void Form::WatchPlacement() {
-  placementPending_ = true;
-  const unsigned placement = ++placement_;
-  QTimer::singleShot(50, this, [this, placement] { CheckPlace(placement, false); });
-  QTimer::singleShot(300, this, [this, placement] { CheckPlace(placement, true); });
-  QTimer::singleShot(1000, this, [this, placement] { CheckPlace(placement, true); });
-}
-
-void Form::CheckPlace(unsigned placement, bool late) {
-  if (placement != placement_ || !placementPending_ || !isVisible()) return;
-  const auto got = host().desktop.FramedClientOrigin(*this);
-  if (!got) return;
-  WindowFrame& frame = context_.frame;
-  if (freshMap_ && !movedWhileShown_ && !frame.placementKnown) {
-    // The offset is at most a frame's left and top. Anything else is a
-    // frame not yet moved into place (weston reparents first, at 0,0), or a
-    // manager that places windows its own way: then nothing is learned.
-    const QPoint p = *got - asked_;
-    const bool frameSized = p.x() >= 0 && p.y() >= 0 && p.x() <= 64 && p.y() <= 128;
-    if (!frameSized && !late) return;
-    frame.placementKnown = true;
-    frame.placement = frameSized ? p : QPoint();
-    placementPending_ = false;
-    if (target_ && *got != *target_) Place(*target_);
-    // A manager that reports no frame but puts its frame's corner where the
-    // window was asked to go: the offset is the frame's left and top, and
-    // its sides and bottom are taken as wide as its left.
-    if (!frame.known && frameSized && !p.isNull()) SetFrame(QMargins(p.x(), p.y(), p.x(), p.x()));
-    return;
-  }
-  if (!target_ || *got == *target_) {
-    placementPending_ = false;
-    return;
-  }
-  if (!late) return;
-  placementPending_ = false;
-  if (correctionsLeft_ <= 0) return;
-  --correctionsLeft_;
-  // A window already mapped that the manager did not put where it was
-  // asked to go: this manager places only new windows.
-  if (movedWhileShown_ || !freshMap_) frame.placesOnlyNewWindows = true;
-  AskForPlace();
-}
-
-void Form::Remap() {
+void Form::Remap(QPoint position) {
   hide();
   destroy();
-  shownBefore_ = false;
-  setGeometry(QRect(asked_, size()));
+  setGeometry(QRect(position, size()));
   ShowWithFocus();
+}
+
+void Form::RenewNativeWindow(QPoint position) {
+  destroy();
+  setGeometry(QRect(position, size()));
+}
+
+void Form::WatchPlacement(unsigned placement) {
+  QTimer::singleShot(50, this, [this, placement] { placement_.Check(placement, false); });
+  QTimer::singleShot(300, this, [this, placement] { placement_.Check(placement, true); });
+  QTimer::singleShot(1000, this, [this, placement] { placement_.Check(placement, true); });
 }
 
 void Form::LearnFrame() {
@@ -189,7 +126,7 @@ void Form::SetFrame(const QMargins& margins) {
 }
 
 void Form::FrameChanged(const QMargins& old) {
-  Place(ClientOrigin() + QPoint(Frame().left() - old.left(), Frame().top() - old.top()));
+  placement_.Place(ClientOrigin() + QPoint(Frame().left() - old.left(), Frame().top() - old.top()));
 }
 
 void Form::Move(int left, int top, int width, int height) {
@@ -231,15 +168,8 @@ void Form::SetFormIcon() {
 
 void Form::ShowForm() {
   // A window being mapped comes up in front; one already shown is raised.
-  const bool wasVisible = isVisible();
-  if (!wasVisible && shownBefore_ && context_.frame.placesOnlyNewWindows) {
-    destroy();
-    shownBefore_ = false;
-    setGeometry(QRect(target_ ? asked_ : geometry().topLeft(), size()));
-  }
-  if (wasVisible) {
-    raise();
-  }
+  if (isVisible()) raise();
+  placement_.BeforeShow();
   ShowWithFocus();
 }
 
@@ -331,16 +261,10 @@ bool Form::event(QEvent* event) {
       // The frame arrives after the window is mapped; look again shortly.
       QTimer::singleShot(50, this, [this] { LearnFrame(); });
       QTimer::singleShot(300, this, [this] { LearnFrame(); });
-      freshMap_ = !shownBefore_;
-      shownBefore_ = true;
-      movedWhileShown_ = false;
-      if (!target_) asked_ = geometry().topLeft();
-      WatchPlacement();
+      placement_.Shown();
       break;
     case QEvent::Move:
-      // Moved elsewhere than asked (by the user, or a manager that says
-      // where it put the window): that is where it is.
-      if (static_cast<QMoveEvent*>(event)->pos() != asked_) target_.reset();
+      placement_.Moved(static_cast<QMoveEvent*>(event)->pos());
       LearnFrame();
       break;
     case QEvent::WindowActivate:

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "forms/Forms.h"
+#include "forms/ImageButton.h"
+#include "forms/WindowPlacement.h"
 
 #include <QImage>
 #include <QWidget>
-
-#include <optional>
 
 class QTimer;
 
@@ -21,7 +21,7 @@ struct ReturnOptions {
   bool releaseCapture = false;   // release the mouse capture
 };
 
-class Form : public QWidget {
+class Form : public QWidget, public KeyPreview, private WindowPlacement::Window {
   Q_OBJECT
  public:
   static constexpr int kTwipsPerPixel = 15;
@@ -60,7 +60,7 @@ class Form : public QWidget {
   // program is putting it while that placement is under way, else where the
   // display server has it (the toolkit's geometry where the server cannot
   // tell; the place asked for while hidden).
-  QPoint ClientOrigin() const;
+  QPoint ClientOrigin() const { return placement_.ClientOrigin(); }
 
   // The shared start-up pieces.
   void SetCaption();                                       // the caption literal
@@ -102,7 +102,7 @@ class Form : public QWidget {
 
   // True while a key is delivered that the key preview acted on (it ran a
   // click scope): the focused control does not act on it again.
-  bool KeyPreviewActed() const { return previewActed_; }
+  bool KeyPreviewActed() const override { return previewActed_; }
   // The index of the window's back button among its image buttons, which
   // Esc presses; -1 for none (the main menu).
   virtual int BackButton() const;
@@ -146,20 +146,15 @@ class Form : public QWidget {
   // Makes the frame known to every window of the program.
   void SetFrame(const QMargins& margins);
   QMargins Frame() const { return context_.frame.margins; }
-  // Puts the client area's top-left corner at the point: asks for the point
-  // less the window manager's known placement offset, then checks where the
-  // window went (CheckPlace) and corrects it once if needed.
-  void Place(QPoint clientOrigin);
-  void AskForPlace();
-  void WatchPlacement();
-  // Looks where the server has the window after a placement: learns the
-  // manager's placement offset from the first new window it framed, and
-  // puts a window that is not where it was asked to be right. `late` once
-  // the manager has had time to carry out a move.
-  void CheckPlace(unsigned placement, bool late);
-  // Unmaps the window and shows it with a new native window: some managers
-  // place a window only when it is first mapped.
-  void Remap();
+  // What the placement asks of the window.
+  bool Shown() const override { return isVisible(); }
+  QPoint Position() const override { return geometry().topLeft(); }
+  std::optional<QPoint> ServerClientOrigin() const override;
+  void SetPosition(QPoint position) override;
+  void Remap(QPoint position) override;
+  void RenewNativeWindow(QPoint position) override;
+  void WatchPlacement(unsigned placement) override;
+  void FrameGuessed(const QMargins& margins) override { SetFrame(margins); }
   void ShowWithFocus();
   void DeleteWhenIdle();
 
@@ -172,17 +167,8 @@ class Form : public QWidget {
   bool previewActed_ = false;
   int runningHandlers_ = 0;
   bool deletePending_ = false;
-  // The placement under way: the client origin wanted and the position
-  // asked of the window manager.
-  std::optional<QPoint> target_;
-  QPoint asked_;
-  unsigned placement_ = 0;  // counts placements; older checks stand down
-  bool placementPending_ = false;
-  bool shownBefore_ = false;  // the native window has been mapped
+  WindowPlacement placement_{*this, context_.frame};
   bool activateAfterPaint_ = false;
-  bool freshMap_ = false;  // the placement is a new native window's first map
-  bool movedWhileShown_ = false;
-  int correctionsLeft_ = 0;
 };
 
 }  // namespace korimax

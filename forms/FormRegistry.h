@@ -3,6 +3,7 @@
 
 #include "forms/Forms.h"
 #include "forms/MouseCapture.h"
+#include "forms/WindowPlacement.h"
 
 #include <QPointer>
 

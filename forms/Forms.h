@@ -8,9 +8,6 @@
 #include "platform/Host.h"
 #include "services/ProgramState.h"
 
-#include <QMargins>
-#include <QPoint>
-
 namespace korimax {
 
 enum class FormKind {
@@ -30,6 +27,7 @@ enum class FormKind {
 
 class Form;
 class MouseCapture;
+struct WindowFrame;
 
 class Forms {
  public:
@@ -41,19 +39,6 @@ class Forms {
   // Hides the window and forgets it at once (a later Get loads it afresh);
   // the object itself is deleted only once no handler of it is running.
   virtual void Unload(FormKind kind) = 0;
-};
-
-// What the program has learned of the window manager, the same for every
-// window of the program: the frame around a window (known once the first
-// window has been framed), where it puts a new window's client area
-// relative to the position asked for, and whether it moves a window it has
-// mapped before.
-struct WindowFrame {
-  QMargins margins;
-  bool known = false;
-  QPoint placement;
-  bool placementKnown = false;
-  bool placesOnlyNewWindows = false;
 };
 
 struct Context {

@@ -1,6 +1,5 @@
 #include "forms/ImageButton.h"
 
-#include "forms/Form.h"
 #include "resources/BuiltIn.h"
 
 #include <QFocusEvent>
@@ -89,8 +88,8 @@ void ImageButton::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space: {
       event->accept();
       if (event->isAutoRepeat()) return;
-      const auto* form = qobject_cast<const Form*>(window());
-      if (form && form->KeyPreviewActed()) return;
+      const auto* preview = dynamic_cast<const KeyPreview*>(window());
+      if (preview && preview->KeyPreviewActed()) return;
       Fire();
       return;
     }

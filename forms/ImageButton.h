@@ -9,6 +9,17 @@
 
 namespace korimax {
 
+// What a button asks of the window it sits in: whether the window's key
+// preview acted on the key being delivered (then the button does not act on
+// it again). Form implements it.
+class KeyPreview {
+ public:
+  virtual bool KeyPreviewActed() const = 0;
+
+ protected:
+  ~KeyPreview() = default;
+};
+
 // A picture control with a window of its own: shows one numbered bitmap and
 // reports clicks and mouse moves with its index. A double-click counts as
 // one click. A button to accessibility tools, named by its printed label;

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Checks the layering of the source folders: each folder may include and link
-# only the folders below it (and itself), and only app/ knows the Qt host. Lists every
-# include that runs the wrong way and exits non-zero when there is one.
+# only the folders below it (and itself), and only app/ knows the Qt host;
+# inside a folder no chain of includes between its files runs in a circle.
+# Lists every include that runs the wrong way and exits non-zero when there is one.
 #   check_layers.sh [SOURCE_DIR]
 set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -71,6 +72,25 @@ for folder in "${!may[@]}"; do
   done
 done
 
+# Inside each folder the includes between its files (a header and its source
+# as one) run one way: none leads, through the others, back to where it began.
+for folder in "${!may[@]}"; do
+  [ -d "$folder" ] || continue
+  edges=$(
+    for file in "$folder"/*.cpp "$folder"/*.h; do
+      [ -f "$file" ] || continue
+      unit=$(basename "${file%.*}")
+      sed -nE 's@^[[:space:]]*#[[:space:]]*include[[:space:]]*"'"$folder"'/([^/"]+)\.h".*@\1@p' "$file" |
+        while IFS= read -r target; do [ "$target" = "$unit" ] || echo "$unit $target"; done
+    done)
+  [ -n "$edges" ] || continue
+  checked=$((checked + $(wc -l <<<"$edges")))
+  if ! loop=$(tsort <<<"$edges" 2>&1 >/dev/null); then
+    echo "$folder/: the includes between $(sed -n 's/^tsort: //p' <<<"$loop" | grep -v ':' | tr '\n' ' ')run in a circle"
+    bad=1
+  fi
+done
+
 if [ "$checked" = 0 ]; then echo "no includes found under $root"; exit 2; fi
-[ $bad = 0 ] && echo "layers: $checked includes and links checked, none runs up"
+[ $bad = 0 ] && echo "layers: $checked includes and links checked, none runs up or in a circle"
 exit $bad

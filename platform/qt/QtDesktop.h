@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QMimeData>
 #include <QPointer>
+#include <QRect>
 
 #include <memory>
 
@@ -39,9 +40,25 @@ std::optional<QString> X11ForegroundTitle();
 bool RaiseProgramWindow();
 
 // On X11: the client area's top-left corner on the root window, asked of the
-// server, once the window is viewable and reparented into a frame; nullopt
-// otherwise or off X11.
+// server, once the window is viewable and reparented into a frame, in the
+// toolkit's logical coordinates; nullopt otherwise or off X11.
 std::optional<QPoint> X11FramedClientOrigin(const QWidget& window);
+
+// A screen as the toolkit scales it: its geometry in logical coordinates
+// (whose top-left corner is also its corner in device pixels) and its device
+// pixel ratio.
+struct ScaledScreen {
+  QRect geometry;
+  qreal ratio = 1;
+};
+// A point in the display server's device pixels in the toolkit's logical
+// coordinates, mapped as the toolkit maps its own windows: scaled about the
+// top-left corner of the screen it lies on, or of screens[fallback] when it
+// lies on none, and rounded to the nearest pixel.
+QPoint LogicalFromNative(QPoint native, const QList<ScaledScreen>& screens, qsizetype fallback);
+// The same over the screens of the window's desktop (its own screen the
+// fallback).
+QPoint LogicalFromNative(QPoint native, const QWidget& window);
 
 class QtDesktop : public Desktop {
  public:

@@ -11,7 +11,8 @@
 #   e2e_wait_exit "$pid" 10 && [ "$E2E_STATUS" -eq 0 ]
 #
 # The checks run under a window manager (openbox), as a user's desktop does;
-# E2E_WM=none runs them on the bare X server.
+# E2E_WM=none runs them on the bare X server. E2E_SCREEN (WxHxDEPTH, set
+# before e2e_setup) gives another screen than 1280x1024x24.
 # What the desktop opener was asked to open is in $E2E_XDG_OPEN_LOG, one line
 # per call (its arguments). Everything started here is stopped on exit.
 set -euo pipefail
@@ -60,7 +61,7 @@ e2e_cleanup() {
 # Xvfb on a display it picks itself (-displayfd), so checks can run in parallel.
 e2e_start_xvfb() {
   local fdfile="$E2E_TMP/display" i
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024x24}" -nolisten tcp -noreset \
     3>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   for i in $(seq 100); do

@@ -4,6 +4,7 @@
 #include "tests/menu/MenuFixture.h"
 
 #include "platform/Errors.h"
+#include "platform/qt/QtDesktop.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,7 @@ class tst_Navigation : public QObject {
   void childTakesTheOpenersRectangle();
   void theFrameIsCountedOnceKnown();
   void aManagerThatPlacesOnlyNewWindows();
+  void aServerThatCountsDevicePixels();
   void backToAMovedPosition_data();
   void backToAMovedPosition();
   void closeBoxEndsTheProgram_data();
@@ -112,6 +114,50 @@ void tst_Navigation::aManagerThatPlacesOnlyNewWindows() {
     QTest::mouseClick(child.buttons.imgBUTTON(0), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(at(f.Main()), place, 3000);
   }
+}
+
+void tst_Navigation::aServerThatCountsDevicePixels() {
+  // As X11 does, read as the Qt host reads it: on a scaled screen the
+  // server's pixels are not the toolkit's. Runs unscaled and, as
+  // tst_Navigation_scale2, _scale1_5 and _screen1_25, on scaled screens. The
+  // user drags the list to odd device pixels; the main menu comes back
+  // where the list was, on the screen.
+  MenuFixture f;
+  std::map<WId, QPoint> dragged;  // device pixels
+  const auto native = [&dragged](const QWidget& w) {
+    const auto it = dragged.find(w.internalWinId());
+    return it != dragged.end() ? it->second : w.geometry().topLeft() * w.devicePixelRatioF();
+  };
+  f.rec.desktop.framedClientOrigin = [&native](const QWidget& w) -> std::optional<QPoint> {
+    if (!w.isVisible() || !w.internalWinId()) return std::nullopt;
+    return LogicalFromNative(native(w), w);
+  };
+  frmMAIN& main = f.ShowMain();
+  const WindowFrame& frame = f.forms.context().frame;
+  QTRY_VERIFY(frame.known);
+  QPoint place = main.ClientOrigin();
+  const QRect screen(QPoint(), f.rec.desktop.screen);
+  QVERIFY(screen.contains(QRect(place, main.size())));
+
+  for (int round = 1; round <= 3; ++round) {
+    QTest::mouseClick(f.Main().imgBUTTON(2), Qt::LeftButton);
+    TestWindow& child = f.Child(FormKind::SoftShare2);
+    QTRY_COMPARE(child.ClientOrigin(), place);
+    QCOMPARE(child.geometry().topLeft(), place);
+    const QPoint to = native(child) + QPoint(41, 31) * round;
+    dragged[child.internalWinId()] = to;
+    place = LogicalFromNative(to, child);
+    child.move(place);  // what the toolkit hears of the drag
+    QTest::mouseClick(child.buttons.imgBUTTON(0), Qt::LeftButton);
+    dragged.clear();
+    frmMAIN& back = f.Main();
+    QTRY_COMPARE(back.ClientOrigin(), place);
+    QCOMPARE(back.geometry().topLeft(), place);
+    QVERIFY(screen.contains(QRect(place, back.size())));
+  }
+  // Rounding between the two kinds of pixels never looked like a manager
+  // that leaves mapped windows where they are.
+  QVERIFY(!frame.placesOnlyNewWindows);
 }
 
 void tst_Navigation::backToAMovedPosition_data() {

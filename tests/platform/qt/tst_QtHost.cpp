@@ -695,6 +695,91 @@ class tst_QtHost : public QObject {
     QCOMPARE(title, expected);
   }
 
+  // --- where a window is ----------------------------------------------
+
+  void logicalFromNative_data() {
+    QTest::addColumn<QList<ScaledScreen>>("screens");
+    QTest::addColumn<qsizetype>("fallback");
+    QTest::addColumn<QPoint>("native");
+    QTest::addColumn<QPoint>("logical");
+    const QList<ScaledScreen> one{{QRect(0, 0, 1280, 1024), 1}};
+    const QList<ScaledScreen> two{{QRect(0, 0, 1280, 800), 2}};
+    const QList<ScaledScreen> threeHalves{{QRect(0, 0, 1707, 1067), 1.5}};
+    const QList<ScaledScreen> fiveQuarters{{QRect(0, 0, 2048, 1280), 1.25}};
+    QTest::newRow("unscaled") << one << qsizetype(0) << QPoint(642, 312) << QPoint(642, 312);
+    QTest::newRow("2x") << two << qsizetype(0) << QPoint(1284, 624) << QPoint(642, 312);
+    QTest::newRow("2x, odd pixel rounds up") << two << qsizetype(0) << QPoint(1285, 623) << QPoint(643, 312);
+    QTest::newRow("1.5x") << threeHalves << qsizetype(0) << QPoint(963, 468) << QPoint(642, 312);
+    QTest::newRow("1.5x, between pixels")
+        << threeHalves << qsizetype(0) << QPoint(1000, 469) << QPoint(667, 313);
+    QTest::newRow("1.25x") << fiveQuarters << qsizetype(0) << QPoint(802, 390) << QPoint(642, 312);
+    QTest::newRow("left of the screen: the window's screen")
+        << two << qsizetype(0) << QPoint(-8, -40) << QPoint(-4, -20);
+    // Screens of their own factors side by side (QT_SCREEN_SCALE_FACTORS): a
+    // screen keeps its corner where the server has it and scales from there.
+    const QList<ScaledScreen> mixed{{QRect(0, 0, 1280, 1024), 1}, {QRect(1280, 0, 1280, 800), 2}};
+    QTest::newRow("mixed, on the unscaled one")
+        << mixed << qsizetype(1) << QPoint(1279, 10) << QPoint(1279, 10);
+    QTest::newRow("mixed, on the 2x one") << mixed << qsizetype(0) << QPoint(1480, 100) << QPoint(1380, 50);
+    QTest::newRow("mixed, beyond both: the window's")
+        << mixed << qsizetype(1) << QPoint(1480, 1700) << QPoint(1380, 850);
+  }
+
+  void logicalFromNative() {
+    QFETCH(QList<ScaledScreen>, screens);
+    QFETCH(qsizetype, fallback);
+    QFETCH(QPoint, native);
+    QFETCH(QPoint, logical);
+    QCOMPARE(LogicalFromNative(native, screens, fallback), logical);
+  }
+
+  void framedClientOrigin_x11_inLogicalCoordinates() {
+    // The server's answer for a window framed by a window manager, in the
+    // coordinates the window was placed in, at the run's scale factor (the
+    // test runs unscaled and at QT_SCALE_FACTOR 2 and 1.5). This test frames
+    // the window itself, as a manager would: into a window of its own.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const QPoint placed(101, 81);
+    QWidget window;
+    window.setFixedSize(200, 150);
+    window.move(placed);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtDesktop desktop;
+    QVERIFY(!desktop.FramedClientOrigin(window));  // not framed
+
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const auto nativeAt = [&]() -> std::optional<QPoint> {
+      std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> at(
+          xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr),
+          &std::free);
+      if (!at) return std::nullopt;
+      return QPoint(at->dst_x, at->dst_y);
+    };
+    const auto native = nativeAt();
+    QVERIFY(native);
+    const qreal ratio = window.devicePixelRatioF();
+    QCOMPARE(*native, placed * ratio);  // the server counts device pixels
+    const QPoint inFrame(7, 23);
+    const xcb_window_t frame = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, frame, root, native->x() - inFrame.x(),
+                      native->y() - inFrame.y(), 500, 500, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(c, frame);
+    xcb_reparent_window(c, id, frame, inFrame.x(), inFrame.y());
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // round trip
+    QCOMPARE(nativeAt(), native);
+
+    const auto origin = desktop.FramedClientOrigin(window);
+    xcb_reparent_window(c, id, root, native->x(), native->y());
+    xcb_destroy_window(c, frame);
+    xcb_flush(c);
+    QCOMPARE(origin, std::optional<QPoint>(placed));
+  }
+
   // --- the shell -------------------------------------------------------
 
   void start_runsOnlyTheOneProgram_data() {
