@@ -9,6 +9,7 @@
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtShell.h"
+#include "platform/qt/XcbReply.h"
 #include "services/Caption.h"
 #include "services/ProgramState.h"
 #include "tests/support/TestData.h"
@@ -144,15 +145,13 @@ class FakeClipboardManager {
 
  private:
   xcb_atom_t Atom(const char* name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::strlen(name), name), nullptr), &std::free);
+    Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::strlen(name), name), nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
   QByteArray TakeProperty(xcb_atom_t* type) {
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(
-            c_, xcb_get_property(c_, 1, window_, data_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr),
-        &std::free);
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 1, window_, data_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr));
     if (!reply) return {};
     *type = reply->type;
     return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
@@ -645,8 +644,8 @@ class tst_QtHost : public QObject {
     xcb_connection_t* c = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     auto atom = [c](const char* name) {
-      std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
-          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr), &std::free);
+      Reply<xcb_intern_atom_reply_t> r(
+          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr));
       return r->atom;
     };
     const xcb_atom_t netActive = atom("_NET_ACTIVE_WINDOW");
@@ -753,9 +752,8 @@ class tst_QtHost : public QObject {
 
     const auto id = static_cast<xcb_window_t>(window.winId());
     const auto nativeAt = [&]() -> std::optional<QPoint> {
-      std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> at(
-          xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr),
-          &std::free);
+      Reply<xcb_translate_coordinates_reply_t> at(
+          xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr));
       if (!at) return std::nullopt;
       return QPoint(at->dst_x, at->dst_y);
     };
