@@ -43,9 +43,22 @@ QPushButton* AddButton(QMessageBox& box, const QString& japanese, QMessageBox::B
 
 }  // namespace
 
+// The window a box without an owner belongs to: the active one, else the
+// program's window on the screen (a box from a worker's end, or from Wine's,
+// sits over the menu rather than in the middle of the screen).
+QWidget* BoxOwner() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && !window->isMinimized() &&
+        (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog) &&
+        !qobject_cast<QMessageBox*>(window))
+      return window;
+  return nullptr;
+}
+
 MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageButtons buttons, MessageIcon icon,
                              const QString& title) {
-  QMessageBox box(parent);
+  QMessageBox box(parent != nullptr ? parent : BoxOwner());
   // Japanese Windows drew its boxes in the proportional UI Gothic; the default
   // face under a Japanese locale here is a fixed-pitch one.
   QFont font = box.font();

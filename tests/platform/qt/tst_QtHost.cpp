@@ -465,6 +465,26 @@ class tst_QtHost : public QObject {
 
   // --- message boxes ---------------------------------------------------
 
+  // A box with no owner given (a failed unpack's, Wine's) sits over the
+  // program's window, not in the middle of the screen.
+  void boxWithoutOwnerBelongsToTheProgramsWindow() {
+    QWidget menu;
+    menu.setGeometry(40, 30, 637, 477);
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QApplication::setActiveWindow(nullptr);
+    QWidget* owner = reinterpret_cast<QWidget*>(1);
+    QTimer::singleShot(0, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(WaitForModal());
+      if (!box) return;
+      owner = box->parentWidget();
+      box->done(0);
+    });
+    ShowMessageBox(nullptr, QStringLiteral("解凍できませんでした。"), MessageButtons::Ok,
+                   MessageIcon::Critical, QStringLiteral("LHASA"));
+    QCOMPARE(owner, &menu);
+  }
+
   void messageBox_data() {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("icon");
