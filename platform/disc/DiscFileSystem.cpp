@@ -449,4 +449,14 @@ fs::path DiscFileSystem::InPlacePath(const QString& path) const {
   return !host.empty() && IsRegularFile(host) ? host : fs::path();
 }
 
+QString DiscFileSystem::ShownPath(const QString& path) const {
+  const QString full = FullPath(path);
+  if (!OnImage(full)) return FileSystem::ShownPath(path);
+  // "Q:\FREE\NET\clock.lzh": the part after the drive's root.
+  QString inside = full.mid(3);
+  inside.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const QString image = QString::fromStdString(layout_.discFolder.string());
+  return inside.isEmpty() ? image : image + QLatin1Char('/') + inside;
+}
+
 }  // namespace korimax

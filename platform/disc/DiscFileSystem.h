@@ -46,6 +46,9 @@ class DiscFileSystem : public FileSystem {
   std::int64_t FileLength(const QString& path) const override;
   std::filesystem::path HostPath(const QString& path, HostUse use = HostUse::Read) const override;
   std::filesystem::path InPlacePath(const QString& path) const override;
+  // An entry of an image as the user finds it: the image file, then the
+  // entry's folders inside it ("/home/a/korimax.iso/FREE/NET/clock.lzh").
+  QString ShownPath(const QString& path) const override;
 
   // The full Windows form of a path (drive, root, no "." or ".." left),
   // taken relative to the current folders; empty when it names no drive

@@ -306,6 +306,11 @@ void tst_DiscImage::readOnly() {
   QVERIFY(files.HostPath(u"Q:\\SUB"_qs, HostUse::Write).empty());
   QVERIFY(files.HostPath(u"Q:\\README.TXT"_qs, HostUse::Write).empty());
   QVERIFY(files.InPlacePath(u"Q:\\README.TXT"_qs).empty());
+  // A message names an entry by the image and the entry's folders in it
+  // (as written: a path shown need not exist).
+  const QString image = QString::fromStdString(Image("rock-joliet").string());
+  QCOMPARE(files.ShownPath(u"Q:\\FREE\\NET\\clock.lzh"_qs), image + u"/FREE/NET/clock.lzh"_qs);
+  QCOMPARE(files.ShownPath(u"Q:\\"_qs), image);
   // Copies out of the image work, and so does the current folder.
   QVERIFY(files.CopyFile(u"Q:\\sub\\deep\\file.dat"_qs, desk + u"\\out.dat"_qs));
   QCOMPARE(ReadAll(root_ / "Desktop" / "out.dat"), std::string("deep"));
