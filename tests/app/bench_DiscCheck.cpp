@@ -164,6 +164,10 @@ int main(int argc, char** argv) {
   const double small = spread[1].median - spread[0].median;
   const double big = spread[2].median - spread[0].median;
   if (!(small > 0) || !(big > 0)) bench::Fail(kBench, "the extra files added no time: nothing measured");
+  if (small < spread[0].q3 - spread[0].q1)
+    bench::Fail(kBench,
+                "the small disc's files add less time than the spread of the base's runs: the ratio "
+                "would be noise (give more FILES)");
   const bench::Spread ratios = bench::Summarise(kBench, "the per-round ratio", perRound);
   std::printf("added by the files: %.1f ms for %d, %.1f ms for %d: %.1f µs per file, %.1f µs per file\n",
               small * 1e3, files, big * 1e3, 10 * files, small * 1e6 / files, big * 1e6 / (10 * files));
