@@ -87,10 +87,6 @@ unsigned DecodeWithLibjpeg(const fs::path& path) {
   return pixels[size / 2];
 }
 
-double Median(const std::vector<double>& values) {
-  return bench::Summarise(kBench, "a series", values).median;
-}
-
 void PrintSpread(const char* what, const std::vector<double>& values) {
   const bench::Spread s = bench::Summarise(kBench, what, values);
   std::printf("  %-44s median %8.3f ms  IQR %.3f-%.3f  range %.3f-%.3f\n", what, s.median, s.q1, s.q3, s.min,
@@ -242,7 +238,10 @@ int main(int argc, char** argv) {
       bench::Fail(kBench, "the window did not paint the index page");
   }
 
-  const double w = Median(wallMs), wj = Median(wallJpegMs), p = Median(pageMs), pj = Median(pageJpegMs);
+  const double w = bench::Median(kBench, "the wallpaper step", wallMs);
+  const double wj = bench::Median(kBench, "the wallpaper's decode", wallJpegMs);
+  const double p = bench::Median(kBench, "the index page", pageMs);
+  const double pj = bench::Median(kBench, "the index page's decode", pageJpegMs);
   std::vector<double> wallRatio, pageRatio;  // per round, for the ratios' own spread
   for (std::size_t i = 0; i < wallMs.size(); ++i) {
     wallRatio.push_back(wallMs[i] / wallJpegMs[i]);
