@@ -60,6 +60,7 @@ std::shared_ptr<const Listing<E>> Indexed(std::shared_ptr<const std::vector<E>> 
 // Listings of folders that do not change while the file system lives, each
 // read, sorted and indexed once. Bounded: past kMaxEntries entries in all,
 // the kept ones are dropped and read again as they are needed.
+// Measured by bench_DiscCheck (docs/PERFORMANCE.md).
 struct FolderListings {
   static constexpr std::size_t kMaxEntries = std::size_t{1} << 20;
 

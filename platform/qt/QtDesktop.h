@@ -117,6 +117,7 @@ bool HandClipboardToManager(int boundMs);
 
 // Lets the window events run, waiting for the next one when none is
 // pending: the calling thread's part while the archive library works.
+// Measured by bench_unpack_hover and e2e_unpack_hover (docs/PERFORMANCE.md).
 void RunEventsOrWait();
 
 // Asks the copy that holds the lock to bring its window to the front and

@@ -407,7 +407,7 @@ int main(int argc, char** argv) {
       "poll interval    %.3f ms on average (pause %.1f ms)\n"
       "bare window      median %8.2f ms  (min %.2f, max %.2f)\n"
       "korimax-menu     median %8.2f ms  (min %.2f, max %.2f)\n"
-      "ratio            %8.2f  (goal <= 1.10)\n",
+      "ratio            %8.2f  (goal: per-round median <= 1.05)\n",
       rounds, warmup, kPatch, kPatch, spot.x, spot.y, pollSeconds / polls * 1e3, kPollNs / 1e6, b.median,
       b.min, b.max, m.median, m.min, m.max, m.median / b.median);
   if (withImage) {
@@ -450,7 +450,7 @@ int main(int argc, char** argv) {
       "cold, after dropping the page cache, %d rounds each\n"
       "bare window      median %8.2f ms  (range %.2f-%.2f)\n"
       "korimax-menu     median %8.2f ms  (range %.2f-%.2f)\n"
-      "cold ratio       %8.2f  (goal <= 1.20)\n",
+      "cold ratio       %8.2f  (goal <= 1.10)\n",
       coldRounds, cb.median, cb.min, cb.max, cm.median, cm.min, cm.max, cm.median / cb.median);
   const bench::Spread coldRatios = perRound("the cold per-round ratio", cold[1], cold[0]);
   std::printf("cold per-round   median %.2f  (IQR %.2f-%.2f)\n", coldRatios.median, coldRatios.q1,
