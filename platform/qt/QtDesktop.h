@@ -60,6 +60,8 @@ QPoint LogicalFromNative(QPoint native, const QList<ScaledScreen>& screens, qsiz
 // fallback).
 QPoint LogicalFromNative(QPoint native, const QWidget& window);
 
+class AfterRepaint;
+
 class QtDesktop : public Desktop {
  public:
   QtDesktop();
@@ -105,6 +107,10 @@ class QtDesktop : public Desktop {
   // whether a clear of it waits for the event loop.
   QPointer<QMimeData> offered_;
   std::shared_ptr<bool> clearPending_ = std::make_shared<bool>(false);
+  // On X11, a viewer's next picture (after it cleared its own) waits here
+  // until the window has repainted; see SetClipboardImage.
+  void Offer(const QImage& image);
+  std::unique_ptr<AfterRepaint> offerAfterRepaint_;
 };
 
 // On X11, when this program owns the clipboard and a clipboard manager runs

@@ -1,8 +1,9 @@
 // Benchmark (not a test): what the viewers cost against decoding the same
 // JPEG files with libjpeg-turbo alone, in the same run.
 //   1. One step of the wallpaper viewer onto a 1024 x 768 JPEG wallpaper,
-//      until the window has painted: the load, the clipboard, the placing
-//      and the paint.
+//      until the window has painted: the load, the clipboard (on X11 the
+//      picture is offered once the window has repainted, after the step, as
+//      the program's event loop does it), the placing and the paint.
 //   2. One index page of twelve 160 x 120 thumbnails, until painted. The
 //      page decodes them side by side on the thread pool; the decode it is
 //      measured against takes them one after another, on one thread.
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
       wall.imgBUTTON_Click(1);
       wall.repaint();
     });
+    QCoreApplication::sendPostedEvents();  // what follows the repaint: the clipboard's offer on X11
     const double wj = TimeMs([&] { sink += DecodeWithLibjpeg(wallpaperFile); });
     const double p = TimeMs([&] {
       idol.imgBUTTON_Click(1);
@@ -199,6 +201,7 @@ int main(int argc, char** argv) {
     const double cb = TimeMs([&] {
       desktop.ClearClipboard();
       desktop.SetClipboardImage(wall.imgPICT->Picture());
+      QCoreApplication::sendPostedEvents();
     });
     if (round < 0) continue;
     loadMs.push_back(l);
@@ -258,7 +261,10 @@ int main(int argc, char** argv) {
   PrintSpread("libjpeg-turbo decode alone", wallJpegMs);
   PrintSpread("the load through the host", wallLoadMs);
   PrintSpread("the step without its paint", wallClickMs);
-  PrintSpread("  of which the clipboard switch", clipboardMs);
+  PrintSpread(QGuiApplication::platformName() == QLatin1String("xcb")
+                  ? "  the clipboard switch, after the paint"
+                  : "  of which the clipboard switch",
+              clipboardMs);
   PrintSpread("its paint", wallPaintMs);
   std::printf(
       "index page of 12 thumbnails, painted: ratio %.3f to libjpeg-turbo (goal <= 1.5: %s); per-round ratio "
