@@ -128,6 +128,7 @@ bool RaiseProgramWindow() {
 
 // Runs its call once the events posted before it, the windows' repaints
 // among them, have been handled: it is posted below the repaints' priority.
+// Measured by bench_GalleryViewers on xcb (docs/PERFORMANCE.md).
 class AfterRepaint : public QObject {
  public:
   void Post(std::function<void()> call) {
