@@ -496,8 +496,10 @@ int CheckAndReport(const DiscCheckOptions& options) {
     case DiscKind::Folder:
       break;
   }
+  // The disc does not change during the check: each folder is listed once.
   DiscFileSystem files(DriveLayout{ToPath(info.absoluteFilePath()), QLatin1Char('Q'),
-                                   ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))},
+                                   ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
+                                   /*keepDiscListings=*/true},
                        image);
   if (!LooksLikeDisc(files))
     return CannotRun(json, disc,

@@ -81,7 +81,13 @@ void HoverButtons::myTimer_Timer() {
   if (ForegroundTitle(owner_.host()).compare(kCaption, Qt::CaseInsensitive) == 0) return;
   for (int i = 0; i < buttons_.size(); ++i) {
     if (ShownPicture[i] != normalBase_ + i) {
-      owner_.capture().ReleaseCapture();
+      // Only this button's own capture: a button still lit under the
+      // pointer keeps its capture while an earlier one is put back (its
+      // entry still unknown after load), so the move that leaves it still
+      // reaches it (with another window of ours in front, such as the
+      // unpack's progress window, the timer acts while the menu still gets
+      // the pointer's moves).
+      if (owner_.capture().Holder() == buttons_.at(i)) owner_.capture().ReleaseCapture();
       ShowNormal(i);
       return;
     }

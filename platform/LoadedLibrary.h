@@ -1,6 +1,6 @@
 // Libraries loaded when first needed rather than at every start: each is a
 // struct of function pointers with the library's own types, filled by name
-// from the library file.
+// from the library file. Measured by bench_startup_process (docs/PERFORMANCE.md).
 #pragma once
 
 #include <cstdio>

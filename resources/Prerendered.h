@@ -3,6 +3,7 @@
 // unpacks them (a fill and a copy per run) instead of loading fonts and
 // drawing; zlib's inflate or PNG decoding would take several times as long.
 // The same code draws them at run time for any other ratio.
+// Measured by bench_startup_process, cold and warm (docs/PERFORMANCE.md).
 #pragma once
 
 namespace korimax::prerendered {

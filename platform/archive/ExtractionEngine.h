@@ -1,6 +1,7 @@
 // The workers of one extraction and what they share: several readers each
 // unpacking its share of the entries, or one reader handing small files to
 // writer threads. ExtractArchive (Archive.cpp) chooses the plan and runs them.
+// Measured by bench_archive (docs/PERFORMANCE.md).
 #pragma once
 
 #include "platform/Descriptor.h"

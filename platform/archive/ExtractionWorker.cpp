@@ -1,6 +1,6 @@
 // One worker of an extraction: reads its share of the archive (or, as a
 // writer, the files queued to it) and puts files in place below the
-// destination without ever following a link.
+// destination without ever following a link. Measured by bench_archive (docs/PERFORMANCE.md).
 #include "platform/archive/ExtractionEngine.h"
 
 #include "platform/FileCopy.h"

@@ -1,6 +1,7 @@
 // libarchive, loaded when the first archive is opened. Only an install or a
 // disc check reads archives; linking it would make every start load it and
 // the libraries it needs.
+// Measured by bench_startup_process (docs/PERFORMANCE.md).
 #pragma once
 
 #include "platform/LoadedLibrary.h"

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace korimax {
@@ -20,6 +21,72 @@ namespace fs = std::filesystem;
 struct ImageHit {
   std::string path;  // stored names joined with "/"; empty for the root
   ImageEntry entry;
+};
+
+namespace {
+
+// Positions of a listing's entries by name without regard to case, in
+// listing order: a lookup without wildcards is one probe, not a pass over
+// the folder.
+using NameIndex = QHash<QString, std::vector<std::size_t>>;
+
+// The key of a name without regard to case: each code point folded as
+// QString::compare(..., Qt::CaseInsensitive) folds it. Names that compare
+// equal share a key; each hit is compared again.
+QString FoldedName(const QString& name) {
+  QList<uint> points = name.toUcs4();
+  for (uint& c : points) c = QChar::toCaseFolded(c);
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
+}
+
+template <typename E>
+struct Listing {
+  std::shared_ptr<const std::vector<E>> entries;  // in listing order
+  NameIndex byName;
+};
+
+template <typename E>
+std::shared_ptr<const Listing<E>> Indexed(std::shared_ptr<const std::vector<E>> entries) {
+  auto listing = std::make_shared<Listing<E>>();
+  listing->byName.reserve(static_cast<qsizetype>(entries->size()));
+  for (std::size_t i = 0; i < entries->size(); ++i)
+    listing->byName[FoldedName((*entries)[i].name)].push_back(i);
+  listing->entries = std::move(entries);
+  return listing;
+}
+
+}  // namespace
+
+// Listings of folders that do not change while the file system lives, each
+// read, sorted and indexed once. Bounded: past kMaxEntries entries in all,
+// the kept ones are dropped and read again as they are needed.
+// Measured by bench_DiscCheck (docs/PERFORMANCE.md).
+struct FolderListings {
+  static constexpr std::size_t kMaxEntries = std::size_t{1} << 20;
+
+  std::shared_ptr<const Listing<NamedEntry>> Host(const std::filesystem::path& folder);
+  std::shared_ptr<const Listing<ImageEntry>> Image(const DiscImage& image, const std::string& folder);
+  void ClearHost() {
+    const std::lock_guard lock(mutex);
+    host.clear();
+  }
+
+  std::mutex mutex;
+  std::unordered_map<std::string, std::shared_ptr<const Listing<NamedEntry>>> host;
+  std::unordered_map<std::string, std::shared_ptr<const Listing<ImageEntry>>> image;
+  std::size_t entries = 0;
+
+ private:
+  template <typename Map, typename L>
+  void Keep(Map& map, const std::string& key, const L& listing) {
+    const std::lock_guard lock(mutex);
+    if (entries + listing->entries->size() > kMaxEntries) {
+      host.clear();
+      image.clear();
+      entries = 0;
+    }
+    if (map.emplace(key, listing).second) entries += listing->entries->size();
+  }
 };
 
 namespace {
@@ -100,15 +167,40 @@ bool Exists(const fs::path& p) {
   return fs::exists(fs::symlink_status(p, ec));
 }
 
+// Calls visit on each entry whose name equals `name` without regard to case,
+// in listing order, until it returns true; through the index when there is one.
+template <typename E, typename Visit>
+void ForEachNamed(const std::vector<E>& entries, const NameIndex* index, const QString& name, Visit visit) {
+  auto same = [&](const E& e) { return QString::compare(e.name, name, Qt::CaseInsensitive) == 0; };
+  if (index == nullptr) {
+    for (const E& e : entries)
+      if (same(e) && visit(e)) return;
+    return;
+  }
+  const auto found = index->constFind(FoldedName(name));
+  if (found == index->constEnd()) return;
+  for (const std::size_t i : *found)
+    if (same(entries[i]) && visit(entries[i])) return;
+}
+
 // The host name in a folder that a Windows name stands for: the exact name
-// first, else the first that matches without regard to case.
-std::optional<std::string> FindEntry(const fs::path& folder, const QString& name) {
+// first, else the first that matches without regard to case (in the kept
+// listing when there is one).
+std::optional<std::string> FindEntry(const fs::path& folder, const QString& name, FolderListings* kept) {
   const std::string exact = EncodeHostName(name);
   if (Exists(folder / exact)) return exact;
-  for (const Entry& e : ListFolder(folder)) {
-    if (QString::compare(e.name, name, Qt::CaseInsensitive) == 0) return e.raw;
+  std::optional<std::string> found;
+  auto first = [&](const Entry& e) {
+    found = e.raw;
+    return true;
+  };
+  if (kept != nullptr) {
+    const auto listing = kept->Host(folder);
+    ForEachNamed(*listing->entries, &listing->byName, name, first);
+  } else {
+    ForEachNamed(ListFolder(folder), nullptr, name, first);
   }
-  return std::nullopt;
+  return found;
 }
 
 // Splits a full Windows path ("X:\a\b") into its drive and components.
@@ -123,7 +215,7 @@ struct Walked {
 
 // Walks a full Windows path down from its drive's host folder, component by
 // component. nullopt when the drive is not mapped or a name is not valid.
-std::optional<Walked> Walk(const DriveLayout& layout, const QString& full) {
+std::optional<Walked> Walk(const DriveLayout& layout, const QString& full, FolderListings* kept) {
   if (full.isEmpty()) return std::nullopt;
   const QChar drive = full.at(0);
   fs::path host;
@@ -140,7 +232,7 @@ std::optional<Walked> Walk(const DriveLayout& layout, const QString& full) {
   }
   qsizetype i = 0;
   for (; i < parts.size() && IsFolder(host); ++i) {
-    const auto found = FindEntry(host, parts.at(i));
+    const auto found = FindEntry(host, parts.at(i), kept);
     if (!found) break;
     host /= *found;
   }
@@ -149,31 +241,34 @@ std::optional<Walked> Walk(const DriveLayout& layout, const QString& full) {
   return Walked{host, found};
 }
 
-// The entry of a folder's listing that a Windows name stands for: the exact
-// name first, else the first that matches without regard to case.
-template <typename E>
-const E* FindListed(const std::vector<E>& entries, const QString& name) {
+// The entry of a folder's listing that a Windows name stands for, among the
+// eligible ones: the exact name first, else the first that matches without
+// regard to case.
+template <typename E, typename Eligible>
+const E* FindListed(const std::vector<E>& entries, const NameIndex* index, const QString& name,
+                    Eligible eligible) {
   const E* caseless = nullptr;
-  for (const E& e : entries) {
-    if (QString::compare(e.name, name, Qt::CaseInsensitive) != 0) continue;
-    if (e.name == name) return &e;
+  const E* exact = nullptr;
+  ForEachNamed(entries, index, name, [&](const E& e) {
+    if (!eligible(e)) return false;
+    if (e.name == name) {
+      exact = &e;
+      return true;
+    }
     if (caseless == nullptr) caseless = &e;
-  }
-  return caseless;
+    return false;
+  });
+  return exact != nullptr ? exact : caseless;
 }
 
 // Dir's answer from a folder's listing: without wildcards the exact name
 // first, else the first in listing order.
 template <typename E, typename Eligible>
-QString FirstMatch(const std::vector<E>& entries, const QString& pattern, Eligible eligible) {
+QString FirstMatch(const std::vector<E>& entries, const NameIndex* index, const QString& pattern,
+                   Eligible eligible) {
   if (!HasWildcards(pattern)) {
-    const E* caseless = nullptr;
-    for (const E& e : entries) {
-      if (QString::compare(e.name, pattern, Qt::CaseInsensitive) != 0 || !eligible(e)) continue;
-      if (e.name == pattern) return e.name;
-      if (caseless == nullptr) caseless = &e;
-    }
-    return caseless != nullptr ? caseless->name : QString();
+    const E* found = FindListed(entries, index, pattern, eligible);
+    return found != nullptr ? found->name : QString();
   }
   for (const E& e : entries) {
     if (WildcardMatch(pattern, e.name) && eligible(e)) return e.name;
@@ -182,14 +277,15 @@ QString FirstMatch(const std::vector<E>& entries, const QString& pattern, Eligib
 }
 
 // The existing entry of an image behind the components of a full path.
-std::optional<ImageHit> FindOnImage(const DiscImage& image, const QStringList& parts) {
+std::optional<ImageHit> FindOnImage(const DiscImage& image, FolderListings& kept, const QStringList& parts) {
   ImageHit hit;
   hit.entry.folder = true;  // the root
   for (const QString& part : parts) {
     if (!IsValidComponent(part) || !hit.entry.folder) return std::nullopt;
-    const auto entries = image.List(hit.path);
-    if (!entries) return std::nullopt;
-    const ImageEntry* found = FindListed(*entries, part);
+    const auto listing = kept.Image(image, hit.path);
+    if (!listing) return std::nullopt;
+    const ImageEntry* found =
+        FindListed(*listing->entries, &listing->byName, part, [](const ImageEntry&) { return true; });
     if (found == nullptr) return std::nullopt;
     hit.path = hit.path.empty() ? found->raw : hit.path + "/" + found->raw;
     hit.entry = *found;
@@ -199,8 +295,32 @@ std::optional<ImageHit> FindOnImage(const DiscImage& image, const QStringList& p
 
 }  // namespace
 
+std::shared_ptr<const Listing<NamedEntry>> FolderListings::Host(const fs::path& folder) {
+  const std::string key = folder.string();
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto it = host.find(key); it != host.end()) return it->second;
+  }
+  auto listing = Indexed(std::make_shared<const std::vector<Entry>>(ListFolder(folder)));
+  Keep(host, key, listing);
+  return listing;
+}
+
+std::shared_ptr<const Listing<ImageEntry>> FolderListings::Image(const DiscImage& disc,
+                                                                 const std::string& folder) {
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto it = image.find(folder); it != image.end()) return it->second;
+  }
+  auto entries = disc.List(folder);
+  if (!entries) return nullptr;
+  auto listing = Indexed(std::move(entries));
+  Keep(image, folder, listing);
+  return listing;
+}
+
 DiscFileSystem::DiscFileSystem(DriveLayout layout, std::shared_ptr<const DiscImage> image)
-    : layout_(std::move(layout)), image_(std::move(image)) {
+    : layout_(std::move(layout)), image_(std::move(image)), listings_(std::make_shared<FolderListings>()) {
   layout_.discDrive = layout_.discDrive.toUpper();
   currentDrive_ = layout_.discDrive;
   currentFolders_.insert(layout_.discDrive, DriveRoot(layout_.discDrive));
@@ -214,6 +334,8 @@ DiscFileSystem::DiscFileSystem(DriveLayout layout, std::shared_ptr<const DiscIma
   }
   if (layout_.discDrive != kHostDrive) currentFolders_.insert(kHostDrive, JoinFull(kHostDrive, parts));
 }
+
+DiscFileSystem::~DiscFileSystem() = default;
 
 QString DiscFileSystem::ProgramFolder() const { return DriveRoot(layout_.discDrive); }
 
@@ -270,9 +392,15 @@ bool DiscFileSystem::OnImage(const QString& full) const {
   return image_ != nullptr && !full.isEmpty() && full.at(0) == layout_.discDrive;
 }
 
+FolderListings* DiscFileSystem::KeptFor(const QString& full) const {
+  const bool onDiscFolder = image_ == nullptr && !full.isEmpty() && full.at(0) == layout_.discDrive &&
+                            layout_.discDrive != kHostDrive;
+  return layout_.keepDiscListings && onDiscFolder ? listings_.get() : nullptr;
+}
+
 std::optional<ImageHit> DiscFileSystem::FindImageEntry(const QString& full) const {
   if (!OnImage(full)) return std::nullopt;
-  return FindOnImage(*image_, Components(full));
+  return FindOnImage(*image_, *listings_, Components(full));
 }
 
 std::optional<fs::path> DiscFileSystem::DiscFolder(const QString& full) const {
@@ -282,7 +410,7 @@ std::optional<fs::path> DiscFileSystem::DiscFolder(const QString& full) const {
     if (IsFolder(*kept)) return *kept;
     discFolders_.erase(kept);
   }
-  const auto walked = Walk(layout_, full);
+  const auto walked = Walk(layout_, full, KeptFor(full));
   if (!walked || !walked->found || !IsFolder(walked->host)) return std::nullopt;
   if (discFolders_.size() >= kMaxKept) discFolders_.clear();
   discFolders_.insert(full, walked->host);
@@ -300,17 +428,17 @@ fs::path DiscFileSystem::Resolve(const QString& path) const {
     const QString leaf = full.mid(cut + 1);
     if (!IsValidComponent(leaf)) return fs::path();
     if (const auto folder = DiscFolder(full.left(cut))) {
-      if (const auto found = FindEntry(*folder, leaf)) return *folder / *found;
+      if (const auto found = FindEntry(*folder, leaf, KeptFor(full))) return *folder / *found;
       return *folder / EncodeHostName(leaf);
     }
   }
-  const auto walked = Walk(layout_, full);
+  const auto walked = Walk(layout_, full, KeptFor(full));
   return walked ? walked->host : fs::path();
 }
 
 std::optional<fs::path> DiscFileSystem::ExistingFolder(const QString& full) const {
   if (OnImage(full)) return std::nullopt;
-  const auto walked = Walk(layout_, full);
+  const auto walked = Walk(layout_, full, KeptFor(full));
   if (!walked || !walked->found || !IsFolder(walked->host)) return std::nullopt;
   return walked->host;
 }
@@ -328,12 +456,12 @@ QString DiscFileSystem::Dir(const QString& pattern, int attributes) const {
   if (!IsValidComponent(namePattern)) return QString();
 
   if (OnImage(full)) {
-    const auto folder = FindOnImage(*image_, parts);
+    const auto folder = FindOnImage(*image_, *listings_, parts);
     if (!folder || !folder->entry.folder) return QString();
     if (wholeFolder && !parts.isEmpty() && folders) return QStringLiteral(".");
-    const auto entries = image_->List(folder->path);
-    if (!entries) return QString();
-    return FirstMatch(*entries, namePattern, [&](const ImageEntry& e) {
+    const auto listing = listings_->Image(*image_, folder->path);
+    if (!listing) return QString();
+    return FirstMatch(*listing->entries, &listing->byName, namePattern, [&](const ImageEntry& e) {
       return !e.name.startsWith(QLatin1Char('.')) && (!e.folder || folders);
     });
   }
@@ -348,7 +476,11 @@ QString DiscFileSystem::Dir(const QString& pattern, int attributes) const {
     const fs::path p = folder / e.raw;
     return IsRegularFile(p) || (folders && IsFolder(p));
   };
-  return FirstMatch(ListFolder(folder), namePattern, eligible);
+  if (FolderListings* kept = KeptFor(full)) {
+    const auto listing = kept->Host(folder);
+    return FirstMatch(*listing->entries, &listing->byName, namePattern, eligible);
+  }
+  return FirstMatch(ListFolder(folder), nullptr, namePattern, eligible);
 }
 
 bool DiscFileSystem::MakeFolder(const QString& path) {
@@ -359,9 +491,11 @@ bool DiscFileSystem::MakeFolder(const QString& path) {
   const QString name = parts.takeLast();
   if (!IsValidComponent(name)) return false;
   const auto parent = ExistingFolder(JoinFull(full.at(0), parts));
-  if (!parent || FindEntry(*parent, name)) return false;
+  if (!parent || FindEntry(*parent, name, nullptr)) return false;
   std::error_code ec;
-  return fs::create_directory(*parent / EncodeHostName(name), ec) && !ec;
+  const bool made = fs::create_directory(*parent / EncodeHostName(name), ec) && !ec;
+  if (made) listings_->ClearHost();  // a kept listing may hold the parent
+  return made;
 }
 
 bool DiscFileSystem::ChangeFolder(const QString& path) {
@@ -398,12 +532,14 @@ bool DiscFileSystem::CopyFile(const QString& source, const QString& destination)
   if (!IsValidComponent(name)) return false;
   const auto parent = ExistingFolder(JoinFull(full.at(0), parts));
   if (!parent) return false;
-  const auto existing = FindEntry(*parent, name);
+  const auto existing = FindEntry(*parent, name, nullptr);
   const fs::path to = *parent / (existing ? *existing : EncodeHostName(name));
   if (existing && !IsRegularFile(to)) return false;
   std::error_code ec;
   if (fs::equivalent(from, to, ec)) return true;
-  return CopyFileAsUser(from, to, ec);
+  const bool copied = CopyFileAsUser(from, to, ec);
+  if (copied && !existing) listings_->ClearHost();  // a kept listing may hold the parent
+  return copied;
 }
 
 QChar DiscFileSystem::CurrentDrive() const { return currentDrive_; }

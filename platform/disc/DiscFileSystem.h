@@ -19,18 +19,25 @@
 namespace korimax {
 
 class DiscImage;
+struct FolderListings;
 struct ImageHit;
 
 struct DriveLayout {
   std::filesystem::path discFolder;     // host folder of the disc copy (or its image file)
   QChar discDrive = QLatin1Char('Q');   // its drive letter
   std::filesystem::path desktopFolder;  // host desktop folder (may not exist)
+  // The disc folder does not change while the file system lives (the disc
+  // checker's run): each of its folders is listed, sorted and indexed by name
+  // once, so that looking up every file of a folder costs time in proportion
+  // to the files, not to their square. An image's folders are always kept.
+  bool keepDiscListings = false;
 };
 
 class DiscFileSystem : public FileSystem {
  public:
   // With an image, the disc drive reads it instead of the disc folder.
   explicit DiscFileSystem(DriveLayout layout, std::shared_ptr<const DiscImage> image = nullptr);
+  ~DiscFileSystem() override;
 
   QString ProgramFolder() const override;
   QString WindowsDirectory() const override;
@@ -64,6 +71,9 @@ class DiscFileSystem : public FileSystem {
 
  private:
   bool OnImage(const QString& full) const;
+  // The kept listings for lookups in a full Windows path: those of the disc
+  // folder when the layout keeps them, else none.
+  FolderListings* KeptFor(const QString& full) const;
   std::optional<ImageHit> FindImageEntry(const QString& full) const;
   // The existing host folder behind a full Windows path.
   std::optional<std::filesystem::path> ExistingFolder(const QString& full) const;
@@ -77,6 +87,7 @@ class DiscFileSystem : public FileSystem {
   QHash<QChar, QString> currentFolders_;  // drive -> full Windows folder
   mutable std::mutex discFoldersMutex_;
   mutable QHash<QString, std::filesystem::path> discFolders_;
+  std::shared_ptr<FolderListings> listings_;
 };
 
 }  // namespace korimax

@@ -1,5 +1,6 @@
 // libcdio's ISO 9660 library, loaded when the first disc image is opened:
 // a start on a disc folder does not load it.
+// Measured by bench_startup_process (docs/PERFORMANCE.md).
 #pragma once
 
 #include "platform/LoadedLibrary.h"

@@ -26,7 +26,7 @@ namespace {
 // straight into the image's pixels: Qt's JPEG reader costs half as much again
 // for the small thumbnails. Anything this path does not take (CMYK, a
 // damaged file, a missing library) goes to Qt's readers, which give the
-// final answer.
+// final answer. Measured by bench_GalleryViewers (docs/PERFORMANCE.md).
 struct JpegErrors {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
@@ -97,7 +97,7 @@ using ReadAt = std::function<qsizetype(std::int64_t offset, char* to, qsizetype 
 // into the same image Qt's reader gives (RGB32, its resolution), read a
 // block of rows at a time: that reader costs the start-up several times as
 // much. Any other kind (a palette, compression, other headers, a short
-// file) goes to Qt's readers.
+// file) goes to Qt's readers. Measured by bench_startup_process (docs/PERFORMANCE.md).
 std::optional<QImage> DecodeBmp24(const ReadAt& read, std::int64_t fileSize) {
   constexpr qsizetype kHeaders = 14 + 40;  // the file header and BITMAPINFOHEADER
   uchar b[kHeaders];
@@ -158,7 +158,8 @@ std::optional<QImage> DecodeOwn(const QByteArray& bytes) {
   return DecodeBmp24(fromMemory, bytes.size());
 }
 
-// Workers beside the calling thread for a page of pictures.
+// Workers beside the calling thread for a page of pictures. Measured by
+// bench_GalleryViewers, the index page (docs/PERFORMANCE.md).
 constexpr std::size_t kMostHelpers = 5;
 
 }  // namespace

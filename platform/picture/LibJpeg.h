@@ -1,5 +1,6 @@
 // libjpeg-turbo, loaded when the first JPEG picture is decoded: the main
 // menu shows none, so the start does not load it.
+// Measured by bench_startup_process (docs/PERFORMANCE.md).
 #pragma once
 
 #include "platform/LoadedLibrary.h"

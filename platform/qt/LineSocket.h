@@ -2,6 +2,7 @@
 // first copy of the program listens, a later copy asks it to come to the
 // front. Plain POSIX sockets on the window's thread: the toolkit's network
 // module would cost every start the loading of its libraries.
+// Measured by bench_startup_process (docs/PERFORMANCE.md).
 #pragma once
 
 #include <QByteArray>

@@ -27,6 +27,8 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace korimax {
 
@@ -123,6 +125,40 @@ bool RaiseProgramWindow() {
   target->activateWindow();
   return true;
 }
+
+// Runs its call once the events posted before it, the windows' repaints
+// among them, have been handled: it is posted below the repaints' priority.
+// Measured by bench_GalleryViewers on xcb (docs/PERFORMANCE.md).
+class AfterRepaint : public QObject {
+ public:
+  void Post(std::function<void()> call) {
+    call_ = std::move(call);
+    if (posted_) return;
+    posted_ = true;
+    QCoreApplication::postEvent(this, new QEvent(Type()), Qt::LowEventPriority - 1);
+  }
+  void Cancel() { call_ = nullptr; }
+  // Runs a waiting call at once.
+  void Run() {
+    if (auto call = std::exchange(call_, nullptr)) call();
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() != Type()) return QObject::event(event);
+    posted_ = false;
+    Run();
+    return true;
+  }
+
+ private:
+  static QEvent::Type Type() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+  std::function<void()> call_;
+  bool posted_ = false;
+};
 
 QtDesktop::QtDesktop() = default;
 
@@ -245,6 +281,9 @@ void QtDesktop::EndProgram(int exitCode) {
   for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
   // An unpack cut off here would leave its partial file behind.
   CancelRunningUnpacks(3000);
+  // A picture still waiting for a repaint goes to the clipboard now, for the
+  // clipboard manager to take over.
+  if (offerAfterRepaint_) offerAfterRepaint_->Run();
   if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
   // A copy started now is a new program, not a second one.
   server_.reset();
@@ -325,6 +364,7 @@ class ClipboardPicture : public QMimeData {
 void QtDesktop::ClearClipboard() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return;
+  if (offerAfterRepaint_) offerAfterRepaint_->Cancel();
   reoffer_ = QImage();  // a picture cleared is not offered again on the next focus change
   // Both asked without a round trip to the X server: Qt drops the picture
   // when another program takes the clipboard.
@@ -345,17 +385,35 @@ void QtDesktop::ClearClipboard() {
       Qt::QueuedConnection);
 }
 
+// A viewer's step on X11 (its own picture withdrawn just before): the next
+// picture is offered once the window has repainted, so that the change of
+// the selection's owner, a round trip to the X server, is not part of what
+// the step waits for. Until then the withdrawn picture offers nothing.
 bool QtDesktop::SetClipboardImage(const QImage& image) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard || image.isNull()) return false;
+  const bool afterOwnClear = *clearPending_;
   *clearPending_ = false;
+  if (afterOwnClear && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (!offerAfterRepaint_) offerAfterRepaint_ = std::make_unique<AfterRepaint>();
+    offerAfterRepaint_->Post([this, image] { Offer(image); });
+    return true;
+  }
+  if (offerAfterRepaint_) offerAfterRepaint_->Cancel();
+  Offer(image);
+  return true;
+}
+
+void QtDesktop::Offer(const QImage& image) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return;
   auto* picture = new ClipboardPicture(image);
   offered_ = picture;
   clipboard->setMimeData(picture);
   // On Wayland a selection set while the windows change (a viewer puts its
   // first picture there before it is shown) may reach other programs cut
   // short: offer the same picture again once the new window has the focus.
-  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return true;
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
   reoffer_ = image;
   reofferClock_.start();
   if (!reofferConnection_) {
@@ -372,7 +430,6 @@ bool QtDesktop::SetClipboardImage(const QImage& image) {
           reoffer_ = QImage();
         });
   }
-  return true;
 }
 
 std::optional<QPoint> QtDesktop::FramedClientOrigin(const QWidget& window) const {

@@ -60,6 +60,8 @@ QPoint LogicalFromNative(QPoint native, const QList<ScaledScreen>& screens, qsiz
 // fallback).
 QPoint LogicalFromNative(QPoint native, const QWidget& window);
 
+class AfterRepaint;
+
 class QtDesktop : public Desktop {
  public:
   QtDesktop();
@@ -105,6 +107,10 @@ class QtDesktop : public Desktop {
   // whether a clear of it waits for the event loop.
   QPointer<QMimeData> offered_;
   std::shared_ptr<bool> clearPending_ = std::make_shared<bool>(false);
+  // On X11, a viewer's next picture (after it cleared its own) waits here
+  // until the window has repainted; see SetClipboardImage.
+  void Offer(const QImage& image);
+  std::unique_ptr<AfterRepaint> offerAfterRepaint_;
 };
 
 // On X11, when this program owns the clipboard and a clipboard manager runs
@@ -117,6 +123,7 @@ bool HandClipboardToManager(int boundMs);
 
 // Lets the window events run, waiting for the next one when none is
 // pending: the calling thread's part while the archive library works.
+// Measured by bench_unpack_hover and e2e_unpack_hover (docs/PERFORMANCE.md).
 void RunEventsOrWait();
 
 // Asks the copy that holds the lock to bring its window to the front and

@@ -1,8 +1,9 @@
 // Benchmark (not a test): what the viewers cost against decoding the same
 // JPEG files with libjpeg-turbo alone, in the same run.
 //   1. One step of the wallpaper viewer onto a 1024 x 768 JPEG wallpaper,
-//      until the window has painted: the load, the clipboard, the placing
-//      and the paint.
+//      until the window has painted: the load, the clipboard (on X11 the
+//      picture is offered once the window has repainted, after the step, as
+//      the program's event loop does it), the placing and the paint.
 //   2. One index page of twelve 160 x 120 thumbnails, until painted. The
 //      page decodes them side by side on the thread pool; the decode it is
 //      measured against takes them one after another, on one thread.
@@ -85,10 +86,6 @@ unsigned DecodeWithLibjpeg(const fs::path& path) {
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return pixels[size / 2];
-}
-
-double Median(const std::vector<double>& values) {
-  return bench::Summarise(kBench, "a series", values).median;
 }
 
 void PrintSpread(const char* what, const std::vector<double>& values) {
@@ -183,6 +180,7 @@ int main(int argc, char** argv) {
       wall.imgBUTTON_Click(1);
       wall.repaint();
     });
+    QCoreApplication::sendPostedEvents();  // what follows the repaint: the clipboard's offer on X11
     const double wj = TimeMs([&] { sink += DecodeWithLibjpeg(wallpaperFile); });
     const double p = TimeMs([&] {
       idol.imgBUTTON_Click(1);
@@ -203,6 +201,7 @@ int main(int argc, char** argv) {
     const double cb = TimeMs([&] {
       desktop.ClearClipboard();
       desktop.SetClipboardImage(wall.imgPICT->Picture());
+      QCoreApplication::sendPostedEvents();
     });
     if (round < 0) continue;
     loadMs.push_back(l);
@@ -242,7 +241,10 @@ int main(int argc, char** argv) {
       bench::Fail(kBench, "the window did not paint the index page");
   }
 
-  const double w = Median(wallMs), wj = Median(wallJpegMs), p = Median(pageMs), pj = Median(pageJpegMs);
+  const double w = bench::Median(kBench, "the wallpaper step", wallMs);
+  const double wj = bench::Median(kBench, "the wallpaper's decode", wallJpegMs);
+  const double p = bench::Median(kBench, "the index page", pageMs);
+  const double pj = bench::Median(kBench, "the index page's decode", pageJpegMs);
   std::vector<double> wallRatio, pageRatio;  // per round, for the ratios' own spread
   for (std::size_t i = 0; i < wallMs.size(); ++i) {
     wallRatio.push_back(wallMs[i] / wallJpegMs[i]);
@@ -259,7 +261,10 @@ int main(int argc, char** argv) {
   PrintSpread("libjpeg-turbo decode alone", wallJpegMs);
   PrintSpread("the load through the host", wallLoadMs);
   PrintSpread("the step without its paint", wallClickMs);
-  PrintSpread("  of which the clipboard switch", clipboardMs);
+  PrintSpread(QGuiApplication::platformName() == QLatin1String("xcb")
+                  ? "  the clipboard switch, after the paint"
+                  : "  of which the clipboard switch",
+              clipboardMs);
   PrintSpread("its paint", wallPaintMs);
   std::printf(
       "index page of 12 thumbnails, painted: ratio %.3f to libjpeg-turbo (goal <= 1.5: %s); per-round ratio "

@@ -86,10 +86,6 @@ qint64 TimeMenu(test::RecordingHost& disc, qint64* loaded = nullptr) {
   return ns;
 }
 
-double Median(const std::vector<qint64>& v) {
-  return bench::Summarise("bench_startup", "a series", std::vector<double>(v.begin(), v.end())).median;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,8 +109,8 @@ int main(int argc, char** argv) {
     menu.push_back(TimeMenu(disc, &loaded));
     load.push_back(loaded);
   }
-  const double b = Median(bare) / 1e6;
-  const double m = Median(menu) / 1e6;
+  const double b = bench::Median("bench_startup", "the bare window", bare) / 1e6;
+  const double m = bench::Median("bench_startup", "frmMAIN", menu) / 1e6;
   const auto spread = [](const std::vector<qint64>& v) {
     const auto s = bench::Summarise("bench_startup", "a series", std::vector<double>(v.begin(), v.end()));
     return QStringLiteral("IQR %1-%2 ms").arg(s.q1 / 1e6, 0, 'f', 3).arg(s.q3 / 1e6, 0, 'f', 3);
@@ -122,6 +118,7 @@ int main(int argc, char** argv) {
   std::printf(
       "rounds %d\nbare window   median %8.3f ms  %s\nfrmMAIN       median %8.3f ms  %s"
       "  (of which loading %.3f ms)\nratio         %8.2f  (goal <= 1.30)\n",
-      rounds, b, qPrintable(spread(bare)), m, qPrintable(spread(menu)), Median(load) / 1e6, m / b);
+      rounds, b, qPrintable(spread(bare)), m, qPrintable(spread(menu)),
+      bench::Median("bench_startup", "the loading", load) / 1e6, m / b);
   return 0;
 }

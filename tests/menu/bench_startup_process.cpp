@@ -25,6 +25,8 @@
 // from the disk. Cold rounds are interleaved across the series like warm
 // ones. Without the right to drop the cache it says so and measures no cold
 // start. It fails (non-zero, a message) when a series measured nothing.
+#include "tests/support/BenchSession.h"
+
 #include <QImage>
 #include <QString>
 
@@ -46,6 +48,8 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace bench = korimax::bench;
 
 namespace {
 
@@ -70,10 +74,7 @@ void Pause(long ns) {
   }
 }
 
-[[noreturn]] void Fail(const std::string& message) {
-  std::fprintf(stderr, "bench_startup_process: %s\n", message.c_str());
-  std::exit(1);
-}
+[[noreturn]] void Fail(const std::string& message) { bench::Fail("bench_startup_process", message); }
 
 // Forks and execs argv; the child dies with this process. Output goes to log.
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& log, int keepFd = -1) {
@@ -274,19 +275,12 @@ Round TimeStart(Display& display, const Spot& spot, const std::vector<std::strin
   return round;
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) Fail("a series measured nothing");
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+// A series in milliseconds: median, quartiles and range.
+bench::Spread Ms(const char* what, const std::vector<double>& seconds) {
+  bench::Spread s = bench::Summarise("bench_startup_process", what, seconds);
+  for (double* v : {&s.median, &s.q1, &s.q3, &s.min, &s.max}) *v *= 1e3;
+  return s;
 }
-
-double Quartile(std::vector<double> v, int q) {
-  std::sort(v.begin(), v.end());
-  return v[(v.size() - 1) * q / 4];
-}
-
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
 // Writes back dirty pages and drops the page cache; false without the right.
 bool DropPageCache() {
@@ -406,39 +400,39 @@ int main(int argc, char** argv) {
   if (xvfb) Stop(xvfb, SIGTERM);
   fs::remove_all(scratch);
 
-  const double b = Median(bare) * 1e3, m = Median(menu) * 1e3;
+  const bench::Spread b = Ms("the bare window", bare), m = Ms("korimax-menu", menu);
   std::printf(
       "process start to first painted window, %d rounds each after %d warm-up\n"
       "spot compared    %dx%d pixels at %d,%d of TOP.bmp\n"
       "poll interval    %.3f ms on average (pause %.1f ms)\n"
       "bare window      median %8.2f ms  (min %.2f, max %.2f)\n"
       "korimax-menu     median %8.2f ms  (min %.2f, max %.2f)\n"
-      "ratio            %8.2f  (goal <= 1.10)\n",
-      rounds, warmup, kPatch, kPatch, spot.x, spot.y, pollSeconds / polls * 1e3, kPollNs / 1e6, b,
-      Min(bare) * 1e3, Max(bare) * 1e3, m, Min(menu) * 1e3, Max(menu) * 1e3, m / b);
+      "ratio            %8.2f  (goal: per-round median <= 1.05)\n",
+      rounds, warmup, kPatch, kPatch, spot.x, spot.y, pollSeconds / polls * 1e3, kPollNs / 1e6, b.median,
+      b.min, b.max, m.median, m.min, m.max, m.median / b.median);
   if (withImage) {
-    const std::vector<double>& onImage = times[2];
-    const double im = Median(onImage) * 1e3;
+    const bench::Spread im = Ms("korimax-menu on the image", times[2]);
     std::printf(
         "korimax-menu iso median %8.2f ms  (min %.2f, max %.2f)\n"
         "image / folder   %8.2f  (goal <= 1.20)\n",
-        im, Min(onImage) * 1e3, Max(onImage) * 1e3, im / m);
+        im.median, im.min, im.max, im.median / m.median);
   }
   // Each round's two starts follow each other, so their ratio is less moved
   // by the machine's drift than the ratio of the medians.
-  auto perRound = [](const std::vector<double>& a, const std::vector<double>& b) {
+  auto perRound = [](const char* what, const std::vector<double>& a, const std::vector<double>& b) {
     std::vector<double> r;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
-    return r;
+    return bench::Summarise("bench_startup_process", what, r);
   };
-  const std::vector<double> warmRatios = perRound(menu, bare);
-  std::printf("per-round ratio  median %.2f  (IQR %.2f-%.2f)\n", Median(warmRatios), Quartile(warmRatios, 1),
-              Quartile(warmRatios, 3));
-  std::printf("warm spread      bare IQR %.2f-%.2f ms, korimax-menu IQR %.2f-%.2f ms",
-              Quartile(bare, 1) * 1e3, Quartile(bare, 3) * 1e3, Quartile(menu, 1) * 1e3,
-              Quartile(menu, 3) * 1e3);
-  if (withImage)
-    std::printf(", iso IQR %.2f-%.2f ms", Quartile(times[2], 1) * 1e3, Quartile(times[2], 3) * 1e3);
+  const bench::Spread warmRatios = perRound("the per-round ratio", menu, bare);
+  std::printf("per-round ratio  median %.2f  (IQR %.2f-%.2f)\n", warmRatios.median, warmRatios.q1,
+              warmRatios.q3);
+  std::printf("warm spread      bare IQR %.2f-%.2f ms, korimax-menu IQR %.2f-%.2f ms", b.q1, b.q3, m.q1,
+              m.q3);
+  if (withImage) {
+    const bench::Spread im = Ms("korimax-menu on the image", times[2]);
+    std::printf(", iso IQR %.2f-%.2f ms", im.q1, im.q3);
+  }
   std::printf("\n");
 
   if (coldRounds == 0) {
@@ -451,26 +445,22 @@ int main(int argc, char** argv) {
         "/proc/sys/vm/drop_caches)\n");
     return 0;
   }
-  const std::vector<double>& coldBare = cold[0];
-  const std::vector<double>& coldMenu = cold[1];
-  const double cb = Median(coldBare) * 1e3, cm = Median(coldMenu) * 1e3;
+  const bench::Spread cb = Ms("the bare window, cold", cold[0]), cm = Ms("korimax-menu, cold", cold[1]);
   std::printf(
       "cold, after dropping the page cache, %d rounds each\n"
       "bare window      median %8.2f ms  (range %.2f-%.2f)\n"
       "korimax-menu     median %8.2f ms  (range %.2f-%.2f)\n"
-      "cold ratio       %8.2f  (goal <= 1.20)\n",
-      coldRounds, cb, Min(coldBare) * 1e3, Max(coldBare) * 1e3, cm, Min(coldMenu) * 1e3, Max(coldMenu) * 1e3,
-      cm / cb);
-  const std::vector<double> coldRatios = perRound(coldMenu, coldBare);
-  std::printf("cold per-round   median %.2f  (IQR %.2f-%.2f)\n", Median(coldRatios), Quartile(coldRatios, 1),
-              Quartile(coldRatios, 3));
+      "cold ratio       %8.2f  (goal <= 1.10)\n",
+      coldRounds, cb.median, cb.min, cb.max, cm.median, cm.min, cm.max, cm.median / cb.median);
+  const bench::Spread coldRatios = perRound("the cold per-round ratio", cold[1], cold[0]);
+  std::printf("cold per-round   median %.2f  (IQR %.2f-%.2f)\n", coldRatios.median, coldRatios.q1,
+              coldRatios.q3);
   if (withImage) {
-    const std::vector<double>& coldImage = cold[2];
-    const double ci = Median(coldImage) * 1e3;
+    const bench::Spread ci = Ms("korimax-menu on the image, cold", cold[2]);
     std::printf(
         "korimax-menu iso median %8.2f ms  (range %.2f-%.2f)\n"
         "cold image / folder %5.2f  (goal <= 1.20)\n",
-        ci, Min(coldImage) * 1e3, Max(coldImage) * 1e3, ci / cm);
+        ci.median, ci.min, ci.max, ci.median / cm.median);
   }
   return 0;
 }

@@ -25,6 +25,7 @@ class tst_HoverButtons : public QObject {
   void timerResetsOneButtonPerTick_data();
   void timerResetsOneButtonPerTick();
   void timerIsHalfASecondAndRunsFromLoad();
+  void tickOnAnUnknownEntryLeavesTheLitButtonItsCapture();
 };
 
 void tst_HoverButtons::borderCountsAsOutside_data() {
@@ -206,6 +207,33 @@ void tst_HoverButtons::timerIsHalfASecondAndRunsFromLoad() {
   main.ShowForm();
   f.rec.desktop.foregroundTitle = QStringLiteral("Files");
   QTRY_COMPARE_WITH_TIMEOUT(main.ShownPicture()[1], 11, 3000);
+}
+
+void tst_HoverButtons::tickOnAnUnknownEntryLeavesTheLitButtonItsCapture() {
+  // Another window of ours in front (the unpack's progress window): the
+  // tick puts back entry 0, still unknown after load, while button 3 is lit
+  // under the pointer; the move that leaves button 3 must still reach it.
+  MenuFixture f;
+  f.ShowMain();
+  TestWindow& w = f.Child(FormKind::SoftTrial);
+  w.ShowForm();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  MenuFixture::Park(w);
+  ImageButton* back = w.buttons.imgBUTTON(3);
+  MenuFixture::Hover(back);
+  QCOMPARE(w.buttons.ShownPicture[3], 613);
+  QCOMPARE(w.buttons.ShownPicture[0], -1);
+
+  f.rec.desktop.foregroundTitle = QStringLiteral("LHASA");
+  w.buttons.myTimer_Timer();
+  QCOMPARE(w.buttons.ShownPicture[0], 600);
+  QCOMPARE(w.buttons.ShownPicture[3], 613);
+  QCOMPARE(f.capture().Holder(), back);
+
+  MenuFixture::Park(w);
+  QCOMPARE(w.buttons.ShownPicture[3], 603);
+  QCOMPARE(back->picture(), 603);
+  QCOMPARE(f.capture().Holder(), nullptr);
 }
 
 QTEST_MAIN(tst_HoverButtons)

@@ -69,4 +69,11 @@ inline Spread Summarise(const char* bench, const char* what, std::vector<double>
           values.front(),        values.back(),          values.size()};
 }
 
+// The median alone (of an even count, the mean of the middle two); fails as
+// Summarise does.
+template <typename T>
+double Median(const char* bench, const char* what, const std::vector<T>& values) {
+  return Summarise(bench, what, std::vector<double>(values.begin(), values.end())).median;
+}
+
 }  // namespace korimax::bench

@@ -12,6 +12,7 @@
 // run's output is checked (file count and bytes); the harness exits non-zero
 // when a run unpacked the wrong thing or nothing was measured.
 #include "platform/archive/Archive.h"
+#include "tests/support/BenchSession.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -36,10 +37,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "bench_archive: %s\n", why.c_str());
-  std::exit(1);
-}
+namespace bench = korimax::bench;
+constexpr char kBench[] = "bench_archive";
+
+[[noreturn]] void Fail(const std::string& why) { bench::Fail(kBench, why); }
 
 // Runs a tool in a folder, its output to /dev/null; exits on failure: a
 // benchmark without its archives, or with a peer that failed, says nothing.
@@ -131,12 +132,6 @@ void MakeTiny(const fs::path& root, int count) {
   }
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 struct Contender {
   std::string name;
   std::function<void(const fs::path& out)> extract;
@@ -179,17 +174,20 @@ void Compare(const std::string& title, std::vector<Contender> contenders, const 
 
   double fastestPeerMedian = 1e300;
   for (size_t i = 1; i < contenders.size(); ++i)
-    fastestPeerMedian = std::min(fastestPeerMedian, Median(contenders[i].seconds));
-  const double ratio = Median(contenders[0].seconds) / fastestPeerMedian;
+    fastestPeerMedian =
+        std::min(fastestPeerMedian, bench::Median(kBench, contenders[i].name.c_str(), contenders[i].seconds));
+  const double ratio =
+      bench::Median(kBench, contenders[0].name.c_str(), contenders[0].seconds) / fastestPeerMedian;
   std::printf("%s\n", title.c_str());
   for (const Contender& c : contenders) {
     const auto [lo, hi] = std::minmax_element(c.seconds.begin(), c.seconds.end());
-    std::printf("  %-16s median %9.1f ms  (%.1f-%.1f)\n", c.name.c_str(), Median(c.seconds) * 1000,
-                *lo * 1000, *hi * 1000);
+    std::printf("  %-16s median %9.1f ms  (%.1f-%.1f)\n", c.name.c_str(),
+                bench::Median(kBench, c.name.c_str(), c.seconds) * 1000, *lo * 1000, *hi * 1000);
   }
   const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
   std::printf("  ratio to the faster peer: %.2f of medians; per round median %.2f (%.2f-%.2f)  %s\n", ratio,
-              Median(ratios), *lo, *hi, ratio <= 1.0 ? "goal met" : "GOAL MISSED");
+              bench::Median(kBench, "the per-round ratio", ratios), *lo, *hi,
+              ratio <= 1.0 ? "goal met" : "GOAL MISSED");
   std::fflush(stdout);
   if (ratio > 1.0) goalsMet = false;
 }

@@ -42,12 +42,17 @@ class tst_DiscFileSystem : public QObject {
   void currentFolderPerDrive();
   void relativeNames();
   void makeFolder();
+  void keptListingsFollowOwnWrites();
   void copyReadAndLength();
   void readsOnlyRegularFilesWithinTheLimit_data();
   void readsOnlyRegularFilesWithinTheLimit();
 
  private:
-  DiscFileSystem Files() const { return DiscFileSystem({disc_, QLatin1Char('Q'), desktop_}); }
+  // keep: the disc's listings kept for the file system's life (the checker's
+  // way); every lookup must answer as without.
+  DiscFileSystem Files(bool keep = false) const {
+    return DiscFileSystem({disc_, QLatin1Char('Q'), desktop_, keep});
+  }
 
   std::unique_ptr<QTemporaryDir> scratch_;
   fs::path root_, disc_, desktop_;
@@ -67,6 +72,7 @@ void tst_DiscFileSystem::initTestCase() {
   Write(disc_ / "CASE" / "a.txt", "lower");
   Write(disc_ / "CASE" / "A.TXT", "upper");
   Write(disc_ / "SJIS" / "\x83\x65\x83\x58\x83\x67.txt", "sjis");  // テスト.txt in code page 932
+  Write(disc_ / "UML" / "\xc3\x84rger.txt", "umlaut");             // Ärger.txt
   Write(disc_ / "ro.txt", "ro");
   fs::permissions(disc_ / "ro.txt", fs::perms::owner_read | fs::perms::group_read);
   fs::create_directories(disc_ / "ICON");
@@ -108,6 +114,8 @@ void tst_DiscFileSystem::resolve_data() {
       << u"Q:\\case\\a.txt"_qs << QByteArray("disc/CASE/a.txt");
   QTest::newRow("host name in code page 932")
       << u"Q:\\sjis\\テスト.TXT"_qs << QByteArray("disc/SJIS/\x83\x65\x83\x58\x83\x67.txt");
+  QTest::newRow("other case beyond ASCII")
+      << u"Q:\\uml\\äRGER.TXT"_qs << QByteArray("disc/UML/\xc3\x84rger.txt");
   QTest::newRow("missing file in an existing folder")
       << u"Q:\\menu\\New.bmp"_qs << QByteArray("disc/MENU/New.bmp");
   QTest::newRow("missing folder part, rest as written")
@@ -135,18 +143,20 @@ void tst_DiscFileSystem::resolve_data() {
 void tst_DiscFileSystem::resolve() {
   QFETCH(QString, path);
   QFETCH(QByteArray, host);
-  const DiscFileSystem files = Files();
-  const fs::path resolved = files.Resolve(path);
-  if (host == "-") {
-    QVERIFY2(resolved.empty(), resolved.c_str());
-    QVERIFY(files.HostPath(path).empty());
-    QCOMPARE(files.ReadFile(path, kMaxTextFileBytes), std::nullopt);
-    QCOMPARE(files.FileLength(path), -1);
-    return;
+  for (const bool keep : {false, true}) {
+    const DiscFileSystem files = Files(keep);
+    const fs::path resolved = files.Resolve(path);
+    if (host == "-") {
+      QVERIFY2(resolved.empty(), resolved.c_str());
+      QVERIFY(files.HostPath(path).empty());
+      QCOMPARE(files.ReadFile(path, kMaxTextFileBytes), std::nullopt);
+      QCOMPARE(files.FileLength(path), -1);
+      continue;
+    }
+    QCOMPARE(QByteArray::fromStdString(resolved.string()),
+             QByteArray::fromStdString((root_ / host.toStdString()).string()));
+    QCOMPARE(files.HostPath(path), resolved);
   }
-  QCOMPARE(QByteArray::fromStdString(resolved.string()),
-           QByteArray::fromStdString((root_ / host.toStdString()).string()));
-  QCOMPARE(files.HostPath(path), resolved);
 }
 
 void tst_DiscFileSystem::dir_data() {
@@ -171,6 +181,7 @@ void tst_DiscFileSystem::dir_data() {
   QTest::newRow("exact case preferred") << u"Q:\\CASE\\a.txt"_qs << int(kDirNormal) << u"a.txt"_qs;
   QTest::newRow("exact case preferred, upper") << u"Q:\\CASE\\A.TXT"_qs << int(kDirNormal) << u"A.TXT"_qs;
   QTest::newRow("code page 932 host name") << u"Q:\\SJIS\\*.txt"_qs << int(kDirNormal) << u"テスト.txt"_qs;
+  QTest::newRow("other case beyond ASCII") << u"Q:\\UML\\ärger.TXT"_qs << int(kDirNormal) << u"Ärger.txt"_qs;
   QTest::newRow("missing folder part") << u"Q:\\NOPE\\*.bmp"_qs << int(kDirNormal) << QString();
   QTest::newRow("under a file") << u"Q:\\MENU\\TOP.bmp\\x"_qs << int(kDirFolders) << QString();
   QTest::newRow("folder with trailing backslash") << u"Q:\\WALL\\"_qs << int(kDirFolders) << u"."_qs;
@@ -188,6 +199,9 @@ void tst_DiscFileSystem::dir() {
   QFETCH(int, attributes);
   QFETCH(QString, found);
   QCOMPARE(Files().Dir(pattern, attributes), found);
+  DiscFileSystem kept = Files(true);
+  QCOMPARE(kept.Dir(pattern, attributes), found);
+  QCOMPARE(kept.Dir(pattern, attributes), found);  // from the kept listing
 }
 
 void tst_DiscFileSystem::currentFolderPerDrive() {
@@ -348,6 +362,25 @@ void tst_DiscFileSystem::resolveFollowsChangedFolders() {
   QCOMPARE(rel(files.Resolve(u"Q:\\pics\\s01\\a.jpg"_qs)), QByteArray("disc/pics/s01/a.jpg"));
   QCOMPARE(files.HostPath(u"Q:\\pics\\s01\\a.jpg"_qs).empty(), false);
   QCOMPARE(files.FileLength(u"Q:\\pics\\s01\\a.jpg"_qs), -1);
+}
+
+void tst_DiscFileSystem::keptListingsFollowOwnWrites() {
+  // The checker's file system keeps the disc's listings: what it makes
+  // itself shows at once; what others make in the disc folder meanwhile does
+  // not (the disc does not change during a check).
+  DiscFileSystem files = Files(true);
+  QCOMPARE(files.Dir(u"Q:\\KEPT\\*"_qs, kDirFolders), QString());
+  QCOMPARE(files.Dir(u"Q:\\kept"_qs, kDirFolders), QString());
+  QVERIFY(files.MakeFolder(u"Q:\\KEPT"_qs));
+  QCOMPARE(files.Dir(u"Q:\\kept"_qs, kDirFolders), u"KEPT"_qs);
+  QCOMPARE(files.Dir(u"Q:\\KEPT\\*"_qs, kDirNormal), QString());
+  QVERIFY(files.CopyFile(u"Q:\\Readme.txt"_qs, u"Q:\\KEPT\\copy.txt"_qs));
+  QCOMPARE(files.Dir(u"Q:\\KEPT\\COPY.TXT"_qs, kDirNormal), u"copy.txt"_qs);
+
+  Write(disc_ / "KEPT" / "other.txt", "o");
+  QCOMPARE(files.Dir(u"Q:\\KEPT\\other.txt"_qs, kDirNormal), QString());
+  QCOMPARE(Files().Dir(u"Q:\\KEPT\\other.txt"_qs, kDirNormal), u"other.txt"_qs);
+  fs::remove_all(disc_ / "KEPT");
 }
 
 QTEST_APPLESS_MAIN(tst_DiscFileSystem)

@@ -601,6 +601,56 @@ class tst_QtHost : public QObject {
     }
   }
 
+  void clipboard_x11_stepOfferedAfterTheRepaint() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");
+    // A viewer's step: its own picture cleared, the next one put there and
+    // the window asked to repaint, in one go. The next picture is offered
+    // once the window has painted (the selection's round trip is not part of
+    // the step); until then nothing is offered.
+    QImage first(4, 3, QImage::Format_RGB32), next(4, 3, QImage::Format_RGB32);
+    first.fill(qRgb(10, 120, 230));
+    next.fill(qRgb(250, 250, 0));
+    auto offers = [](const QImage& image) {
+      const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+      return data && data->hasFormat(QStringLiteral("image/png")) &&
+             QImage::fromData(data->data(QStringLiteral("image/png")))
+                     .convertToFormat(QImage::Format_RGB32) == image;
+    };
+    struct Window : QWidget {
+      std::function<void()> painted;
+      void paintEvent(QPaintEvent*) override {
+        if (painted) painted();
+      }
+    } window;
+    window.resize(40, 30);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtDesktop desktop;
+    QVERIFY(desktop.SetClipboardImage(first));
+    QVERIFY(offers(first));
+
+    int paints = 0;
+    bool offeredAtPaint = true;
+    window.painted = [&] {
+      ++paints;
+      offeredAtPaint = offers(next);
+    };
+    desktop.ClearClipboard();
+    QVERIFY(desktop.SetClipboardImage(next));
+    window.update();
+    QVERIFY(!offers(first) && !offers(next));
+    QTRY_VERIFY(offers(next));
+    QCOMPARE(paints, 1);
+    QVERIFY(!offeredAtPaint);
+
+    // A clear before the offer went out: nothing is offered after all.
+    desktop.ClearClipboard();
+    QVERIFY(desktop.SetClipboardImage(first));
+    desktop.ClearClipboard();
+    QTest::qWait(50);
+    QVERIFY(!offers(first) && !offers(next));
+  }
+
   void clipboard_x11_handedToTheClipboardManager() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");
     FakeClipboardManager manager;
