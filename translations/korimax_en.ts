@@ -667,11 +667,27 @@ The installed Wine can run 64-bit programs only.
     </message>
     <message>
         <source>BBplus</source>
-        <translation>BBplus: set-up of a broadband provider's service</translation>
+        <translation>BBplus: set-up of a broadband provider&apos;s service</translation>
     </message>
     <message>
         <source>ソフト一覧</source>
         <translation>Software list</translation>
+    </message>
+    <message>
+        <source>（名前のないファイル）</source>
+        <translation>(a file without a name)</translation>
+    </message>
+    <message>
+        <source>この圧縮方式には対応していません: %1 (%2)</source>
+        <translation>This compression method is not supported: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>書庫の目録とファイルのヘッダが食い違っています: </source>
+        <translation>The archive's index and the file's header disagree: </translation>
+    </message>
+    <message>
+        <source>書庫の目録が中身と合いません: %1 (%2)</source>
+        <translation>The archive's index does not match its contents: %1 (%2)</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 
 #include "platform/archive/ArchiveEntries.h"
 #include "platform/archive/ExtractionEngine.h"
+#include "platform/archive/LibArchive.h"
 
 #include <QThread>
 
@@ -34,20 +35,20 @@ std::int64_t DefaultReserve(const struct statvfs& vfs) {
 
 // The sum of the sizes the archive's regular files declare; -1 when one
 // does not say or the headers cannot all be read.
-std::int64_t DeclaredTotal(const std::filesystem::path& archivePath) {
-  const auto reader = OpenReader(archivePath);
+std::int64_t DeclaredTotal(const std::filesystem::path& archivePath, Decoder decoder) {
+  const auto reader = OpenEntryReader(archivePath, decoder);
   if (!reader) return -1;
   std::int64_t total = 0;
   for (;;) {
-    archive_entry* entry = nullptr;
-    const int r = Lib().archive_read_next_header(reader.get(), &entry);
-    if (r == ARCHIVE_EOF) return total;
-    if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) return -1;
-    if (Lib().archive_entry_filetype(entry) == AE_IFREG) {
-      if (!Lib().archive_entry_size_is_set(entry)) return -1;
-      total += std::max<std::int64_t>(0, Lib().archive_entry_size(entry));
+    EntryHeader header;
+    const EntryReader::Status r = reader->Next(&header);
+    if (r == EntryReader::Status::End) return total;
+    if (r != EntryReader::Status::Ok) return -1;
+    if (header.kind == EntryHeader::Kind::File) {
+      if (!header.size) return -1;
+      total += *header.size;
     }
-    if (Lib().archive_read_data_skip(reader.get()) == ARCHIVE_FATAL) return -1;
+    if (reader->Skip() != EntryReader::Status::Ok) return -1;
   }
 }
 
@@ -103,10 +104,15 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
     result.message = NoLibraryText();
     return result;
   }
-  std::unique_ptr<archive, ArchiveFree> firstReader;  // worker 0 goes on with it
+  std::unique_ptr<EntryReader> firstReader;  // worker 0 goes on with it
+  Decoder decoder = Decoder::LibArchive;
   {
     Utf8CharacterType utf8;
-    firstReader = OpenReader(archivePath);
+    // Reads the first header on this thread, which also makes libarchive
+    // build its LZH CRC table here: it builds it on first use without a
+    // lock, and readers starting together would race to it.
+    decoder = ChooseDecoder(archivePath);
+    firstReader = OpenEntryReader(archivePath, decoder);
     if (!firstReader) {
       result.message = BrokenText(archivePath, {});
       return result;
@@ -123,7 +129,7 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
   const Plan plan = ChoosePlan(archivePath, options);
   const int workers = plan.readers + plan.writers;
 
-  Shared shared(archivePath, options, plan);
+  Shared shared(archivePath, decoder, options, plan);
   shared.root = root.get();
   struct statvfs vfs {};
   if (::fstatvfs(root.get(), &vfs) == 0 && vfs.f_frsize > 0) {
@@ -133,7 +139,7 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
   }
   if (options.progress) {
     Utf8CharacterType utf8;
-    shared.total = DeclaredTotal(archivePath);
+    shared.total = DeclaredTotal(archivePath, decoder);
   }
 
   std::vector<std::unique_ptr<Worker>> all;
@@ -173,23 +179,45 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
     }
   }
   for (std::thread& t : threads) t.join();
+
+  const std::int64_t stopAt = shared.stopAt.load();
+  if (shared.lostAt < stopAt && !shared.cancelled.load()) {
+    // A reader could not pass over an entry that its owner read and went
+    // on from: the entries it owned after it were never read. One reader
+    // does it all again, after what was made after that entry is removed.
+    for (const auto& w : all)
+      for (const MadeRecord& m : w->made)
+        if (m.index > shared.lostAt) RemoveMade(root.get(), m.parts);
+    ExtractOptions again = options;
+    again.workers = 1;
+    again.writers = 0;
+    if (options.progress) {
+      const std::int64_t before = shared.done.load();
+      again.progress = [&options, before](std::int64_t done, std::int64_t total, const QString& name) {
+        return options.progress(std::max(before, done), total, name);
+      };
+    }
+    return Extract(archivePath, destination, again);
+  }
   if (options.progress && !shared.cancelled.load())
     options.progress(shared.done.load(), shared.total, QString());
 
   // The outcome of one worker going in order: nothing after the entry that
   // stopped the extraction counts, and files made after it are removed.
-  const std::int64_t stopAt = shared.stopAt.load();
-  std::vector<SkipRecord> skips;
+  std::vector<SkipRecord> skips, defects;
   for (const auto& w : all) {
     for (const SkipRecord& s : w->skips)
       if (s.index < stopAt) skips.push_back(s);
+    for (const SkipRecord& d : w->defects)
+      if (d.index < stopAt) defects.push_back(d);
     for (const MadeRecord& m : w->made)
       if (m.index > stopAt) RemoveMade(root.get(), m.parts);
     for (const std::int64_t index : w->filesDone)
       if (index < stopAt) ++result.filesWritten;
   }
-  std::stable_sort(skips.begin(), skips.end(),
-                   [](const SkipRecord& x, const SkipRecord& y) { return x.index < y.index; });
+  auto byIndex = [](const SkipRecord& x, const SkipRecord& y) { return x.index < y.index; };
+  std::stable_sort(skips.begin(), skips.end(), byIndex);
+  std::stable_sort(defects.begin(), defects.end(), byIndex);
   for (const SkipRecord& s : skips)
     if (result.skipped.size() < kMaxSkippedNames) result.skipped << s.name;
   result.skippedCount = static_cast<int>(skips.size());
@@ -198,8 +226,11 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
 
   const QString& stop = shared.stopMessage;
   if (stop.isEmpty()) {
+    // Everything read was unpacked: a defect of a header or of the index
+    // still makes the archive not whole.
+    const QString defect = !defects.empty() ? defects.front().reason : shared.indexDefect;
     result.message =
-        skips.empty() ? QString() : SkippedText(skips.front().reason, result.skipped, result.skippedCount);
+        skips.empty() ? defect : SkippedText(skips.front().reason, result.skipped, result.skippedCount);
   } else if (!skips.empty()) {
     result.message = stop +
                      QStringLiteral(QT_TRANSLATE_NOOP("korimax", "（展開しなかったファイル %1 個: "))
@@ -229,34 +260,40 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
     return result;
   }
   Utf8CharacterType utf8;
-  const auto reader = OpenReader(archivePath);
+  const auto reader = OpenEntryReader(archivePath, ChooseDecoder(archivePath));
   if (!reader) {
     result.message = BrokenText(archivePath, {});
     return result;
   }
   result.opened = true;
-  archive* a = reader.get();
-  auto add = [&](EntryProblem problem, const std::string& name) {
-    result.problems.push_back({Text(name), problem, ProblemText(problem, archivePath, name)});
+  auto add = [&](EntryProblem problem, const std::string& name, const std::string& detail = {}) {
+    result.problems.push_back({Text(name), problem, ProblemText(problem, archivePath, name, detail)});
   };
 
   bool whole = true;
   for (bool more = true; more;) {
-    archive_entry* entry = nullptr;
-    const int r = Lib().archive_read_next_header(a, &entry);
-    if (r == ARCHIVE_EOF) break;
-    if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
-      const char* raw = entry != nullptr ? Lib().archive_entry_pathname(entry) : nullptr;
-      add(ReadFailure(a, r), raw != nullptr ? raw : "");
+    EntryHeader header;
+    const EntryReader::Status r = reader->Next(&header);
+    if (r == EntryReader::Status::End) {
+      const QString defect = reader->IndexDefect();
+      if (!defect.isEmpty()) {
+        whole = false;
+        result.problems.push_back({QString(), EntryProblem::IndexDefect, defect});
+      }
+      break;
+    }
+    if (r != EntryReader::Status::Ok) {
+      add(reader->Problem(), header.name, reader->Method());
       whole = false;
       break;
     }
     ++result.entries;
-    const EntryInfo info = Classify(entry, r);
+    const EntryInfo info = Classify(header);
     if (info.problem) add(*info.problem, info.name);
-    if (info.encrypted) {  // unreadable without its password; skip to the next header
-      if (Lib().archive_read_data_skip(a) == ARCHIVE_FATAL) {
-        add(ReadFailure(a, ARCHIVE_FATAL), info.name);
+    if (info.disagree) add(EntryProblem::HeadersDisagree, info.name);
+    if (info.encrypted || info.folder) {  // nothing to read (or not without its password)
+      if (reader->Skip() != EntryReader::Status::Ok) {
+        add(reader->Problem(), info.name, reader->Method());
         whole = false;
         break;
       }
@@ -265,13 +302,13 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
     for (;;) {
       const void* block = nullptr;
       size_t size = 0;
-      la_int64_t offset = 0;
-      const int d = Lib().archive_read_data_block(a, &block, &size, &offset);
-      if (d == ARCHIVE_EOF) break;
-      if (d != ARCHIVE_OK) {
-        add(ReadFailure(a, d), info.name);
+      std::int64_t offset = 0;
+      const EntryReader::Status d = reader->Data(&block, &size, &offset);
+      if (d == EntryReader::Status::End) break;
+      if (d != EntryReader::Status::Ok) {
+        add(reader->Problem(), info.name, reader->Method());
         whole = false;
-        more = d != ARCHIVE_FATAL;
+        more = d != EntryReader::Status::Fatal;
         break;
       }
     }

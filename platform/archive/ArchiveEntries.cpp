@@ -1,21 +1,21 @@
 #include "platform/archive/ArchiveEntries.h"
 
-#include "platform/RegularFile.h"
-
 #include <QCoreApplication>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstring>
 
 namespace korimax::extraction {
 
-constexpr size_t kReadBlock = 1 << 20;
-
 QString Shown(const std::string& utf8) {
-  const QString name = Text(utf8);
+  if (utf8.empty()) return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "（名前のないファイル）"));
+  QString name;
+  for (const QChar c : Text(utf8)) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+      name +=
+          QStringLiteral("\\x") + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+    else
+      name += c;
+  }
   if (name.size() <= kShownLength) return name;
   const qsizetype head = kShownLength / 2 - 1;
   const qsizetype tail = kShownLength - head - 1;
@@ -24,7 +24,6 @@ QString Shown(const std::string& utf8) {
 
 std::optional<std::vector<std::string>> SafeComponents(std::string name) {
   std::replace(name.begin(), name.end(), '\\', '/');
-  if (name.empty() || name.front() == '/') return std::nullopt;
   if (name.size() >= 2 && name[1] == ':' &&
       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
     return std::nullopt;
@@ -53,8 +52,19 @@ QString NoLibraryText() {
       QT_TRANSLATE_NOOP("korimax", "書庫を読むためのライブラリ (libarchive) がありません。"));
 }
 
-QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePath, const std::string& name) {
+QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePath, const std::string& name,
+                    const std::string& detail) {
   switch (problem) {
+    case EntryProblem::UnsupportedMethod:
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "この圧縮方式には対応していません: %1 (%2)"))
+          .arg(detail.empty() ? QStringLiteral("?") : Text(detail), Shown(name));
+    case EntryProblem::HeadersDisagree:
+      return QStringLiteral(
+                 QT_TRANSLATE_NOOP("korimax", "書庫の目録とファイルのヘッダが食い違っています: ")) +
+             Shown(name);
+    case EntryProblem::IndexDefect:
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫の目録が中身と合いません: %1 (%2)"))
+          .arg(FileName(archivePath), Text(detail));
     case EntryProblem::CorruptData:
     case EntryProblem::Truncated:
       return BrokenText(archivePath, name);
@@ -113,45 +123,14 @@ QString SkippedText(const QString& first, const QStringList& names, int count) {
   return line + QStringLiteral(QT_TRANSLATE_NOOP("korimax", "）"));
 }
 
-std::unique_ptr<archive, ArchiveFree> OpenReader(const std::filesystem::path& archivePath) {
-  if (LoadLibArchive() == nullptr) return nullptr;
-  std::unique_ptr<archive, ArchiveFree> reader(Lib().archive_read_new());
-  archive* a = reader.get();
-  if (a == nullptr) return reader;
-  Lib().archive_read_support_format_lha(a);
-  Lib().archive_read_support_format_zip(a);
-  Lib().archive_read_set_format_option(a, "lha", "hdrcharset", "CP932");
-  Lib().archive_read_set_format_option(a, "zip", "hdrcharset", "CP932");
-  // Only a regular file is read: a FIFO or a device named like an archive
-  // would block the open or never end. The checked descriptor is reopened
-  // through /proc, so the file read is the one that was checked.
-  const auto file = RegularFile::Open(archivePath, std::numeric_limits<std::int64_t>::max());
-  if (!file) {
-    reader.reset();
-    return reader;
-  }
-  const std::string checked = "/proc/self/fd/" + std::to_string(file->Descriptor());
-  if (Lib().archive_read_open_filename(a, checked.c_str(), kReadBlock) != ARCHIVE_OK) reader.reset();
-  return reader;
-}
-
-EntryProblem ReadFailure(archive* a, int status) {
-  const char* text = Lib().archive_error_string(a);
-  if (text == nullptr) return EntryProblem::CorruptData;
-  if (std::strstr(text, "cannot be converted") != nullptr) return EntryProblem::UndecodableName;
-  if (status == ARCHIVE_FATAL &&
-      (std::strstr(text, "runcated") != nullptr || std::strstr(text, "premature") != nullptr))
-    return EntryProblem::Truncated;
-  return EntryProblem::CorruptData;
-}
-
-EntryInfo Classify(archive_entry* entry, int headerStatus) {
+EntryInfo Classify(const EntryHeader& header) {
   EntryInfo info;
-  const char* utf8 = Lib().archive_entry_pathname_utf8(entry);
-  const char* raw = Lib().archive_entry_pathname(entry);
-  info.name = utf8 != nullptr ? utf8 : (raw != nullptr ? raw : "");
-  info.encrypted = Lib().archive_entry_is_encrypted(entry) != 0;
-  if (utf8 == nullptr || headerStatus != ARCHIVE_OK) {
+  info.name = header.name;
+  info.encrypted = header.encrypted;
+  info.disagree = header.disagree;
+  info.size = header.size;
+  info.mtime = header.mtime;
+  if (!header.decoded) {
     info.problem = EntryProblem::UndecodableName;
     return info;
   }
@@ -160,19 +139,25 @@ EntryInfo Classify(archive_entry* entry, int headerStatus) {
     info.problem = EntryProblem::UnsafeName;
     return info;
   }
-  const mode_t type = Lib().archive_entry_filetype(entry);
-  if (Lib().archive_entry_hardlink(entry) != nullptr || type == AE_IFLNK) {
-    info.problem = EntryProblem::Link;
-    return info;
-  }
-  if (type == AE_IFDIR) {
-    info.folder = true;
-  } else if (type != AE_IFREG || parts->empty()) {
-    info.problem = EntryProblem::SpecialFile;
-    return info;
-  } else if (info.encrypted) {
-    info.problem = EntryProblem::Encrypted;
-    return info;
+  switch (header.kind) {
+    case EntryHeader::Kind::Link:
+      info.problem = EntryProblem::Link;
+      return info;
+    case EntryHeader::Kind::Special:
+      info.problem = EntryProblem::SpecialFile;
+      return info;
+    case EntryHeader::Kind::Folder:  // an empty name (a level-0 LZH root entry) makes nothing
+      info.folder = true;
+      break;
+    case EntryHeader::Kind::File:
+      if (parts->empty()) {
+        info.problem = EntryProblem::SpecialFile;
+        return info;
+      }
+      if (info.encrypted) {
+        info.problem = EntryProblem::Encrypted;
+        return info;
+      }
   }
   info.parts = std::move(*parts);
   return info;

@@ -28,6 +28,7 @@ struct LibArchive {
   X(archive_read_data_block) \
   X(archive_read_data_skip) \
   X(archive_error_string) \
+  X(archive_format) \
   X(archive_entry_pathname) \
   X(archive_entry_pathname_utf8) \
   X(archive_entry_is_encrypted) \

@@ -1,0 +1,155 @@
+// Entries through libarchive: ZIP, and LZH of the methods it knows. Names
+// are converted from Shift-JIS unless the archive flags them UTF-8.
+#include "platform/RegularFile.h"
+#include "platform/archive/EntryReader.h"
+#include "platform/archive/LibArchive.h"
+
+#include <cstring>
+#include <limits>
+
+namespace korimax::extraction {
+namespace {
+
+// The block libarchive reads the file in.
+constexpr size_t kReadBlock = 1 << 20;
+
+struct ArchiveFree {
+  void operator()(archive* a) const { Lib().archive_read_free(a); }
+};
+
+class LibArchiveReader final : public EntryReader {
+ public:
+  explicit LibArchiveReader(std::unique_ptr<archive, ArchiveFree> reader) : reader_(std::move(reader)) {}
+
+  Status Next(EntryHeader* header) override {
+    archive_entry* entry = nullptr;
+    const int r = Lib().archive_read_next_header(reader_.get(), &entry);
+    if (r == ARCHIVE_EOF) return Status::End;
+    *header = EntryHeader{};
+    if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
+      const char* raw = entry != nullptr ? Lib().archive_entry_pathname(entry) : nullptr;
+      header->name = raw != nullptr ? raw : "";
+      return Fail(r);
+    }
+    const char* utf8 = Lib().archive_entry_pathname_utf8(entry);
+    const char* raw = Lib().archive_entry_pathname(entry);
+    header->name = utf8 != nullptr ? utf8 : (raw != nullptr ? raw : "");
+    header->decoded = utf8 != nullptr;
+    if (r == ARCHIVE_WARN) {
+      // A warning names what it is about: a name that did not convert, or
+      // a central and a local header that differ.
+      const char* text = Lib().archive_error_string(reader_.get());
+      if (text != nullptr && std::strstr(text, "cannot be converted") != nullptr) header->decoded = false;
+      if (text != nullptr && std::strstr(text, "Inconsistent") != nullptr) header->disagree = true;
+    }
+    header->encrypted = Lib().archive_entry_is_encrypted(entry) != 0;
+    const mode_t type = Lib().archive_entry_filetype(entry);
+    if (Lib().archive_entry_hardlink(entry) != nullptr || type == AE_IFLNK)
+      header->kind = EntryHeader::Kind::Link;
+    else if (type == AE_IFDIR)
+      header->kind = EntryHeader::Kind::Folder;
+    else if (type != AE_IFREG)
+      header->kind = EntryHeader::Kind::Special;
+    if (Lib().archive_entry_size_is_set(entry))
+      header->size = std::max<la_int64_t>(0, Lib().archive_entry_size(entry));
+    if (Lib().archive_entry_mtime_is_set(entry))
+      header->mtime = timespec{Lib().archive_entry_mtime(entry), Lib().archive_entry_mtime_nsec(entry)};
+    return Status::Ok;
+  }
+
+  Status Data(const void** block, size_t* size, std::int64_t* offset) override {
+    la_int64_t at = 0;
+    const int r = Lib().archive_read_data_block(reader_.get(), block, size, &at);
+    *offset = at;
+    if (r == ARCHIVE_EOF) return Status::End;
+    if (r == ARCHIVE_OK) return Status::Ok;
+    return Fail(r);
+  }
+
+  Status Skip() override {
+    const int r = Lib().archive_read_data_skip(reader_.get());
+    return r == ARCHIVE_FATAL ? Fail(r) : Status::Ok;
+  }
+
+  EntryProblem Problem() const override { return problem_; }
+  std::string Method() const override { return method_; }
+
+ private:
+  // What a failed read means, from libarchive's text: the archive ended
+  // early, a name did not convert, a method it lacks, or else corrupt data.
+  Status Fail(int status) {
+    const char* text = Lib().archive_error_string(reader_.get());
+    problem_ = EntryProblem::CorruptData;
+    method_.clear();
+    if (text != nullptr) {
+      const char* unsupported = std::strstr(text, "compression method");
+      if (std::strstr(text, "cannot be converted") != nullptr) {
+        problem_ = EntryProblem::UndecodableName;
+      } else if (unsupported != nullptr && std::strstr(text, "Unsupported") != nullptr) {
+        problem_ = EntryProblem::UnsupportedMethod;
+        method_ = unsupported + std::strlen("compression method");
+        while (!method_.empty() && method_.front() == ' ') method_.erase(0, 1);
+        if (const size_t colon = method_.find(':'); colon != std::string::npos && method_.front() == '-')
+          method_.resize(colon);
+      } else if (status == ARCHIVE_FATAL &&
+                 (std::strstr(text, "runcated") != nullptr || std::strstr(text, "premature") != nullptr)) {
+        problem_ = EntryProblem::Truncated;
+      }
+    }
+    return status == ARCHIVE_FATAL || status == ARCHIVE_RETRY ? Status::Fatal : Status::Failed;
+  }
+
+  std::unique_ptr<archive, ArchiveFree> reader_;
+  EntryProblem problem_ = EntryProblem::CorruptData;
+  std::string method_;
+};
+
+// A libarchive reader of LZH and ZIP whose names are taken as Shift-JIS
+// unless flagged UTF-8; null when the file is not one of them.
+std::unique_ptr<archive, ArchiveFree> OpenArchive(const std::filesystem::path& archivePath, size_t block) {
+  if (LoadLibArchive() == nullptr) return nullptr;
+  std::unique_ptr<archive, ArchiveFree> reader(Lib().archive_read_new());
+  archive* a = reader.get();
+  if (a == nullptr) return nullptr;
+  Lib().archive_read_support_format_lha(a);
+  Lib().archive_read_support_format_zip(a);
+  Lib().archive_read_set_format_option(a, "lha", "hdrcharset", "CP932");
+  Lib().archive_read_set_format_option(a, "zip", "hdrcharset", "CP932");
+  // Only a regular file is read: a FIFO or a device named like an archive
+  // would block the open or never end. The checked descriptor is reopened
+  // through /proc, so the file read is the one that was checked.
+  const auto file = RegularFile::Open(archivePath, std::numeric_limits<std::int64_t>::max());
+  if (!file) return nullptr;
+  const std::string checked = "/proc/self/fd/" + std::to_string(file->Descriptor());
+  if (Lib().archive_read_open_filename(a, checked.c_str(), block) != ARCHIVE_OK) return nullptr;
+  return reader;
+}
+
+}  // namespace
+
+std::unique_ptr<EntryReader> OpenLibArchiveReader(const std::filesystem::path& archivePath) {
+  auto reader = OpenArchive(archivePath, kReadBlock);
+  if (!reader) return nullptr;
+  return std::make_unique<LibArchiveReader>(std::move(reader));
+}
+
+bool LibArchiveDecodes(const std::string& method) {
+  for (const char* known : {"-lh0-", "-lh5-", "-lh6-", "-lh7-", "-lhd-", "-lz4-"})
+    if (method == known) return true;
+  return false;
+}
+
+// Whether libarchive reads the file as a ZIP (then liblhasa is never asked)
+// or can read its first header at all.
+bool LibArchiveOpensAsZip(const std::filesystem::path& archivePath, bool* readsHeader) {
+  *readsHeader = false;
+  const auto reader = OpenArchive(archivePath, 64 * 1024);
+  if (!reader) return false;
+  archive* a = reader.get();
+  archive_entry* entry = nullptr;
+  const int r = Lib().archive_read_next_header(a, &entry);
+  *readsHeader = r == ARCHIVE_OK || r == ARCHIVE_WARN;
+  return (Lib().archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+}
+
+}  // namespace korimax::extraction
