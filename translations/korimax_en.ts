@@ -683,11 +683,27 @@ The installed Wine can run 64-bit programs only.
     </message>
     <message>
         <source>書庫の目録とファイルのヘッダが食い違っています: </source>
-        <translation>The archive's index and the file's header disagree: </translation>
+        <translation>The archive&apos;s index and the file&apos;s header disagree: </translation>
     </message>
     <message>
         <source>書庫の目録が中身と合いません: %1 (%2)</source>
-        <translation>The archive's index does not match its contents: %1 (%2)</translation>
+        <translation>The archive&apos;s index does not match its contents: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>終わりの記録がありません</source>
+        <translation>it has no end record</translation>
+    </message>
+    <message>
+        <source>目録の位置が合いません</source>
+        <translation>its central directory is not where the end record says</translation>
+    </message>
+    <message>
+        <source>目録を読めません</source>
+        <translation>its central directory cannot be read</translation>
+    </message>
+    <message>
+        <source>目録には %1 個のファイルがあるはずが、読めたのは %2 個です</source>
+        <translation>the end record counts %1 files, %2 were read</translation>
     </message>
 </context>
 </TS>

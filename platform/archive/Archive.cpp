@@ -108,9 +108,8 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
   Decoder decoder = Decoder::LibArchive;
   {
     Utf8CharacterType utf8;
-    // Reads the first header on this thread, which also makes libarchive
-    // build its LZH CRC table here: it builds it on first use without a
-    // lock, and readers starting together would race to it.
+    // Also fills libarchive's LZH tables on this thread, before any
+    // reader starts (LibArchiveReader.cpp).
     decoder = ChooseDecoder(archivePath);
     firstReader = OpenEntryReader(archivePath, decoder);
     if (!firstReader) {
@@ -266,7 +265,7 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
     return result;
   }
   result.opened = true;
-  auto add = [&](EntryProblem problem, const std::string& name, const std::string& detail = {}) {
+  auto add = [&](EntryProblem problem, const std::string& name, const QString& detail = {}) {
     result.problems.push_back({Text(name), problem, ProblemText(problem, archivePath, name, detail)});
   };
 
@@ -275,15 +274,14 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
     EntryHeader header;
     const EntryReader::Status r = reader->Next(&header);
     if (r == EntryReader::Status::End) {
-      const QString defect = reader->IndexDefect();
-      if (!defect.isEmpty()) {
+      if (const auto defect = reader->IndexDefect()) {
         whole = false;
-        result.problems.push_back({QString(), EntryProblem::IndexDefect, defect});
+        add(defect->problem, defect->name, defect->detail);
       }
       break;
     }
     if (r != EntryReader::Status::Ok) {
-      add(reader->Problem(), header.name, reader->Method());
+      add(reader->Problem(), header.name, Text(reader->Method()));
       whole = false;
       break;
     }
@@ -293,7 +291,7 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
     if (info.disagree) add(EntryProblem::HeadersDisagree, info.name);
     if (info.encrypted || info.folder) {  // nothing to read (or not without its password)
       if (reader->Skip() != EntryReader::Status::Ok) {
-        add(reader->Problem(), info.name, reader->Method());
+        add(reader->Problem(), info.name, Text(reader->Method()));
         whole = false;
         break;
       }
@@ -306,7 +304,7 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
       const EntryReader::Status d = reader->Data(&block, &size, &offset);
       if (d == EntryReader::Status::End) break;
       if (d != EntryReader::Status::Ok) {
-        add(reader->Problem(), info.name, reader->Method());
+        add(reader->Problem(), info.name, Text(reader->Method()));
         whole = false;
         more = d != EntryReader::Status::Fatal;
         break;

@@ -53,18 +53,18 @@ QString NoLibraryText() {
 }
 
 QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePath, const std::string& name,
-                    const std::string& detail) {
+                    const QString& detail) {
   switch (problem) {
     case EntryProblem::UnsupportedMethod:
       return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "この圧縮方式には対応していません: %1 (%2)"))
-          .arg(detail.empty() ? QStringLiteral("?") : Text(detail), Shown(name));
+          .arg(detail.isEmpty() ? QStringLiteral("?") : detail, Shown(name));
     case EntryProblem::HeadersDisagree:
       return QStringLiteral(
                  QT_TRANSLATE_NOOP("korimax", "書庫の目録とファイルのヘッダが食い違っています: ")) +
              Shown(name);
     case EntryProblem::IndexDefect:
       return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫の目録が中身と合いません: %1 (%2)"))
-          .arg(FileName(archivePath), Text(detail));
+          .arg(FileName(archivePath), detail);
     case EntryProblem::CorruptData:
     case EntryProblem::Truncated:
       return BrokenText(archivePath, name);

@@ -68,7 +68,7 @@ QString NoLibraryText();
 
 // detail: the method of an UnsupportedMethod, the defect of an IndexDefect.
 QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePath, const std::string& name,
-                    const std::string& detail = {});
+                    const QString& detail = {});
 
 // A write that failed for the whole destination (not for one name).
 QString WriteText(int error, const std::string& name);

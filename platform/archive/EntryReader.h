@@ -5,6 +5,8 @@
 
 #include "platform/archive/ArchiveResult.h"
 
+#include <QString>
+
 #include <sys/types.h>
 #include <time.h>
 
@@ -26,6 +28,13 @@ struct EntryHeader {
   bool encrypted = false;
   std::optional<std::int64_t> size;  // declared uncompressed size
   std::optional<timespec> mtime;
+};
+
+// A defect of the archive's own index, found once every entry was read.
+struct IndexFinding {
+  EntryProblem problem = EntryProblem::IndexDefect;  // or HeadersDisagree, naming the entry
+  std::string name;
+  QString detail;  // for IndexDefect: what is wrong, for the reader
 };
 
 class EntryReader {
@@ -50,9 +59,9 @@ class EntryReader {
   virtual EntryProblem Problem() const = 0;
   // The current entry's method as the archive names it ("-lh1-"), when known.
   virtual std::string Method() const { return {}; }
-  // What the archive's own index promises beyond the entries read: a
-  // message naming the defect once End was reached, empty when none.
-  virtual QString IndexDefect() const { return {}; }
+  // What the archive's own index promises and the entries read do not
+  // hold; asked once Next gave End.
+  virtual std::optional<IndexFinding> IndexDefect() const { return std::nullopt; }
 };
 
 // Which library reads an archive.

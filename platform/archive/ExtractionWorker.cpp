@@ -63,14 +63,15 @@ void Worker::Run(std::unique_ptr<EntryReader> reader) {
     EntryHeader header;
     const EntryReader::Status r = reader->Next(&header);
     if (r == EntryReader::Status::End) {
-      if (const QString defect = reader->IndexDefect(); !defect.isEmpty() && number_ == 0) {
-        std::lock_guard lock(shared_.mutex);
-        shared_.indexDefect = defect;
-      }
+      if (number_ == 0)
+        if (const auto defect = reader->IndexDefect()) {
+          std::lock_guard lock(shared_.mutex);
+          shared_.indexDefect = ProblemText(defect->problem, archivePath_, defect->name, defect->detail);
+        }
       break;
     }
     if (r != EntryReader::Status::Ok) {
-      Stop(ProblemText(reader->Problem(), archivePath_, header.name, reader->Method()));
+      Stop(ProblemText(reader->Problem(), archivePath_, header.name, Text(reader->Method())));
       break;
     }
     const EntryInfo info = Classify(header);
@@ -277,7 +278,7 @@ Worker::Outcome Worker::WriteFile(EntryReader& reader, int folder, const EntryIn
     if (r == EntryReader::Status::End) break;
     if (r != EntryReader::Status::Ok) {  // check failed, truncated, undecodable or a method not known
       discard();
-      const QString why = ProblemText(reader.Problem(), archivePath_, name, reader.Method());
+      const QString why = ProblemText(reader.Problem(), archivePath_, name, Text(reader.Method()));
       if (r == EntryReader::Status::Fatal) return Stop(why);
       return Skip(why, name);
     }

@@ -24,6 +24,7 @@ struct LibArchive {
   X(archive_read_support_format_zip) \
   X(archive_read_set_format_option) \
   X(archive_read_open_filename) \
+  X(archive_read_open_memory) \
   X(archive_read_next_header) \
   X(archive_read_data_block) \
   X(archive_read_data_skip) \

@@ -1,11 +1,17 @@
 // Entries through libarchive: ZIP, and LZH of the methods it knows. Names
 // are converted from Shift-JIS unless the archive flags them UTF-8.
+#include "platform/Descriptor.h"
 #include "platform/RegularFile.h"
 #include "platform/archive/EntryReader.h"
 #include "platform/archive/LibArchive.h"
+#include "platform/archive/ZipIndex.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace korimax::extraction {
 namespace {
@@ -19,7 +25,8 @@ struct ArchiveFree {
 
 class LibArchiveReader final : public EntryReader {
  public:
-  explicit LibArchiveReader(std::unique_ptr<archive, ArchiveFree> reader) : reader_(std::move(reader)) {}
+  LibArchiveReader(std::unique_ptr<archive, ArchiveFree> reader, Descriptor file, std::int64_t size)
+      : reader_(std::move(reader)), file_(std::move(file)), size_(size) {}
 
   Status Next(EntryHeader* header) override {
     archive_entry* entry = nullptr;
@@ -35,6 +42,7 @@ class LibArchiveReader final : public EntryReader {
     const char* raw = Lib().archive_entry_pathname(entry);
     header->name = utf8 != nullptr ? utf8 : (raw != nullptr ? raw : "");
     header->decoded = utf8 != nullptr;
+    ++entries_;
     if (r == ARCHIVE_WARN) {
       // A warning names what it is about: a name that did not convert, or
       // a central and a local header that differ.
@@ -74,6 +82,12 @@ class LibArchiveReader final : public EntryReader {
   EntryProblem Problem() const override { return problem_; }
   std::string Method() const override { return method_; }
 
+  std::optional<IndexFinding> IndexDefect() const override {
+    if ((Lib().archive_format(reader_.get()) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_ZIP)
+      return std::nullopt;
+    return ZipIndexDefect(file_.get(), size_, entries_);
+  }
+
  private:
   // What a failed read means, from libarchive's text: the archive ended
   // early, a name did not convert, a method it lacks, or else corrupt data.
@@ -86,11 +100,21 @@ class LibArchiveReader final : public EntryReader {
       if (std::strstr(text, "cannot be converted") != nullptr) {
         problem_ = EntryProblem::UndecodableName;
       } else if (unsupported != nullptr && std::strstr(text, "Unsupported") != nullptr) {
+        // "... method -lh1-" (LZH), "... method (98: ppmd)" (ZIP: its number and name)
         problem_ = EntryProblem::UnsupportedMethod;
-        method_ = unsupported + std::strlen("compression method");
-        while (!method_.empty() && method_.front() == ' ') method_.erase(0, 1);
-        if (const size_t colon = method_.find(':'); colon != std::string::npos && method_.front() == '-')
-          method_.resize(colon);
+        std::string rest = unsupported + std::strlen("compression method");
+        const size_t open = rest.find('('), colon = rest.find(':'), close = rest.find(')');
+        if (open != std::string::npos && colon != std::string::npos && close != std::string::npos &&
+            open < colon && colon < close) {
+          std::string what = rest.substr(colon + 1, close - colon - 1);
+          while (!what.empty() && what.front() == ' ') what.erase(0, 1);
+          method_ =
+              rest.substr(open + 1, colon - open - 1) + (what == "??" || what.empty() ? "" : " " + what);
+        } else {
+          method_ = rest.substr(0, colon);
+          while (!method_.empty() && method_.front() == ' ') method_.erase(0, 1);
+          while (!method_.empty() && method_.back() == ' ') method_.pop_back();
+        }
       } else if (status == ARCHIVE_FATAL &&
                  (std::strstr(text, "runcated") != nullptr || std::strstr(text, "premature") != nullptr)) {
         problem_ = EntryProblem::Truncated;
@@ -100,14 +124,40 @@ class LibArchiveReader final : public EntryReader {
   }
 
   std::unique_ptr<archive, ArchiveFree> reader_;
+  Descriptor file_;  // the file libarchive reads, for its index
+  std::int64_t size_;
+  std::int64_t entries_ = 0;  // headers read
   EntryProblem problem_ = EntryProblem::CorruptData;
   std::string method_;
 };
 
+// libarchive 3.6 fills its LZH CRC-16 table when it reads its first LZH
+// header, without a lock: readers starting together on several threads
+// would read a half-filled table. One header read first, once, fills it.
+void FillLzhTables() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // A level-0 header of an empty stored file "a", then the end mark.
+    unsigned char lzh[] = {23, 0, '-', 'l',  'h',  '0',  '-', 0, 0,   0, 0, 0, 0,
+                           0,  0, 0,   0x21, 0x00, 0x20, 0,   1, 'a', 0, 0, 0};
+    unsigned sum = 0;
+    for (size_t i = 2; i < 2u + lzh[0]; ++i) sum += lzh[i];
+    lzh[1] = static_cast<unsigned char>(sum);
+    std::unique_ptr<archive, ArchiveFree> reader(Lib().archive_read_new());
+    if (!reader) return;
+    Lib().archive_read_support_format_lha(reader.get());
+    if (Lib().archive_read_open_memory(reader.get(), lzh, sizeof lzh) != ARCHIVE_OK) return;
+    archive_entry* entry = nullptr;
+    Lib().archive_read_next_header(reader.get(), &entry);
+  });
+}
+
 // A libarchive reader of LZH and ZIP whose names are taken as Shift-JIS
 // unless flagged UTF-8; null when the file is not one of them.
-std::unique_ptr<archive, ArchiveFree> OpenArchive(const std::filesystem::path& archivePath, size_t block) {
+std::unique_ptr<archive, ArchiveFree> OpenArchive(const std::filesystem::path& archivePath, size_t block,
+                                                  Descriptor* keep = nullptr, std::int64_t* size = nullptr) {
   if (LoadLibArchive() == nullptr) return nullptr;
+  FillLzhTables();
   std::unique_ptr<archive, ArchiveFree> reader(Lib().archive_read_new());
   archive* a = reader.get();
   if (a == nullptr) return nullptr;
@@ -122,15 +172,19 @@ std::unique_ptr<archive, ArchiveFree> OpenArchive(const std::filesystem::path& a
   if (!file) return nullptr;
   const std::string checked = "/proc/self/fd/" + std::to_string(file->Descriptor());
   if (Lib().archive_read_open_filename(a, checked.c_str(), block) != ARCHIVE_OK) return nullptr;
+  if (keep != nullptr) *keep = Descriptor(::fcntl(file->Descriptor(), F_DUPFD_CLOEXEC, 0));
+  if (size != nullptr) *size = file->Size();
   return reader;
 }
 
 }  // namespace
 
 std::unique_ptr<EntryReader> OpenLibArchiveReader(const std::filesystem::path& archivePath) {
-  auto reader = OpenArchive(archivePath, kReadBlock);
+  Descriptor file;
+  std::int64_t size = 0;
+  auto reader = OpenArchive(archivePath, kReadBlock, &file, &size);
   if (!reader) return nullptr;
-  return std::make_unique<LibArchiveReader>(std::move(reader));
+  return std::make_unique<LibArchiveReader>(std::move(reader), std::move(file), size);
 }
 
 bool LibArchiveDecodes(const std::string& method) {
