@@ -10,6 +10,7 @@
 #include "platform/archive/ArchiveEntries.h"
 #include "platform/archive/ExtractionEngine.h"
 #include "platform/archive/LibArchive.h"
+#include "platform/archive/ZipIndex.h"
 
 #include <QThread>
 
@@ -52,26 +53,6 @@ std::int64_t DeclaredTotal(const std::filesystem::path& archivePath, Decoder dec
   }
 }
 
-// The entry count a ZIP's end record gives, or -1 (not a ZIP, or not
-// found). It only chooses how many workers to use, so a wrong answer costs
-// time, never correctness.
-std::int64_t ZipEntryCount(const std::filesystem::path& archivePath, std::int64_t size) {
-  const Descriptor file(::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.valid() || size < 22) return -1;
-  const std::int64_t tail = std::min<std::int64_t>(size, 22 + 0xFFFF);
-  std::vector<unsigned char> bytes(static_cast<size_t>(tail));
-  if (::pread(file.get(), bytes.data(), bytes.size(), size - tail) != static_cast<ssize_t>(bytes.size()))
-    return -1;
-  for (std::int64_t i = tail - 22; i >= 0; --i) {
-    const unsigned char* p = bytes.data() + i;
-    if (p[0] == 'P' && p[1] == 'K' && p[2] == 5 && p[3] == 6) {
-      const int entries = p[10] | (p[11] << 8);
-      return entries == 0xFFFF ? -1 : entries;  // 0xFFFF: the count is in a ZIP64 record
-    }
-  }
-  return -1;
-}
-
 // How the work pays best: readers in parallel share the decoding of large
 // entries, but each reads every header, which for a ZIP of many small files
 // costs more than it saves (two name conversions and two time conversions
@@ -85,7 +66,9 @@ Plan ChoosePlan(const std::filesystem::path& archivePath, const ExtractOptions& 
   if (ec || size < kParallelFrom) return {1, 0};
   // The processors this process may use (a cpuset or taskset counts).
   const int cores = std::max(1, QThread::idealThreadCount());
-  const std::int64_t zipEntries = ZipEntryCount(archivePath, size);
+  // A wrong count costs time, never correctness.
+  const Descriptor file(::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC));
+  const std::int64_t zipEntries = file.valid() ? ZipEntryCount(file.get(), size) : -1;
   if (zipEntries > 0 && size / zipEntries < kParallelZipEntry)
     return {1, std::clamp(cores - 1, 0, kMostWorkers)};
   return {std::clamp(cores, 1, kMostWorkers), 0};
@@ -165,15 +148,17 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
   shared.Close();
   if (options.progress && !threads.empty()) {
     // The others may still be at work: keep reporting until they are done.
+    auto finished = [&] {
+      for (size_t w = 1; w < shared.passed.size(); ++w)
+        if (shared.passed[w].load() != kNoStop) return false;
+      return true;
+    };
     for (;;) {
-      bool finished = true;
       {
         std::unique_lock lock(shared.passedMutex);
-        shared.passedChanged.wait_for(lock, kProgressInterval);
-        for (size_t w = 1; w < shared.passed.size(); ++w)
-          if (shared.passed[w].load() != kNoStop) finished = false;
+        // Those already done sent their word before this wait began.
+        if (shared.passedChanged.wait_for(lock, kProgressInterval, finished)) break;
       }
-      if (finished) break;
       if (!shared.cancelled.load() && !all[0]->Progress(false)) shared.Cancel();
     }
   }

@@ -100,7 +100,7 @@ void WalkDirectory(int fd, std::int64_t size, ZipIndex* index) {
 
 }  // namespace
 
-std::optional<ZipIndex> ReadZipIndex(int fd, std::int64_t size) {
+std::optional<ZipIndex> ReadZipIndex(int fd, std::int64_t size, bool walk) {
   if (size < kEndRecord) return std::nullopt;
   const std::int64_t tail = std::min(size, kEndRecord + kLongestComment);
   std::vector<unsigned char> bytes(static_cast<size_t>(tail));
@@ -134,8 +134,13 @@ std::optional<ZipIndex> ReadZipIndex(int fd, std::int64_t size) {
   // program before the ZIP shifts it from the offset the record gives.
   index.directoryAt = directoryEnd - index.directorySize;
   index.prefix = index.directoryAt - offset;
-  if (index.directoryAt >= 0 && index.prefix >= 0) WalkDirectory(fd, size, &index);
+  if (walk && index.directoryAt >= 0 && index.prefix >= 0) WalkDirectory(fd, size, &index);
   return index;
+}
+
+std::int64_t ZipEntryCount(int fd, std::int64_t size) {
+  const auto index = ReadZipIndex(fd, size, false);
+  return index ? index->entries : -1;
 }
 
 std::optional<IndexFinding> ZipIndexDefect(int fd, std::int64_t size, std::int64_t entriesRead) {

@@ -25,8 +25,13 @@ struct ZipIndex {
 };
 
 // The index of the ZIP open on fd (size bytes); nullopt when the file has no
-// end record in its last 64 KiB.
-std::optional<ZipIndex> ReadZipIndex(int fd, std::int64_t size);
+// end record in its last 64 KiB. walk: also walk the central directory and
+// compare the local headers.
+std::optional<ZipIndex> ReadZipIndex(int fd, std::int64_t size, bool walk = true);
+
+// The entry count of the end record (the ZIP64 one when there is one), or
+// -1 when there is none.
+std::int64_t ZipEntryCount(int fd, std::int64_t size);
 
 // What the index promises and the reading did not find; nullopt when they
 // agree. entriesRead: the headers libarchive gave.

@@ -6,9 +6,13 @@
 // zip/sjis.zip damaged here; the report of the work lists unzip -t's and
 // bsdtar's verdicts on each.
 #include "platform/archive/Archive.h"
+#include "platform/archive/ZipIndex.h"
 #include "tests/support/TestData.h"
 
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -109,6 +113,60 @@ std::string RootFolderLzh() {
   return entry("-lhd-", "", "") + entry("-lh0-", "a.txt", "hi\n") + std::string(1, '\0');
 }
 
+// A ZIP of count stored one-byte files, its counts in ZIP64 end records
+// (the classic one holds 0xFFFF) as zip and Python write past 65,534.
+std::string Zip64Of(int count) {
+  std::string out, central;
+  auto u16 = [](std::string& o, unsigned v) {
+    o.append({static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)});
+  };
+  auto u32 = [&](std::string& o, std::uint32_t v) {
+    u16(o, v & 0xFFFF);
+    u16(o, v >> 16);
+  };
+  auto u64 = [&](std::string& o, std::uint64_t v) {
+    u32(o, static_cast<std::uint32_t>(v));
+    u32(o, static_cast<std::uint32_t>(v >> 32));
+  };
+  const std::uint32_t crcOfX = 0x8CDC1683u;  // CRC-32 of "x"
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%05d", i);
+    const auto offset = static_cast<std::uint32_t>(out.size());
+    out += "PK\3\4";
+    for (const unsigned v : {10u, 0u, 0u, 0u, 0x2F21u}) u16(out, v);
+    for (const std::uint32_t v : {crcOfX, 1u, 1u}) u32(out, v);
+    u16(out, 6);
+    u16(out, 0);
+    out += std::string(name) + "x";
+    central += "PK\1\2";
+    for (const unsigned v : {20u, 10u, 0u, 0u, 0u, 0x2F21u}) u16(central, v);
+    for (const std::uint32_t v : {crcOfX, 1u, 1u}) u32(central, v);
+    for (const unsigned v : {6u, 0u, 0u, 0u, 0u}) u16(central, v);
+    u32(central, 0);
+    u32(central, offset);
+    central += name;
+  }
+  const std::uint64_t at = out.size(), size = central.size();
+  out += central;
+  const std::uint64_t record = out.size();
+  out += "PK\6\6";
+  u64(out, 44);
+  for (const unsigned v : {45u, 45u}) u16(out, v);
+  for (const std::uint32_t v : {0u, 0u}) u32(out, v);
+  for (const std::uint64_t v : {std::uint64_t(count), std::uint64_t(count), size, at}) u64(out, v);
+  out += "PK\6\7";
+  u32(out, 0);
+  u64(out, record);
+  u32(out, 1);
+  out += "PK\5\6";
+  for (const unsigned v : {0u, 0u, 0xFFFFu, 0xFFFFu}) u16(out, v);
+  u32(out, static_cast<std::uint32_t>(size));
+  u32(out, static_cast<std::uint32_t>(at));
+  u16(out, 0);
+  return out;
+}
+
 }  // namespace
 
 class tst_ArchiveVerdicts : public QObject {
@@ -198,6 +256,33 @@ class tst_ArchiveVerdicts : public QObject {
     if (files >= 0) QCOMPARE(r.filesWritten, files);
     if (problems.isEmpty()) QVERIFY(r.message.isEmpty());
     if (!problems.isEmpty() && files >= 0) QVERIFY2(r.message.startsWith(message), qPrintable(r.message));
+  }
+
+  // 65,535 entries and more: the count is read from the ZIP64 end record
+  // (it chooses one reader with writers for such a ZIP), and the index
+  // check agrees with what was read.
+  void zip64ManyEntries() {
+    QTemporaryDir dir;
+    const fs::path root(dir.path().toStdString());
+    const int count = 70000;
+    WriteAll(root / "many.zip", Zip64Of(count));
+    const int fd = ::open((root / "many.zip").c_str(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const auto size = static_cast<std::int64_t>(fs::file_size(root / "many.zip"));
+    const std::int64_t counted = korimax::extraction::ZipEntryCount(fd, size);
+    const auto index = korimax::extraction::ReadZipIndex(fd, size);
+    ::close(fd);
+    QCOMPARE(counted, std::int64_t{count});
+    QVERIFY(index);
+    QCOMPARE(index->directoryEntries, std::int64_t{count});
+    QVERIFY(!index->disagreeing);
+    const korimax::ArchiveTestResult t = korimax::TestArchive(root / "many.zip");
+    QVERIFY2(t.ok(), qPrintable(t.message));
+    QCOMPARE(t.entries, count);
+    const ExtractResult r = Unpack(root / "many.zip", root / "out");
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.filesWritten, count);
+    QCOMPARE(ReadAll(root / "out" / "f69999"), std::string("x"));
   }
 
   // A name with control characters shows them escaped; a level-0 folder
