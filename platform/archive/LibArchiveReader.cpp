@@ -16,8 +16,12 @@
 namespace korimax::extraction {
 namespace {
 
-// The block libarchive reads the file in.
-constexpr size_t kReadBlock = 1 << 20;
+// The block libarchive reads the file in. Measured on one 100 MB entry,
+// unpacked by a process of its own (bench_archive, median of 7): 64 KiB
+// took 272 ms (ZIP) and 593 ms (LZH), 16 KiB 275 / 596, 256 KiB 291 / 615,
+// 1 MiB 293 / 618; bsdtar 278-284 / 588-595. Larger blocks cost more to map
+// and fault in than they save in calls.
+constexpr size_t kReadBlock = 64 * 1024;
 
 struct ArchiveFree {
   void operator()(archive* a) const { Lib().archive_read_free(a); }

@@ -136,6 +136,47 @@ class tst_ArchiveLhasa : public QObject {
     QVERIFY2(t.ok(), qPrintable(t.message));
   }
 
+  // liblhasa's entries pass through the same limits, cancel and checks:
+  // the byte cap stops before the file is whole, a cancel removes the file
+  // being written, a truncated or corrupted archive keeps nothing half made.
+  void sameRulesForOldMethods_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("byte cap") << "cap"
+                              << QStringLiteral("展開するデータが大きすぎるため展開を止めました: GPL-2");
+    QTest::addRow("cancel") << "cancel" << QStringLiteral("展開を取り消しました: GPL-2");
+    QTest::addRow("cut short") << "cut" << QStringLiteral("書庫が壊れています: lh1.lzh (GPL-2)");
+    QTest::addRow("data changed") << "flip" << QStringLiteral("書庫が壊れています: lh1.lzh (GPL-2)");
+  }
+  void sameRulesForOldMethods() {
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const fs::path root(dir.path().toStdString());
+    std::string bytes = ReadAll(DataDir() / "lhasa" / "lharc113_lh1.lzh");
+    if (how == QLatin1String("cut")) bytes.resize(bytes.size() / 2);
+    if (how == QLatin1String("flip"))
+      bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5A);
+    WriteAll(root / "lh1.lzh", bytes);
+    ExtractOptions options;
+    if (how == QLatin1String("cap")) options.maxTotalBytes = 10000;
+    if (how == QLatin1String("cancel")) {  // at the entry's start, which one reader reports
+      options.workers = 1;
+      options.progress = [](std::int64_t, std::int64_t, const QString& name) {
+        return name != QStringLiteral("GPL-2");
+      };
+    }
+    const ExtractResult r = Unpack(root / "lh1.lzh", root / "out", options);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, message);
+    QCOMPARE(r.filesWritten, 0);
+    QCOMPARE(r.limitReached, how == QLatin1String("cap"));
+    QCOMPARE(r.cancelled, how == QLatin1String("cancel"));
+    QVERIFY(Tree(root / "out").empty());
+    if (how == QLatin1String("cut") || how == QLatin1String("flip"))
+      QVERIFY(!korimax::TestArchive(root / "lh1.lzh").whole);
+  }
+
   // A method neither library decodes is named, with the entry, in the
   // message and in TestArchive; the entries beside it are still unpacked.
   // lhasa 0.3.1 lacks -lh2- and -lh3- (later versions have them); -lhz-
