@@ -705,5 +705,9 @@ The installed Wine can run 64-bit programs only.
         <source>目録には %1 個のファイルがあるはずが、読めたのは %2 個です</source>
         <translation>the end record counts %1 files, %2 were read</translation>
     </message>
+    <message>
+        <source>読めた %1 個のファイルは解凍しました。</source>
+        <translation>The %1 files that could be read were unpacked.</translation>
+    </message>
 </context>
 </TS>

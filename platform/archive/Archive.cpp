@@ -213,6 +213,7 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
     // Everything read was unpacked: a defect of a header or of the index
     // still makes the archive not whole.
     const QString defect = !defects.empty() ? defects.front().reason : shared.indexDefect;
+    result.defective = skips.empty() && !defect.isEmpty();
     result.message =
         skips.empty() ? defect : SkippedText(skips.front().reason, result.skipped, result.skippedCount);
   } else if (!skips.empty()) {

@@ -60,6 +60,9 @@ struct ExtractResult {
   int skippedCount = 0;
   bool cancelled = false;     // the progress callback asked to stop
   bool limitReached = false;  // stopped to keep the free-space reserve or the byte cap
+  // Every entry read was unpacked, but the archive's index promises other
+  // entries, or a header disagrees with it: message says how.
+  bool defective = false;
 };
 
 inline constexpr int kMaxSkippedNames = 1000;

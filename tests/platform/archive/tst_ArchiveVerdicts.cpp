@@ -6,6 +6,7 @@
 // zip/sjis.zip damaged here; the report of the work lists unzip -t's and
 // bsdtar's verdicts on each.
 #include "platform/archive/Archive.h"
+#include "platform/archive/ArchiveLibrary.h"
 #include "platform/archive/ZipIndex.h"
 #include "tests/support/TestData.h"
 
@@ -256,6 +257,13 @@ class tst_ArchiveVerdicts : public QObject {
     if (files >= 0) QCOMPARE(r.filesWritten, files);
     if (problems.isEmpty()) QVERIFY(r.message.isEmpty());
     if (!problems.isEmpty() && files >= 0) QVERIFY2(r.message.startsWith(message), qPrintable(r.message));
+    // Only a defect of the index or a header, with every entry read unpacked.
+    const bool defectOnly = !problems.isEmpty() && (problems.front() == EntryProblem::IndexDefect ||
+                                                    problems.front() == EntryProblem::HeadersDisagree);
+    QCOMPARE(r.defective, defectOnly);
+    if (defectOnly)
+      QCOMPARE(korimax::DescribeFailedUnpack(r),
+               message + QStringLiteral(" 読めた %1 個のファイルは解凍しました。").arg(r.filesWritten));
   }
 
   // 65,535 entries and more: the count is read from the ZIP64 end record
