@@ -489,10 +489,12 @@ int CheckAndReport(const DiscCheckOptions& options) {
   switch (KindOf(disc)) {
     case DiscKind::Missing:
       return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
-    case DiscKind::Image:
-      image = DiscImage::Open(ToPath(info.absoluteFilePath()), ToPath(ImageCacheRoot()));
-      if (!image) return CannotRun(json, disc, Text::tr("CD イメージとして読めません: %1").arg(disc));
+    case DiscKind::Image: {
+      auto opened = DiscImage::Opened(ToPath(info.absoluteFilePath()), ToPath(ImageCacheRoot()));
+      if (!opened) return CannotRun(json, disc, opened.error().text);
+      image = std::move(*opened);
       break;
+    }
     case DiscKind::Folder:
       break;
   }

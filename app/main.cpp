@@ -113,11 +113,15 @@ int Run(Application& app) {
   // An image is read in place; a file that is not one ends the program here.
   std::shared_ptr<DiscImage> image;
   if (KindOf(disc) == DiscKind::Image) {
-    image = DiscImage::Open(ToPath(disc), ToPath(ImageCacheRoot()));
-    if (!image) {
-      std::fprintf(stderr, "korimax-menu: not a CD image: %s\n", disc.toLocal8Bit().constData());
+    auto opened = DiscImage::Opened(ToPath(disc), ToPath(ImageCacheRoot()));
+    if (!opened) {
+      // What cannot be read is said in a box, and on stderr for a terminal.
+      std::fprintf(stderr, "korimax-menu: %s: %s\n", disc.toLocal8Bit().constData(),
+                   opened.error().text.toLocal8Bit().constData());
+      desktop.MessageBox(opened.error().text, MessageButtons::Ok, MessageIcon::Exclamation, QString());
       return 2;
     }
+    image = std::move(*opened);
   }
   DiscFileSystem files(DriveLayout{ToPath(disc), QLatin1Char('Q'),
                                    ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))},

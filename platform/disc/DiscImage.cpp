@@ -7,6 +7,9 @@
 #include "platform/text/Text.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <fcntl.h>
@@ -160,10 +163,82 @@ std::uint64_t TreeSize(const fs::path& folder) {
 
 }  // namespace
 
+namespace {
+
+// CHD conversions kept in the cache besides the newest; a CD's data is below
+// the size bound, and chdman is stopped when its output passes it.
+constexpr int kKeptConversions = 2;
+constexpr std::uint64_t kMaxConvertedBytes = std::uint64_t{1} << 30;
+constexpr int kConversionSeconds = 30 * 60;
+
+// A CHD image (MAME's compressed hunks) through MAME's chdman: extracted
+// once into the cache as a cue sheet with its data, then read as one.
+Result<fs::path> ConvertedChd(const fs::path& chd, const fs::path& cacheRoot) {
+  const QString chdman = QStandardPaths::findExecutable(QStringLiteral("chdman"));
+  if (chdman.isEmpty())
+    return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP(
+        "korimax", "CHD イメージを開くには MAME の chdman が要ります（sudo apt install mame-tools）")));
+  const fs::path converted = cacheRoot / "converted";
+  const fs::path done = converted / ImageId(chd);
+  std::error_code ec;
+  if (fs::is_regular_file(done / "disc.cue", ec)) {
+    fs::last_write_time(done, fs::file_time_type::clock::now(), ec);
+    return done / "disc.cue";
+  }
+  const fs::path part = converted / (ImageId(chd) + ".part-" + std::to_string(::getpid()));
+  fs::remove_all(part, ec);
+  if (!MakePrivateFolders(part)) return Unreadable(chd);
+  const auto failed = [&](const QString& why) -> Result<fs::path> {
+    std::error_code removeEc;
+    fs::remove_all(part, removeEc);  // nothing half-made is left
+    return Error::Message(
+        QStringLiteral(QT_TRANSLATE_NOOP("korimax", "chdman がこの CHD イメージを読めませんでした: %1"))
+            .arg(why));
+  };
+  QProcess process;
+  process.setProcessChannelMode(QProcess::SeparateChannels);
+  process.start(chdman,
+                {QStringLiteral("extractcd"), QStringLiteral("-i"), QString::fromStdString(chd.string()),
+                 QStringLiteral("-o"), QString::fromStdString((part / "disc.cue").string()),
+                 QStringLiteral("-ob"), QString::fromStdString((part / "disc.bin").string())});
+  if (!process.waitForStarted(10000)) return failed(process.errorString());
+  QElapsedTimer clock;
+  clock.start();
+  while (!process.waitForFinished(250)) {
+    if (TreeSize(part) > kMaxConvertedBytes || clock.elapsed() > kConversionSeconds * 1000) {
+      process.kill();
+      process.waitForFinished(5000);
+      return failed(QStringLiteral("> 1 GiB / %1 s").arg(kConversionSeconds));
+    }
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    return failed(said.section(QLatin1Char('\n'), -1).left(200));
+  }
+  fs::rename(part, done, ec);
+  if (ec) return failed(QString::fromStdString(ec.message()));
+  // Older conversions go, the most recently used kept.
+  std::vector<std::pair<fs::file_time_type, fs::path>> others;
+  for (fs::directory_iterator it(converted, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path() != done && IsImageId(it->path().filename().string()))
+      others.emplace_back(it->last_write_time(ec), it->path());
+  std::sort(others.rbegin(), others.rend());
+  for (std::size_t i = kKeptConversions - 1; i < others.size(); ++i) fs::remove_all(others[i].second, ec);
+  return done / "disc.cue";
+}
+
+}  // namespace
+
 Result<std::shared_ptr<DiscImage>> DiscImage::Opened(const fs::path& image, const fs::path& cacheRoot) {
   std::error_code ec;
   if (!fs::is_regular_file(image, ec)) return Unreadable(image);
-  auto reader = ImageReader::Open(image);
+  fs::path readFrom = image;
+  if (LowerSuffix(image) == ".chd") {
+    auto cue = ConvertedChd(image, cacheRoot);
+    if (!cue) return cue.error();
+    readFrom = std::move(*cue);
+  }
+  auto reader = ImageReader::Open(readFrom);
   if (!reader) return reader.error();
   auto opened =
       std::shared_ptr<DiscImage>(new DiscImage(std::move(*reader), cacheRoot, cacheRoot / ImageId(image)));
