@@ -211,6 +211,12 @@ class tst_ImageFormats : public QObject {
  private slots:
   void initTestCase();
   void cleanupTestCase() {
+    // KORIMAX_KEEP_IMAGES=1 keeps the images made (to time the program on each).
+    if (qEnvironmentVariableIntValue("KORIMAX_KEEP_IMAGES") == 1) {
+      scratch_->setAutoRemove(false);
+      qInfo("images kept in %s", root_.c_str());
+      return;
+    }
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
