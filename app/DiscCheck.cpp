@@ -152,9 +152,16 @@ class Checker {
 
   // Present as an ordinary file; a missing one is reported.
   bool File(const QString& relative) {
-    if (FileExists(host_, Full(relative))) return true;
-    Add(relative, 0, "missing", RunErrorText(RunError::FileNotFound));
-    return false;
+    if (!FileExists(host_, Full(relative))) {
+      Add(relative, 0, "missing", RunErrorText(RunError::FileNotFound));
+      return false;
+    }
+    // On an image: there, but not readable here (a link, a zisofs file).
+    if (const QString why = host_.files.WhyUnreadable(Full(relative)); !why.isEmpty()) {
+      Add(relative, 0, "unreadable", why);
+      return false;
+    }
+    return true;
   }
 
   void CheckFile(const QString& relative) {

@@ -559,6 +559,14 @@ std::optional<QByteArray> DiscFileSystem::ReadFile(const QString& path, std::int
   return file->ReadAll();
 }
 
+QString DiscFileSystem::WhyUnreadable(const QString& path) const {
+  if (const QString full = FullPath(path); OnImage(full)) {
+    const auto hit = FindImageEntry(full);
+    return hit && !hit->entry.folder ? hit->entry.unreadable : QString();
+  }
+  return {};
+}
+
 std::int64_t DiscFileSystem::FileLength(const QString& path) const {
   if (const QString full = FullPath(path); OnImage(full)) {
     const auto hit = FindImageEntry(full);

@@ -5,6 +5,7 @@
 // without its .mds, Nero) and by chdman as a CHD, gives the folder's tree and
 // bytes. Hostile descriptors are refused with a reason; Rock Ridge reads as
 // bsdtar reads it.
+#include "platform/disc/DiscFileSystem.h"
 #include "platform/disc/DiscImage.h"
 #include "platform/disc/ImageDescriptors.h"
 
@@ -510,6 +511,13 @@ void tst_ImageFormats::rockRidgeAsBsdtarReadsIt() {
   QCOMPARE(zroot->size(), std::size_t(1));
   QVERIFY2(zroot->front().unreadable.contains("zisofs"), qPrintable(zroot->front().unreadable));
   QCOMPARE((*zopened)->Read(zroot->front(), 1 << 20), std::nullopt);
+  // The drive says so, for the checker to report; a readable file has no reason.
+  DiscFileSystem files({ziso, QLatin1Char('Q'), root_ / "Desktop"}, *zopened);
+  QVERIFY(files.WhyUnreadable(u"Q:\\Z.TXT"_qs).contains(u"zisofs"_qs));
+  QCOMPARE(files.ReadFile(u"Q:\\z.txt"_qs, 1 << 20), std::nullopt);
+  DiscFileSystem rock({iso, QLatin1Char('Q'), root_ / "Desktop"}, *opened);
+  QVERIFY(rock.WhyUnreadable(u"Q:\\out"_qs).contains(u"../../../etc/passwd"_qs));
+  QVERIFY(rock.WhyUnreadable(u"Q:\\top.txt"_qs).isEmpty());
 }
 
 void tst_ImageFormats::chdWithoutChdman() {
