@@ -117,6 +117,14 @@ Result<RegularFile> OpenBeside(const fs::path& folder, const std::string& name) 
   return std::move(*file);
 }
 
+Result<RegularFile> OpenSelf(const fs::path& self) {
+  auto file = RegularFile::Open(self, INT64_MAX);
+  if (!file)
+    return ImageError(QT_TRANSLATE_NOOP("korimax", "イメージのファイルが普通のファイルではありません: %1"),
+                      Shown(self));
+  return std::move(*file);
+}
+
 QString TrackName(const LaidTrack& track) { return QString::number(track.number); }
 
 }  // namespace
@@ -136,8 +144,8 @@ Result<SectorSource> OpenDataTrack(const ImageLayout& layout, const fs::path& se
       fileOf.push_back(std::size_t(at - names.begin()));
       continue;
     }
-    auto file =
-        track.file.empty() ? OpenBeside(folder, self.filename().string()) : OpenBeside(folder, track.file);
+    // The descriptor's own file is the one the user chose, wherever a link to it leads.
+    auto file = track.file.empty() ? OpenSelf(self) : OpenBeside(folder, track.file);
     if (!file) return file.error();
     names.push_back(track.file);
     files.push_back(std::move(*file));

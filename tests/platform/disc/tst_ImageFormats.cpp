@@ -315,6 +315,10 @@ void tst_ImageFormats::initTestCase() {
   form("Nero .nrg, raw data", "nero-raw", "disc.nrg");
   Write(root_ / "nero-raw" / "disc.nrg", Nrg(raw, 2352, audio));
 
+  // An image opened through a link from another folder.
+  form("a link to a .nrg elsewhere", "linked", "disc.nrg");
+  fs::create_symlink(root_ / "nero" / "disc.nrg", root_ / "linked" / "disc.nrg");
+
   if (!QStandardPaths::findExecutable("chdman").isEmpty()) {
     form("CHD by chdman createcd", "chd", "disc.chd");
     Run("chdman", {"createcd", "-i", Q(root_ / "per-track" / "Title (Japan).cue"), "-o",
