@@ -173,15 +173,33 @@ constexpr int kConversionSeconds = 30 * 60;
 
 // A CHD image (MAME's compressed hunks) through MAME's chdman: extracted
 // once into the cache as a cue sheet with its data, then read as one.
-Result<fs::path> ConvertedChd(const fs::path& chd, const fs::path& cacheRoot) {
+fs::path ConvertedCue(const fs::path& chd, const fs::path& cacheRoot) {
+  return cacheRoot / "converted" / ImageId(chd) / "disc.cue";
+}
+
+// The last "NN.N%" chdman has said on its progress line, in thousandths.
+std::optional<std::int64_t> ChdmanPermille(const QByteArray& said) {
+  const qsizetype percent = said.lastIndexOf('%');
+  if (percent < 0) return std::nullopt;
+  qsizetype start = percent;
+  while (start > 0 && (std::isdigit(static_cast<unsigned char>(said[start - 1])) || said[start - 1] == '.'))
+    --start;
+  bool ok = false;
+  const double value = said.mid(start, percent - start).toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return static_cast<std::int64_t>(std::clamp(value, 0.0, 100.0) * 10);
+}
+
+Result<fs::path> ConvertedChd(const fs::path& chd, const fs::path& cacheRoot,
+                              const DiscImage::ConversionProgress& progress) {
   const QString chdman = QStandardPaths::findExecutable(QStringLiteral("chdman"));
   if (chdman.isEmpty())
     return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP(
         "korimax", "CHD イメージを開くには MAME の chdman が要ります（sudo apt install mame-tools）")));
   const fs::path converted = cacheRoot / "converted";
-  const fs::path done = converted / ImageId(chd);
+  const fs::path done = ConvertedCue(chd, cacheRoot).parent_path();
   std::error_code ec;
-  if (fs::is_regular_file(done / "disc.cue", ec)) {
+  if (fs::is_regular_file(ConvertedCue(chd, cacheRoot), ec)) {
     fs::last_write_time(done, fs::file_time_type::clock::now(), ec);
     return done / "disc.cue";
   }
@@ -204,16 +222,28 @@ Result<fs::path> ConvertedChd(const fs::path& chd, const fs::path& cacheRoot) {
   if (!process.waitForStarted(10000)) return failed(process.errorString());
   QElapsedTimer clock;
   clock.start();
+  QByteArray said;  // the end of what chdman says: its progress line, or why it stopped
+  const auto stop = [&process] {
+    process.kill();
+    process.waitForFinished(5000);
+  };
   while (!process.waitForFinished(250)) {
+    said = (said + process.readAllStandardError()).right(4096);
     if (TreeSize(part) > kMaxConvertedBytes || clock.elapsed() > kConversionSeconds * 1000) {
-      process.kill();
-      process.waitForFinished(5000);
+      stop();
       return failed(QStringLiteral("> 1 GiB / %1 s").arg(kConversionSeconds));
     }
+    if (progress && !progress(ChdmanPermille(said).value_or(0), 1000)) {
+      stop();
+      std::error_code removeEc;
+      fs::remove_all(part, removeEc);
+      return Error::Message(QString());  // cancelled: nothing to say
+    }
   }
+  said = (said + process.readAllStandardError()).right(4096);
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-    const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    return failed(said.section(QLatin1Char('\n'), -1).left(200));
+    const QString why = QString::fromLocal8Bit(said).replace(QLatin1Char('\r'), QLatin1Char('\n')).trimmed();
+    return failed(why.section(QLatin1Char('\n'), -1).left(200));
   }
   fs::rename(part, done, ec);
   if (ec) return failed(QString::fromStdString(ec.message()));
@@ -229,12 +259,18 @@ Result<fs::path> ConvertedChd(const fs::path& chd, const fs::path& cacheRoot) {
 
 }  // namespace
 
-Result<std::shared_ptr<DiscImage>> DiscImage::Opened(const fs::path& image, const fs::path& cacheRoot) {
+bool DiscImage::NeedsConversion(const fs::path& image, const fs::path& cacheRoot) {
+  std::error_code ec;
+  return LowerSuffix(image) == ".chd" && !fs::is_regular_file(ConvertedCue(image, cacheRoot), ec);
+}
+
+Result<std::shared_ptr<DiscImage>> DiscImage::Opened(const fs::path& image, const fs::path& cacheRoot,
+                                                     const ConversionProgress& progress) {
   std::error_code ec;
   if (!fs::is_regular_file(image, ec)) return Unreadable(image);
   fs::path readFrom = image;
   if (LowerSuffix(image) == ".chd") {
-    auto cue = ConvertedChd(image, cacheRoot);
+    auto cue = ConvertedChd(image, cacheRoot, progress);
     if (!cue) return cue.error();
     readFrom = std::move(*cue);
   }

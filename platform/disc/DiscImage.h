@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,10 +37,17 @@ class DiscImage {
   // the image in use are never removed while it is open.
   static constexpr std::uint64_t kCacheLimit = std::uint64_t{1} << 30;
 
-  // Opens an image, or says why it cannot be read. cacheRoot is the folder
-  // below which each image gets a folder of its own.
+  // How far the one-time conversion of a CHD is (done of total); false cancels it.
+  using ConversionProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
+
+  // Opens an image, or says why it cannot be read (a cancelled conversion
+  // says nothing). cacheRoot is the folder below which each image gets a
+  // folder of its own.
   static Result<std::shared_ptr<DiscImage>> Opened(const std::filesystem::path& image,
-                                                   const std::filesystem::path& cacheRoot);
+                                                   const std::filesystem::path& cacheRoot,
+                                                   const ConversionProgress& progress = {});
+  // Whether opening the image first converts it (a CHD not converted yet).
+  static bool NeedsConversion(const std::filesystem::path& image, const std::filesystem::path& cacheRoot);
   // The same, nullptr when the file is not a CD image that can be read.
   static std::shared_ptr<DiscImage> Open(const std::filesystem::path& image,
                                          const std::filesystem::path& cacheRoot);
