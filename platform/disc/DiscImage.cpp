@@ -227,7 +227,8 @@ Result<fs::path> ConvertedChd(const fs::path& chd, const fs::path& cacheRoot,
     process.kill();
     process.waitForFinished(5000);
   };
-  while (!process.waitForFinished(250)) {
+  // Bounds and progress are looked at from the start, then every 250 ms.
+  do {
     said = (said + process.readAllStandardError()).right(4096);
     if (TreeSize(part) > kMaxConvertedBytes || clock.elapsed() > kConversionSeconds * 1000) {
       stop();
@@ -239,7 +240,7 @@ Result<fs::path> ConvertedChd(const fs::path& chd, const fs::path& cacheRoot,
       fs::remove_all(part, removeEc);
       return Error::Message(QString());  // cancelled: nothing to say
     }
-  }
+  } while (!process.waitForFinished(250));
   said = (said + process.readAllStandardError()).right(4096);
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     const QString why = QString::fromLocal8Bit(said).replace(QLatin1Char('\r'), QLatin1Char('\n')).trimmed();

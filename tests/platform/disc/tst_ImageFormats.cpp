@@ -534,10 +534,26 @@ void tst_ImageFormats::chdWithoutChdman() {
   QVERIFY2(opened.error().text.contains("sudo apt install mame-tools"), qPrintable(opened.error().text));
   // chdman refusing a file: its reason, and nothing left in the cache.
   if (QStandardPaths::findExecutable("chdman").isEmpty()) QSKIP("chdman is not installed");
+  // A conversion cancelled says nothing and leaves nothing; the next open converts it.
+  const fs::path chd = forms_.at("CHD by chdman createcd"), cache = root_ / "chd-cancel";
+  QVERIFY(DiscImage::NeedsConversion(chd, cache));
+  int asked = 0;
+  const auto cancelled = DiscImage::Opened(chd, cache, [&](std::int64_t, std::int64_t total) {
+    ++asked;
+    return total != 1000;
+  });
+  QVERIFY(!cancelled);
+  QVERIFY(cancelled.error().text.isEmpty());
+  QCOMPARE(asked, 1);
+  std::error_code ec;
+  QVERIFY(fs::is_empty(cache / "converted", ec));
+  QVERIFY(DiscImage::NeedsConversion(chd, cache));
+  QVERIFY(DiscImage::Opened(chd, cache, [](std::int64_t, std::int64_t) { return true; }));
+  QVERIFY(!DiscImage::NeedsConversion(chd, cache));
+
   const auto refused = DiscImage::Opened(root_ / "lonely.chd", root_ / "chd-cache");
   QVERIFY(!refused);
   QVERIFY2(refused.error().text.contains("chdman"), qPrintable(refused.error().text));
-  std::error_code ec;
   QVERIFY(fs::is_empty(root_ / "chd-cache" / "converted", ec));
 }
 
