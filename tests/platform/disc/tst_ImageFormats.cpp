@@ -225,6 +225,8 @@ class tst_ImageFormats : public QObject {
   void sameTreeAsTheFolder();
   void hostileDescriptors_data();
   void hostileDescriptors();
+  void cueSheetOffsets_data();
+  void cueSheetOffsets();
   void rockRidgeAsBsdtarReadsIt();
   void chdWithoutChdman();
 
@@ -445,6 +447,36 @@ void tst_ImageFormats::hostileDescriptors() {
   QVERIFY2(opened.error().text.contains(said), qPrintable(opened.error().text));
   QVERIFY(clock.elapsed() < 5000);
   QVERIFY(!fs::exists(root_ / "hostile-cache"));  // nothing was copied out
+}
+
+void tst_ImageFormats::cueSheetOffsets_data() {
+  QTest::addColumn<QByteArray>("sheet");
+  QTest::addColumn<QList<quint64>>("offsets");  // each track's first byte in its file
+  QTest::newRow("tracks of one file, frames in the sector size before")
+      << QByteArray(
+             "FILE a.bin BINARY\nTRACK 1 MODE1/2048\nINDEX 1 00:00:00\nTRACK 2 AUDIO\nINDEX 0 00:01:00\n"
+             "INDEX 1 00:03:00\nTRACK 3 AUDIO\nINDEX 1 00:04:00\n")
+      << QList<quint64>{0, 225 * 2048, 225 * 2048 + 75 * 2352};
+  QTest::newRow("each file from its own start; PREGAP is not in the file")
+      << QByteArray(
+             "FILE \"a b.bin\" BINARY\n TRACK 01 MODE2/2352\n  INDEX 01 00:00:00\n"
+             "FILE \"c.bin\" MOTOROLA\n TRACK 02 AUDIO\n  PREGAP 00:02:00\n  INDEX 01 00:00:10\n")
+      << QList<quint64>{0, 10 * 2352};
+  QTest::newRow("a data track after a pregap in its file")
+      << QByteArray(
+             "FILE a.bin BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 00 00:00:00\r\n    INDEX 01 "
+             "00:02:00\r\n")
+      << QList<quint64>{150 * 2352};
+}
+
+void tst_ImageFormats::cueSheetOffsets() {
+  QFETCH(QByteArray, sheet);
+  QFETCH(QList<quint64>, offsets);
+  const auto layout = ParseCueSheet(sheet);
+  QVERIFY2(layout, qPrintable(layout ? QString() : layout.error().text));
+  QList<quint64> got;
+  for (const LaidTrack& t : layout->tracks) got << t.offset;
+  QCOMPARE(got, offsets);
 }
 
 void tst_ImageFormats::rockRidgeAsBsdtarReadsIt() {
