@@ -498,7 +498,8 @@ int CheckAndReport(const DiscCheckOptions& options) {
       return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
     case DiscKind::Image: {
       auto opened = DiscImage::Opened(ToPath(info.absoluteFilePath()), ToPath(ImageCacheRoot()));
-      if (!opened) return CannotRun(json, disc, opened.error().text);
+      // The image named, then why it cannot be read.
+      if (!opened) return CannotRun(json, disc, disc + QStringLiteral(": ") + opened.error().text);
       image = std::move(*opened);
       break;
     }
