@@ -8,6 +8,7 @@
 #include "platform/disc/DiscFileSystem.h"
 #include "platform/disc/DiscImage.h"
 #include "platform/disc/ImageDescriptors.h"
+#include "tests/support/ImageWriters.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 #include <set>
 
 using namespace korimax;
+using namespace korimax::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -80,54 +82,6 @@ Tree ImageTree(const DiscImage& image) {
   Tree tree;
   WalkImage(image, "", &tree);
   return tree;
-}
-
-// Sector writers: raw CD sectors around 2048-byte user data.
-char Bcd(int v) { return char(((v / 10) << 4) | (v % 10)); }
-
-std::string RawSector(const char* data, int lba, int mode, std::uint32_t stride) {
-  if (stride == 2336) {  // Mode 2 without sync and header: subheader, data, EDC/ECC area
-    std::string s(2336, '\0');
-    s[2] = s[6] = 0x08;  // Form 1, data
-    s.replace(8, 2048, data, 2048);
-    return s;
-  }
-  std::string s(stride, '\0');
-  std::fill(s.begin() + 1, s.begin() + 11, '\xFF');
-  const int frame = lba + 150;
-  s[12] = Bcd(frame / 75 / 60);
-  s[13] = Bcd(frame / 75 % 60);
-  s[14] = Bcd(frame % 75);
-  s[15] = char(mode);
-  if (mode == 1) {
-    s.replace(16, 2048, data, 2048);
-  } else {
-    s[18] = s[22] = 0x08;
-    s.replace(24, 2048, data, 2048);
-  }
-  return s;  // EDC/ECC left zero; a 2448-byte sector's subchannel too
-}
-
-std::string RawTrack(const std::string& iso, int mode, std::uint32_t stride) {
-  std::string out;
-  out.reserve(iso.size() / 2048 * stride);
-  for (std::size_t i = 0; i * 2048 < iso.size(); ++i)
-    out += RawSector(iso.data() + i * 2048, int(i), mode, stride);
-  return out;
-}
-
-// An audio track: sectors of a pattern that is no ISO 9660.
-std::string AudioTrack(int sectors, std::uint32_t stride = 2352) {
-  std::string out(std::size_t(sectors) * stride, '\0');
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = char((i * 31) >> 4);
-  return out;
-}
-
-std::string Msf(std::uint64_t frames) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned(frames / 75 / 60), unsigned(frames / 75 % 60),
-                unsigned(frames % 75));
-  return text;
 }
 
 void Le(std::string* s, std::size_t at, std::uint64_t v, int bytes) {
