@@ -28,12 +28,12 @@ if command -v wine >/dev/null; then wine_here=1; else wine_here=0; fi
 pid=$!
 E2E_PIDS+=("$pid")
 main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
-e2e_click "$main" $((423 + 96)) $((130 + 21))
+e2e_click_name "$main" 無料ソフト300本
 list=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$main") || e2e_fail "no list window after button 2"
 sleep 0.5
 
 # The how-to: the opener gets a UTF-8 copy of FREE\FREE.txt of the same name.
-e2e_click "$list" $((183 + 51)) $((440 + 15))
+e2e_click_name "$list" 使い方
 opened=$(e2e_wait_line "$E2E_XDG_OPEN_LOG" 'FREE\.txt$' 10) || e2e_fail "the how-to was not opened"
 copy=${opened#file://}
 case "$copy" in "$HOME/.cache/korimax-menu/"*) ;; *) e2e_fail "the how-to is not a cached copy: $copy" ;; esac
@@ -43,7 +43,7 @@ iconv -f UTF-8 -t UTF-8 "$copy" >/dev/null || e2e_fail "the copy is not valid UT
 
 # The DLL set-up without Wine: a box says what it needs, nothing starts.
 if [ "$wine_here" -eq 0 ]; then
-  e2e_click "$list" $((10 + 51)) $((440 + 15))
+  e2e_click_name "$list" DLLセットアップ
   box=$(e2e_find_window '^Korimx200310$' 10) || e2e_fail "no box for the Windows program without Wine"
   sleep 0.3
   e2e_screenshot "$E2E_OUT/no-wine.png"
@@ -57,9 +57,9 @@ if [ "$wine_here" -eq 0 ]; then
   winelog="$HOME/wine.log"
   printf '#!/bin/sh\necho "$*" >>"%s"\nsleep 6\n' "$winelog" >"$E2E_TMP/bin/wine"
   chmod +x "$E2E_TMP/bin/wine"
-  e2e_click "$list" $((10 + 51)) $((440 + 15))
+  e2e_click_name "$list" DLLセットアップ
   e2e_wait_line "$winelog" 'DLL' 10 >/dev/null || e2e_fail "the DLL set-up did not start through Wine"
-  e2e_click "$list" $((10 + 51)) $((440 + 15))
+  e2e_click_name "$list" DLLセットアップ
   e2e_wait_line "$E2E_TMP/program.0.err" 'still starting' 10 >/dev/null || e2e_fail "no word of the start under way"
   [ "$(wc -l <"$winelog")" -eq 1 ] || e2e_fail "started twice: $(cat "$winelog")"
   rm -f "$E2E_TMP/bin/wine"
@@ -70,19 +70,21 @@ fi
 # The large unpack: its question names the host path, then a progress
 # window comes; its cancel removes the partial file and shows no folder.
 free="$HOME/Desktop/KORIMX/200310/FREE"
-e2e_click "$list" $((357 + 51)) $((440 + 15))
+e2e_click_name "$list" 解凍
 question=$(e2e_other_window "$E2E_CAPTION_REGEX" 5 "$main" "$list") || e2e_fail "no question for big.zip"
 sleep 0.3
 e2e_screenshot "$E2E_OUT/question.png"
+asked=$(e2e_atspi text /に解凍します/) || e2e_fail "the question for big.zip says no destination"
+grep -qF "$free/big に解凍します" <<<"$asked" || e2e_fail "the question does not name $free/big: $asked"
 xdotool windowactivate --sync "$question" key --clearmodifiers Return
 progress=$(e2e_find_window '^LHASA$' 10) || e2e_fail "no progress window for the large unpack"
 sleep 0.5
 e2e_screenshot "$E2E_OUT/progress.png"
 [ -n "$(ls -A "$free/big" 2>/dev/null)" ] || e2e_fail "the unpack had not started when its progress showed"
-# The cancel button sits at the bottom right of the window, whatever its
-# height; a click there needs no keyboard focus.
-read -r pw ph < <(xwininfo -id "$progress" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}')
-xdotool mousemove --window "$progress" $((pw - 45)) $((ph - 22)) click 1
+# Its cancel button, clicked: that needs no keyboard focus.
+at=$(e2e_place /キャンセル/) || e2e_fail "no cancel button on the progress window"
+# shellcheck disable=SC2086
+xdotool mousemove --window "$progress" $at click 1
 for i in $(seq 100); do [ "$(e2e_count_windows '^LHASA$')" -eq 0 ] && break; sleep 0.1; done
 [ "$(e2e_count_windows '^LHASA$')" -eq 0 ] || e2e_fail "the progress window stayed after its cancel"
 sleep 4  # longer than the hand-off's waits
@@ -93,7 +95,7 @@ grep -q 'FREE/big' "$E2E_XDG_OPEN_LOG" && e2e_fail "the cancelled unpack's folde
 
 # The end of the program during an unpack: the close box of the list ends
 # the program at once, and the partial file goes with it.
-e2e_click "$list" $((357 + 51)) $((440 + 15))
+e2e_click_name "$list" 解凍
 question=$(e2e_other_window "$E2E_CAPTION_REGEX" 5 "$main" "$list") || e2e_fail "no second question for big.zip"
 xdotool windowactivate --sync "$question" key --clearmodifiers Return
 e2e_find_window '^LHASA$' 10 >/dev/null || e2e_fail "no progress window for the second unpack"

@@ -10,8 +10,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 [ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
 
-command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & E2E_PIDS+=("$!"); sleep 1; }
-
 # The disc copy: the FREE list's first category replaced by hostile entries.
 disc="$E2E_TMP/disc"
 cp -R "$KORIMAX_DISC" "$disc"
@@ -53,7 +51,7 @@ before=$(home_state)
 pid=$!
 E2E_PIDS+=("$pid")
 main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
-e2e_click "$main" $((423 + 96)) $((130 + 21))
+e2e_click_name "$main" 無料ソフト300本
 list=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$main") || e2e_fail "no list window after button 2"
 sleep 0.5
 
@@ -75,7 +73,7 @@ close_box() {
   done
   e2e_fail "the box did not close"
 }
-install_button() { e2e_click "$list" $((357 + 51)) $((440 + 15)); }
+install_button() { e2e_click_name "$list" 解凍; }
 next_entry() {
   xdotool windowfocus "$list"
   xdotool key Down

@@ -15,16 +15,16 @@ e2e_start_program "$KORIMAX_DISC"
 pid=$E2E_PID
 main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
 
-# Button 2 (423, 130, 192 x 42) blinks and gives way to the list window.
-e2e_click "$main" $((423 + 96)) $((130 + 21))
+# Button 2 blinks and gives way to the list window.
+e2e_click_name "$main" 無料ソフト300本
 list=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$main") || e2e_fail "no list window after button 2"
 xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" | grep -qx "$main" && e2e_fail "the main menu is still shown"
 sleep 0.5
 e2e_screenshot "$E2E_OUT/free-list.png"
 
-# The install button (357, 440, 102 x 31); the question comes up in front.
+# The install button; the question comes up in front.
 install() {
-  e2e_click "$list" $((357 + 51)) $((440 + 15))
+  e2e_click_name "$list" 解凍
   sleep 1
   xdotool key --clearmodifiers "$1"
   sleep 0.5
@@ -91,11 +91,11 @@ e2e_wait_line "$E2E_XDG_OPEN_LOG" "^file://$free/viewer/?\$" 10 >/dev/null ||
   e2e_fail "viewer folder not shown: $(cat "$E2E_XDG_OPEN_LOG")"
 e2e_screenshot "$E2E_OUT/free-installed.png"
 
-# Back (530, 440): the main menu comes up where the list window was.
+# Back: the main menu comes up where the list window was.
 xdotool windowmove "$list" 200 150
 sleep 0.5
 before=$(xwininfo -id "$list" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}')
-e2e_click "$list" $((530 + 51)) $((440 + 15))
+e2e_click_name "$list" 戻る
 sleep 1
 shown=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" | head -n1)
 [ "$shown" = "$main" ] || e2e_fail "back showed window $shown, not the main menu $main"
