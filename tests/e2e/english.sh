@@ -33,8 +33,7 @@ run_scenes() {
   main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "$tag: no main window"
   sleep 1
   e2e_screenshot "$E2E_OUT/main-$tag.png"
-  # 無料ソフト300本 is button 2 (423, 130, 192 x 42).
-  e2e_move "$main" $((423 + 96)) $((130 + 21))
+  e2e_move_name "$main" 無料ソフト300本
   sleep 2.5
   if tooltip_shown; then echo yes >"$E2E_TMP/tooltip-$tag"; else echo no >"$E2E_TMP/tooltip-$tag"; fi
   e2e_screenshot "$E2E_OUT/hover-$tag.png"
@@ -50,8 +49,10 @@ run_scenes() {
   xdotool mousemove 1270 1010
   sleep 1
   e2e_screenshot "$E2E_OUT/list-$tag.png"
-  # The install button (357, 440, 102 x 31), clicked from outside its tooltip's reach.
-  xdotool mousemove --window "$list" $((357 + 51)) $((440 + 15)) click 1
+  # The install button, clicked from outside its tooltip's reach.
+  at=$(e2e_place 解凍) || e2e_fail "$tag: no install button"
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$list" $at click 1
   box=""
   for i in $(seq 50); do
     box=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null | grep -vx -e "$main" -e "$list" | head -n1 || true)

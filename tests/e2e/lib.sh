@@ -51,7 +51,12 @@ e2e_dump_logs() {
 }
 
 e2e_cleanup() {
-  local pid
+  local pid launched=""
+  # A bus launched past the check's own (dbus-launch --autolaunch) leaves
+  # its address in HOME.
+  if [ -n "$E2E_TMP" ] && [ -e "$E2E_TMP/home/.dbus" ]; then
+    launched=$(find "$E2E_TMP/home/.dbus" | tr '\n' ' ')
+  fi
   for pid in "${E2E_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
   e2e_stop_bus
   if [ -n "$E2E_WM_PID" ]; then
@@ -63,6 +68,10 @@ e2e_cleanup() {
     wait "$E2E_XVFB_PID" 2>/dev/null || true
   fi
   if [ -n "$E2E_TMP" ] && [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_TMP"; fi
+  if [ -n "$launched" ]; then
+    echo "FAIL: a session bus of its own was launched: $launched" >&2
+    exit 1
+  fi
 }
 
 # Xvfb on a display it picks itself (-displayfd), so checks can run in parallel.
