@@ -1,15 +1,20 @@
 #!/usr/bin/python3
 """Controls of the program's windows, found by accessible name through AT-SPI.
 
-  atspi.py place NAME   the one shown control named NAME: "X Y W H", its place
-                        in pixels of its window's client area
-  atspi.py text NAME    the text it holds (a label's, a text box's), or its name
-  atspi.py names        the names of every shown control, one a line
+  atspi.py place NAME [WxH]  the one shown control named NAME: "X Y W H", its
+                             place in pixels of its window's client area; with
+                             WxH, in a window of that size only
+  atspi.py text NAME         the text it holds (a label's, a text box's), or
+                             its name
+  atspi.py names             the names of every shown control, one a line
 
 Only windows on screen count (a hidden window's controls are not shown). NAME
 matches a control's name exactly, or, written /REGEX/, by a regular
 expression. place and text wait up to E2E_ATSPI_TIMEOUT seconds (10) for
-exactly one such control and fail (status 1) with what was seen. The bus is
+exactly one such control and fail (status 1) with what was seen. A place is
+taken within the window, as the program lays it out: the program's idea of
+where the window itself is may be wrong (a window manager need not say where
+it put a window). The bus is
 the session bus of the environment (DBUS_SESSION_BUS_ADDRESS); lib.sh starts
 a private one for each check.
 """
@@ -31,8 +36,9 @@ def shown(acc):
         return False
 
 
-def windows():
-    """The shown top-level windows of every application on the bus."""
+def windows(size=None):
+    """The shown top-level windows of every application on the bus; with a
+    size (width, height), those of that size only."""
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
@@ -40,8 +46,13 @@ def windows():
             continue
         for j in range(app.get_child_count()):
             window = app.get_child_at_index(j)
-            if window is not None and shown(window):
-                yield window
+            if window is None or not shown(window):
+                continue
+            if size is not None:
+                extents = window.get_extents(Atspi.CoordType.SCREEN)
+                if (extents.width, extents.height) != size:
+                    continue
+            yield window
 
 
 def controls(acc):
@@ -61,11 +72,11 @@ def matcher(name):
     return lambda n: n == name
 
 
-def find(name):
+def find(name, size):
     """(window, control) pairs of every shown control that the name matches."""
     matches = matcher(name)
     found = []
-    for window in windows():
+    for window in windows(size):
         for control in controls(window):
             if matches(control.get_name() or ""):
                 found.append((window, control))
@@ -77,12 +88,12 @@ def all_names():
             for w in windows() for c in controls(w) if c.get_name()]
 
 
-def the_one(name):
+def the_one(name, size=None):
     timeout = float(os.environ.get("E2E_ATSPI_TIMEOUT", "10"))
     deadline = time.monotonic() + timeout
     while True:
         try:
-            found = find(name)
+            found = find(name, size)
         except gi.repository.GLib.Error:
             found = []  # a window went while it was walked
         if len(found) == 1:
@@ -91,7 +102,8 @@ def the_one(name):
             break
         time.sleep(0.1)
     seen = "; ".join(f"{r} {n!r}" for _, r, n in all_names()) or "nothing"
-    sys.exit(f"atspi.py: {len(found)} shown controls named {name!r}; shown: {seen}")
+    where = f" in a {size[0]}x{size[1]} window" if size else ""
+    sys.exit(f"atspi.py: {len(found)} shown controls named {name!r}{where}; shown: {seen}")
 
 
 def place(window, control):
@@ -114,9 +126,12 @@ def main(argv):
         for window, role, name in all_names():
             print(f"{window}\t{role}\t{name}")
         return 0
-    if len(argv) != 3 or argv[1] not in ("place", "text"):
+    size = None
+    if len(argv) == 4 and argv[1] == "place" and re.fullmatch(r"\d+x\d+", argv[3]):
+        size = tuple(int(n) for n in argv[3].split("x"))
+    elif len(argv) != 3 or argv[1] not in ("place", "text"):
         sys.exit(__doc__)
-    window, control = the_one(argv[2])
+    window, control = the_one(argv[2], size)
     if argv[1] == "place":
         print(*place(window, control))
     else:

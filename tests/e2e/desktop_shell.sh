@@ -48,7 +48,7 @@ if [ "$wine_here" -eq 0 ]; then
   sleep 0.3
   e2e_screenshot "$E2E_OUT/no-wine.png"
   grep -q 'wine is not installed' "$E2E_TMP/program.0.err" || e2e_fail "no stderr line for the missing Wine"
-  xdotool windowactivate --sync "$box" key --clearmodifiers Return
+  e2e_click_name "$box" OK
   for i in $(seq 50); do [ "$(e2e_count_windows '^Korimx200310$')" -eq 0 ] && break; sleep 0.1; done
   [ "$(e2e_count_windows '^Korimx200310$')" -eq 0 ] || e2e_fail "the Wine box did not close"
 
@@ -76,15 +76,13 @@ sleep 0.3
 e2e_screenshot "$E2E_OUT/question.png"
 asked=$(e2e_atspi text /に解凍します/) || e2e_fail "the question for big.zip says no destination"
 grep -qF "$free/big に解凍します" <<<"$asked" || e2e_fail "the question does not name $free/big: $asked"
-xdotool windowactivate --sync "$question" key --clearmodifiers Return
+e2e_click_name "$question" はい
 progress=$(e2e_find_window '^LHASA$' 10) || e2e_fail "no progress window for the large unpack"
 sleep 0.5
 e2e_screenshot "$E2E_OUT/progress.png"
 [ -n "$(ls -A "$free/big" 2>/dev/null)" ] || e2e_fail "the unpack had not started when its progress showed"
-# Its cancel button, clicked: that needs no keyboard focus.
-at=$(e2e_place /キャンセル/) || e2e_fail "no cancel button on the progress window"
-# shellcheck disable=SC2086
-xdotool mousemove --window "$progress" $at click 1
+# Its cancel button, clicked at once: that needs no keyboard focus.
+E2E_HOVER=0 e2e_click_name "$progress" /キャンセル/
 for i in $(seq 100); do [ "$(e2e_count_windows '^LHASA$')" -eq 0 ] && break; sleep 0.1; done
 [ "$(e2e_count_windows '^LHASA$')" -eq 0 ] || e2e_fail "the progress window stayed after its cancel"
 sleep 4  # longer than the hand-off's waits
@@ -97,7 +95,7 @@ grep -q 'FREE/big' "$E2E_XDG_OPEN_LOG" && e2e_fail "the cancelled unpack's folde
 # the program at once, and the partial file goes with it.
 e2e_click_name "$list" 解凍
 question=$(e2e_other_window "$E2E_CAPTION_REGEX" 5 "$main" "$list") || e2e_fail "no second question for big.zip"
-xdotool windowactivate --sync "$question" key --clearmodifiers Return
+e2e_click_name "$question" はい
 e2e_find_window '^LHASA$' 10 >/dev/null || e2e_fail "no progress window for the second unpack"
 [ -n "$(ls -A "$free/big" 2>/dev/null)" ] || e2e_fail "the second unpack had not started"
 xdotool windowactivate --sync "$list" key --clearmodifiers alt+F4

@@ -23,7 +23,7 @@ tooltip_shown() {
 # $E2E_OUT/<scene>-<tag>.png, the question box alone as box-<tag>.png, and
 # whether the hover showed a tooltip in $E2E_TMP/tooltip-<tag>.
 run_scenes() {
-  local tag=$1 lang=$2 bin=$3 pid main list box i
+  local tag=$1 lang=$2 bin=$3 pid main list box
   shift 3
   unset LC_ALL LC_MESSAGES
   export LANG=$lang
@@ -38,35 +38,20 @@ run_scenes() {
   if tooltip_shown; then echo yes >"$E2E_TMP/tooltip-$tag"; else echo no >"$E2E_TMP/tooltip-$tag"; fi
   e2e_screenshot "$E2E_OUT/hover-$tag.png"
   xdotool click 1
-  list=""
-  for i in $(seq 100); do
-    list=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null | grep -vx "$main" | head -n1 || true)
-    [ -n "$list" ] && break
-    sleep 0.1
-  done
-  [ -n "$list" ] || e2e_fail "$tag: no list window after button 2"
+  list=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$main") || e2e_fail "$tag: no list window after button 2"
   # The pointer leaves the windows, so no tooltip stands over the next screens.
   xdotool mousemove 1270 1010
   sleep 1
   e2e_screenshot "$E2E_OUT/list-$tag.png"
-  # The install button, clicked from outside its tooltip's reach.
-  at=$(e2e_place 解凍) || e2e_fail "$tag: no install button"
-  # shellcheck disable=SC2086
-  xdotool mousemove --window "$list" $at click 1
-  box=""
-  for i in $(seq 50); do
-    box=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null | grep -vx -e "$main" -e "$list" | head -n1 || true)
-    [ -n "$box" ] && break
-    sleep 0.1
-  done
-  [ -n "$box" ] || e2e_fail "$tag: no install question"
+  # The install button, clicked at once, before its tooltip can show.
+  E2E_HOVER=0 e2e_click_name "$list" 解凍
+  box=$(e2e_other_window "$E2E_CAPTION_REGEX" 5 "$main" "$list") || e2e_fail "$tag: no install question"
   xdotool mousemove 1270 1010
   sleep 1
   e2e_screenshot "$E2E_OUT/question-$tag.png"
   import -window "$box" "$E2E_OUT/box-$tag.png"
   e2e_window_size "$box" >"$E2E_TMP/box-$tag"
-  xdotool windowactivate --sync "$box" 2>/dev/null || true
-  xdotool key --clearmodifiers Escape
+  e2e_click_name "$box" いいえ
   sleep 0.3
   e2e_stop "$pid"
 }

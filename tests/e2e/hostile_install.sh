@@ -65,7 +65,7 @@ wait_box() {
   return 1
 }
 close_box() {
-  xdotool key --clearmodifiers Return
+  e2e_answer OK "$list"
   local i
   for i in $(seq 50); do
     [ "$(e2e_count_windows "$E2E_CAPTION_REGEX")" -le 1 ] && return 0
@@ -74,13 +74,11 @@ close_box() {
   e2e_fail "the box did not close"
 }
 install_button() { e2e_click_name "$list" 解凍; }
-next_entry() {
-  xdotool windowfocus "$list"
-  xdotool key Down
-  sleep 0.3
-}
 
-for n in 1 2 3; do
+n=0
+for entry in "ROOT の罠" "LHA の罠" "ZIP の罠"; do
+  n=$((n + 1))
+  e2e_click_name "$list" "$entry"
   install_button
   wait_box || e2e_fail "hostile entry $n: no box"
   sleep 0.3
@@ -91,14 +89,14 @@ for n in 1 2 3; do
   [ "$(home_state)" = "$before" ] || e2e_fail "hostile entry $n changed HOME"
   [ -e "$HOME/Desktop/KORIMX" ] && e2e_fail "hostile entry $n made $HOME/Desktop/KORIMX"
   [ -s "$E2E_XDG_OPEN_LOG" ] && e2e_fail "hostile entry $n opened: $(cat "$E2E_XDG_OPEN_LOG")"
-  next_entry
 done
 [ "$(cat "$HOME/.bashrc")" = "my own settings" ] || e2e_fail ".bashrc replaced"
 
 # The truncated archive: the question, then the failure; no folder shown.
+e2e_click_name "$list" 壊れた書庫
 install_button
 wait_box || e2e_fail "no question for broken.lzh"
-xdotool key --clearmodifiers Return
+e2e_answer はい "$list"
 sleep 1
 wait_box || e2e_fail "no failure box for broken.lzh"
 e2e_screenshot "$E2E_OUT/broken.png"
@@ -108,12 +106,12 @@ grep -q 'broken' "$E2E_XDG_OPEN_LOG" && e2e_fail "broken.lzh's folder shown as i
 [ -s "$E2E_XDG_OPEN_LOG" ] && e2e_fail "a folder was shown: $(cat "$E2E_XDG_OPEN_LOG")"
 
 # The copy from the read-only disc, twice: each time the folder is shown.
-next_entry
+e2e_click_name "$list" コピー
 free="$HOME/Desktop/KORIMX/200310/FREE"
 for n in 1 2; do
   install_button
   wait_box || e2e_fail "no question for copy $n"
-  xdotool key --clearmodifiers Return
+  e2e_answer はい "$list"
   shown=0
   for i in $(seq 100); do
     shown=$(grep -c "^file://$free/notes/\?\$" "$E2E_XDG_OPEN_LOG" || true)
@@ -128,10 +126,10 @@ done
   e2e_fail "the copy kept the disc's mode: $(stat -c %A "$free/notes/notes.txt")"
 
 # The good archive still unpacks and is shown.
-next_entry
+e2e_click_name "$list" 時計
 install_button
 wait_box || e2e_fail "no question for clock.lzh"
-xdotool key --clearmodifiers Return
+e2e_answer はい "$list"
 e2e_wait_line "$E2E_XDG_OPEN_LOG" "^file://$free/clock/?\$" 10 >/dev/null || e2e_fail "clock.lzh not shown"
 [ -n "$(ls -A "$free/clock")" ] || e2e_fail "clock.lzh unpacked nothing"
 e2e_screenshot "$E2E_OUT/after.png"

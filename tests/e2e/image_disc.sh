@@ -51,19 +51,15 @@ walk() {
 
   # Entry 0 is clock.lzh: the install button, then Yes.
   e2e_click_name "$list" 解凍
-  sleep 1
-  xdotool key --clearmodifiers Return
+  e2e_answer はい "$list"
   same_tree clock || e2e_fail "$kind: clock.lzh not unpacked into $free/clock"
   e2e_wait_line "$E2E_XDG_OPEN_LOG" "^file://$free/clock/?\$" 10 >/dev/null ||
     e2e_fail "$kind: folder not shown: $(cat "$E2E_XDG_OPEN_LOG")"
 
   # Entry 2 is viewer.zip.
-  xdotool windowfocus "$list"
-  xdotool key Down Down
-  sleep 0.3
+  e2e_click_name "$list" "写真ビューア 0.9"
   e2e_click_name "$list" 解凍
-  sleep 1
-  xdotool key --clearmodifiers Return
+  e2e_answer はい "$list"
   same_tree viewer || e2e_fail "$kind: viewer.zip not unpacked into $free/viewer"
   e2e_screenshot "$E2E_OUT/$kind-installed.png"
 

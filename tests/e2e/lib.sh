@@ -155,21 +155,21 @@ e2e_stop_bus() {
 # atspi.py (place, text or names) on the check's bus, as the program's user.
 e2e_atspi() { "${E2E_AS_USER[@]}" "$E2E_PYTHON" - "$@" <"$E2E_DIR/atspi.py"; }
 
-# Prints "X Y" of the middle of the one shown control of that accessible name
-# (or /REGEX/), in pixels of its window's client area, waiting for it as
-# atspi.py does.
+# Prints "X Y", the middle of the one shown control of that accessible name
+# (or /REGEX/) in the window, in pixels of the window's client area, waiting
+# for it as atspi.py does:  e2e_place WID NAME
 e2e_place() {
   local at x y w h
-  at=$(e2e_atspi place "$1") || return 1
+  at=$(e2e_atspi place "$2" "$(e2e_window_size "$1")") || return 1
   read -r x y w h <<<"$at"
   echo $((x + w / 2)) $((y + h / 2))
 }
 
-# Clicks the control of that accessible name in the window, with the pointer
+# Clicks the control of that accessible name in the window with the pointer,
 # as e2e_click does:  e2e_click_name WID NAME [BUTTON]
 e2e_click_name() {
   local at
-  at=$(e2e_place "$2") || e2e_fail "no control named \"$2\" to click"
+  at=$(e2e_place "$1" "$2") || e2e_fail "no control named \"$2\" to click"
   # shellcheck disable=SC2086
   e2e_click "$1" $at "${3:-1}"
 }
@@ -177,9 +177,18 @@ e2e_click_name() {
 # Moves the pointer onto the control of that accessible name in the window.
 e2e_move_name() {
   local at
-  at=$(e2e_place "$2") || e2e_fail "no control named \"$2\" to point at"
+  at=$(e2e_place "$1" "$2") || e2e_fail "no control named \"$2\" to point at"
   # shellcheck disable=SC2086
   e2e_move "$1" $at
+}
+
+# Answers the box of the caption that comes up over the given windows with
+# its button of that name:  e2e_answer NAME WID...
+e2e_answer() {
+  local name=$1 box
+  shift
+  box=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$@") || e2e_fail "no box to answer with $name"
+  e2e_click_name "$box" "$name"
 }
 
 # Run as root, the checks that touch permissions start the program as the
@@ -337,12 +346,10 @@ e2e_window_size() {
 e2e_window_title() { xdotool getwindowname "$1"; }
 
 # Moves the mouse to x,y pixels of the window's client area, lets the hover
-# timer see it, and clicks (button 1 unless given).
+# timer see it (E2E_HOVER seconds, 0.7 unless given), and clicks (button 1
+# unless given).
 e2e_click() {
-  local wid=$1 x=$2 y=$3 button=${4:-1}
-  xdotool mousemove --window "$wid" "$x" "$y"
-  sleep 0.7
-  xdotool click "$button"
+  xdotool mousemove --window "$1" "$2" "$3" sleep "${E2E_HOVER:-0.7}" click "${4:-1}"
 }
 
 # Moves the mouse without clicking.
@@ -395,7 +402,7 @@ e2e_gallery_to_main() {
   e2e_click_name "$viewer" 戻る
   sleep 1
   menu=$(e2e_current_window) || { e2e_log "no gallery menu after 戻る"; return 1; }
-  e2e_click_name "$menu" 戻る                            # back to the main menu
+  e2e_click_name "$menu" 戻る                    # back to the main menu
   sleep 1
   e2e_current_window || { e2e_log "no main menu after the gallery menu"; return 1; }
 }
