@@ -14,9 +14,8 @@ expression. place and text wait up to E2E_ATSPI_TIMEOUT seconds (10) for
 exactly one such control and fail (status 1) with what was seen. A place is
 taken within the window, as the program lays it out: the program's idea of
 where the window itself is may be wrong (a window manager need not say where
-it put a window). The bus is
-the session bus of the environment (DBUS_SESSION_BUS_ADDRESS); lib.sh starts
-a private one for each check.
+it put a window). The bus is the session bus of the environment
+(DBUS_SESSION_BUS_ADDRESS); lib.sh starts a private one for each check.
 """
 import os
 import re
@@ -107,8 +106,8 @@ def the_one(name, size=None):
 
 
 def place(window, control):
-    # Both from the program itself, so the difference holds while the window
-    # manager moves the window.
+    # Both from the program itself, so the difference holds wherever the
+    # program thinks the window is.
     w = window.get_extents(Atspi.CoordType.SCREEN)
     c = control.get_extents(Atspi.CoordType.SCREEN)
     return c.x - w.x, c.y - w.y, c.width, c.height

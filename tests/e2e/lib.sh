@@ -19,7 +19,8 @@
 set -euo pipefail
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# pyatspi's Python: the system's, whatever python3 comes first on PATH.
+# The Python with the AT-SPI bindings (python3-gi, gir1.2-atspi-2.0): the
+# system's, whatever python3 comes first on PATH.
 E2E_PYTHON=${E2E_PYTHON:-/usr/bin/python3}
 
 E2E_CAPTION="KORIMAX CD-ROM 10月号 DISC1 "
