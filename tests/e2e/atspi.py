@@ -3,7 +3,9 @@
 
   atspi.py place NAME [WxH]  the one shown control named NAME: "X Y W H", its
                              place in pixels of its window's client area; with
-                             WxH, in a window of that size only
+                             WxH, the window's size on the screen, in a window
+                             of that size only, in the screen's pixels (the
+                             program's, scaled, when the screen is scaled)
   atspi.py text NAME         the text it holds (a label's, a text box's), or
                              its name
   atspi.py names             the names of every shown control, one a line
@@ -35,9 +37,22 @@ def shown(acc):
         return False
 
 
+def scale(window, size):
+    """(sx, sy) from the window's pixels to those of a window of that size on
+    the screen, or None when the window cannot be that one."""
+    extents = window.get_extents(Atspi.CoordType.SCREEN)
+    if extents.width <= 0 or extents.height <= 0:
+        return None
+    sx, sy = size[0] / extents.width, size[1] / extents.height
+    # A scaled screen rounds the size to whole pixels: less than one apart.
+    if abs(sx - sy) * min(extents.width, extents.height) >= 1.5 or sx < 1:
+        return None
+    return sx, sy
+
+
 def windows(size=None):
     """The shown top-level windows of every application on the bus; with a
-    size (width, height), those of that size only."""
+    size (width, height) on the screen, those that can have that size."""
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
@@ -47,10 +62,8 @@ def windows(size=None):
             window = app.get_child_at_index(j)
             if window is None or not shown(window):
                 continue
-            if size is not None:
-                extents = window.get_extents(Atspi.CoordType.SCREEN)
-                if (extents.width, extents.height) != size:
-                    continue
+            if size is not None and scale(window, size) is None:
+                continue
             yield window
 
 
@@ -105,12 +118,14 @@ def the_one(name, size=None):
     sys.exit(f"atspi.py: {len(found)} shown controls named {name!r}{where}; shown: {seen}")
 
 
-def place(window, control):
+def place(window, control, size):
     # Both from the program itself, so the difference holds wherever the
     # program thinks the window is.
     w = window.get_extents(Atspi.CoordType.SCREEN)
     c = control.get_extents(Atspi.CoordType.SCREEN)
-    return c.x - w.x, c.y - w.y, c.width, c.height
+    sx, sy = scale(window, size) if size else (1, 1)
+    return (round((c.x - w.x) * sx), round((c.y - w.y) * sy), round(c.width * sx),
+            round(c.height * sy))
 
 
 def text(control):
@@ -132,7 +147,7 @@ def main(argv):
         sys.exit(__doc__)
     window, control = the_one(argv[2], size)
     if argv[1] == "place":
-        print(*place(window, control))
+        print(*place(window, control, size))
     else:
         print(text(control))
     return 0
