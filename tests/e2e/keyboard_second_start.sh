@@ -79,6 +79,7 @@ for i in $(seq 50); do [ "$(map_state "$main")" = IsViewable ] && break; sleep 0
 [ "$(map_state "$main")" = IsViewable ] || e2e_fail "the first copy's window is still minimized"
 expect_active "$main" "the first copy after the second start"
 e2e_alive "$pid" || e2e_fail "the first copy ended"
+sleep 0.5  # let the window mapped again paint
 e2e_screenshot "$E2E_OUT/raised.png"
 
 e2e_click_name "$main" "終 了"

@@ -156,12 +156,15 @@ e2e_stop_bus() {
 # atspi.py (place, text or names) on the check's bus, as the program's user.
 e2e_atspi() { "${E2E_AS_USER[@]}" "$E2E_PYTHON" - "$@" <"$E2E_DIR/atspi.py"; }
 
-# Prints "X Y", the middle of the one shown control of that accessible name
-# (or /REGEX/) in the window, in pixels of the window's client area, waiting
-# for it as atspi.py does:  e2e_place WID NAME
+# Prints "X Y W H", the place of the one shown control of that accessible
+# name (or /REGEX/) in the window, in pixels of the window's client area,
+# waiting for it as atspi.py does:  e2e_rect WID NAME
+e2e_rect() { e2e_atspi place "$2" "$(e2e_window_size "$1")"; }
+
+# Prints "X Y", the middle of that control:  e2e_place WID NAME
 e2e_place() {
   local at x y w h
-  at=$(e2e_atspi place "$2" "$(e2e_window_size "$1")") || return 1
+  at=$(e2e_rect "$1" "$2") || return 1
   read -r x y w h <<<"$at"
   echo $((x + w / 2)) $((y + h / 2))
 }
