@@ -67,7 +67,7 @@ sleep 0.65
 back_off
 sleep 0.3
 unlit=$(back_pixels during-off)
-xdotool search --onlyvisible --name '^LHASA$' >/dev/null 2>&1 ||
+[ "$(e2e_count_windows '^LHASA$')" -gt 0 ] ||
   e2e_fail "the unpack ended before the pointer left 戻る: nothing measured (a slower archive is needed)"
 wait "$shooting"
 [ "$(differing_pixels "$normal" "$E2E_TMP/during-lit.back.png")" != 0 ] ||
