@@ -92,14 +92,22 @@ grep -q 'FREE/big' "$E2E_XDG_OPEN_LOG" && e2e_fail "the cancelled unpack's folde
 [ "$(e2e_count_windows '^LHASA$')" -eq 0 ] || e2e_fail "a box came after the cancel"
 
 # The end of the program during an unpack: the close box of the list ends
-# the program at once, and the partial file goes with it.
+# the menu at once; the unpack goes on in its window, which takes the focus,
+# until Esc there cancels it; then the program ends with nothing left.
 e2e_click_name "$list" 解凍
 question=$(e2e_other_window "$E2E_CAPTION_REGEX" 5 "$main" "$list") || e2e_fail "no second question for big.zip"
 e2e_click_name "$question" はい
 e2e_find_window '^LHASA$' 10 >/dev/null || e2e_fail "no progress window for the second unpack"
 [ -n "$(ls -A "$free/big" 2>/dev/null)" ] || e2e_fail "the second unpack had not started"
 xdotool windowactivate --sync "$list" key --clearmodifiers alt+F4
-e2e_wait_exit "$pid" 10 || e2e_fail "the program did not end from the close box"
+for i in $(seq 50); do [ "$(e2e_count_windows "$E2E_CAPTION_REGEX")" -eq 0 ] && break; sleep 0.1; done
+[ "$(e2e_count_windows "$E2E_CAPTION_REGEX")" -eq 0 ] || e2e_fail "the menu's windows stayed after the close box"
+e2e_find_window '^LHASA$' 5 >/dev/null || e2e_fail "the unpack's window went with the menu"
+sleep 1
+kill -0 "$pid" 2>/dev/null || e2e_fail "the program ended with its unpack under way"
+e2e_screenshot "$E2E_OUT/finishing.png"
+xdotool key --clearmodifiers Escape
+e2e_wait_exit "$pid" 15 || e2e_fail "Esc in the unpack's window did not end the program"
 left=$(ls -A "$free/big" 2>/dev/null || true)
-[ -z "$left" ] || e2e_fail "the unpack cut off by the end of the program left: $left"
-echo "PASS: how-to as UTF-8 copy; $([ "$wine_here" -eq 0 ] && echo 'Wine box, one start at a time; ')progress and cancel of a 2 GiB unpack, and the end of the program during one, with nothing left ($(e2e_ran_as))"
+[ -z "$left" ] || e2e_fail "the unpack cancelled at the end of the program left: $left"
+echo "PASS: how-to as UTF-8 copy; $([ "$wine_here" -eq 0 ] && echo 'Wine box, one start at a time; ')progress and cancel of a 2 GiB unpack, and the end of the program during one: its window stays and Esc there cancels it, with nothing left ($(e2e_ran_as))"
