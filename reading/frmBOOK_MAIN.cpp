@@ -58,7 +58,12 @@ frmBOOK_MAIN::frmBOOK_MAIN(Context& context)
   Label1->setFont(PGothic(9.75, true));
   // 13 pixels held a line of the old Gothic; the faces here need a taller
   // line, which grows downwards up to the orange rule at 434.
-  const int lineHeight = std::max(13, QFontMetrics(Label1->font()).height());
+  // Some faces draw their tallest glyphs above the ascent they declare: a
+  // pixel of room above the line keeps their tops whole.
+  const QFontMetrics metrics(Label1->font());
+  const int above = std::max(0, -metrics.tightBoundingRect(Label1->text()).top() - metrics.ascent()) + 1;
+  const int lineHeight = std::max(13, metrics.height() + above);
+  Label1->setContentsMargins(0, above, 0, 0);
   Label1->setGeometry(349, std::min(417, 434 - lineHeight), 226, lineHeight);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // the old label drew from its top
   Label1->setAutoFillBackground(true);

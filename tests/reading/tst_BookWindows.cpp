@@ -266,6 +266,9 @@ void tst_BookWindows::titleListShowsNameShadowDescriptionTitles() {
       hint.height() >= metrics.height() && hint.width() >= metrics.horizontalAdvance(list.Label1->text()),
       qPrintable(QStringLiteral("%1 x %2").arg(hint.width()).arg(hint.height())));
   QCOMPARE(hint.left(), 349);
+  // Room for the tallest glyph's top, whatever the face declares.
+  const QRect ink = metrics.tightBoundingRect(list.Label1->text());
+  QVERIFY(list.Label1->contentsMargins().top() + metrics.ascent() + ink.top() >= 1);
   QVERIFY(hint.top() >= list.lstTITLE->geometry().bottom() + 1 && hint.bottom() < 434);
   QCOMPARE(list.imgBUTTON(0)->picture(), 806);
 }
