@@ -74,19 +74,20 @@ Plan ChoosePlan(const std::filesystem::path& archivePath, const ExtractOptions& 
   return {std::clamp(cores, 1, kMostWorkers), 0};
 }
 
+// Why an archive cannot be read at all (not a regular file, no library);
+// empty when it can.
+QString CannotOpen(const std::filesystem::path& archivePath) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(archivePath, ec))
+    return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) + FileName(archivePath);
+  if (LoadLibArchive() == nullptr) return NoLibraryText();
+  return QString();
+}
+
 ExtractResult Extract(const std::filesystem::path& archivePath, const std::filesystem::path& destination,
                       const ExtractOptions& options) {
   ExtractResult result;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(archivePath, ec)) {
-    result.message =
-        QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) + FileName(archivePath);
-    return result;
-  }
-  if (LoadLibArchive() == nullptr) {
-    result.message = NoLibraryText();
-    return result;
-  }
+  if (result.message = CannotOpen(archivePath); !result.message.isEmpty()) return result;
   std::unique_ptr<EntryReader> firstReader;  // worker 0 goes on with it
   Decoder decoder = Decoder::LibArchive;
   {
@@ -101,6 +102,7 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
     }
   }
 
+  std::error_code ec;
   std::filesystem::create_directories(destination, ec);
   const Descriptor root(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!root.valid()) {
@@ -234,16 +236,7 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
 
 ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
   ArchiveTestResult result;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(archivePath, ec)) {
-    result.message =
-        QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が見つかりません: ")) + FileName(archivePath);
-    return result;
-  }
-  if (LoadLibArchive() == nullptr) {
-    result.message = NoLibraryText();
-    return result;
-  }
+  if (result.message = CannotOpen(archivePath); !result.message.isEmpty()) return result;
   Utf8CharacterType utf8;
   const auto reader = OpenEntryReader(archivePath, ChooseDecoder(archivePath));
   if (!reader) {

@@ -8,9 +8,9 @@
 #include "platform/RegularFile.h"
 #include "platform/archive/EntryReader.h"
 #include "platform/archive/LibLhasa.h"
+#include "platform/text/Text.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <unistd.h>
 
 #include <array>
@@ -37,21 +37,6 @@ const std::array<std::uint16_t, 256>& Crc16Table() {
     return t;
   }();
   return table;
-}
-
-// Shift-JIS (code page 932) to UTF-8; false when a byte does not convert.
-bool FromCp932(const std::string& bytes, std::string* utf8) {
-  iconv_t cd = ::iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string out(bytes.size() * 3 + 1, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  char* to = out.data();
-  size_t outLeft = out.size();
-  const bool ok = ::iconv(cd, &in, &inLeft, &to, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
-  ::iconv_close(cd);
-  if (ok) *utf8 = out.substr(0, out.size() - outLeft);
-  return ok;
 }
 
 // The stored name from a header's raw bytes, separators as stored ('\' or
@@ -160,7 +145,7 @@ class LhasaReader final : public EntryReader {
       const unsigned type = current_->unix_perms & 0170000;
       if (type != 0 && type != 0100000) header->kind = EntryHeader::Kind::Special;
     }
-    header->decoded = FromCp932(raw, &header->name);
+    header->decoded = Cp932ToUtf8(raw, &header->name);
     if (!header->decoded) header->name = raw;
     if (header->kind == EntryHeader::Kind::File) header->size = static_cast<std::int64_t>(current_->length);
     header->mtime = timespec{static_cast<time_t>(current_->timestamp), 0};

@@ -1,8 +1,9 @@
 #include "platform/archive/ZipIndex.h"
 
+#include "platform/text/Text.h"
+
 #include <QCoreApplication>
 
-#include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,17 +39,8 @@ bool ReadAt(int fd, std::int64_t at, void* to, size_t count) {
 
 // A stored name as messages show it: UTF-8 when flagged so, else Shift-JIS.
 std::string NameText(const std::string& bytes, bool utf8) {
-  if (utf8) return bytes;
-  iconv_t cd = ::iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return bytes;
-  std::string out(bytes.size() * 3 + 1, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  char* to = out.data();
-  size_t outLeft = out.size();
-  const bool ok = ::iconv(cd, &in, &inLeft, &to, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
-  ::iconv_close(cd);
-  return ok ? out.substr(0, out.size() - outLeft) : bytes;
+  std::string text;
+  return !utf8 && Cp932ToUtf8(bytes, &text) ? text : bytes;
 }
 
 // Walks the central directory, counting its records and comparing each

@@ -82,12 +82,17 @@ class PortalResponse : public QObject {
   void answered();
 };
 
-bool ThroughPortal(const QString& path) {
-  QDBusConnection bus =
+// A connection of its own to the session bus named in the environment now,
+// for the length of one request.
+struct SessionBus {
+  QDBusConnection connection =
       QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("korimax-bg"));
-  struct Disconnect {
-    ~Disconnect() { QDBusConnection::disconnectFromBus(QStringLiteral("korimax-bg")); }
-  } disconnect;
+  ~SessionBus() { QDBusConnection::disconnectFromBus(QStringLiteral("korimax-bg")); }
+};
+
+bool ThroughPortal(const QString& path) {
+  const SessionBus session;
+  QDBusConnection bus = session.connection;
   if (!bus.isConnected()) return false;
   const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
   const QString object = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -135,11 +140,8 @@ bool ThroughXfce(const QString& path) {
 }
 
 bool ThroughPlasma(const QString& path) {
-  QDBusConnection bus =
-      QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("korimax-bg"));
-  struct Disconnect {
-    ~Disconnect() { QDBusConnection::disconnectFromBus(QStringLiteral("korimax-bg")); }
-  } disconnect;
+  const SessionBus session;
+  QDBusConnection bus = session.connection;
   if (!bus.isConnected()) return false;
   QDBusMessage call =
       QDBusMessage::createMethodCall(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),

@@ -48,6 +48,20 @@ class Converter {
 
 }  // namespace
 
+bool Cp932ToUtf8(const std::string& bytes, std::string* utf8) {
+  Converter conv("UTF-8", "CP932");
+  if (!conv.ok()) return false;
+  std::string out(bytes.size() * 3 + 1, '\0');
+  const char* in = bytes.data();
+  size_t inLeft = bytes.size();
+  char* to = out.data();
+  size_t outLeft = out.size();
+  if (conv.Run(in, inLeft, to, outLeft) != 0 || inLeft != 0) return false;
+  out.resize(out.size() - outLeft);
+  *utf8 = std::move(out);
+  return true;
+}
+
 QString DecodeCp932(const QByteArray& bytes) {
   Converter conv("UTF-16LE", "CP932");
   if (!conv.ok()) qFatal("iconv has no CP932 converter");
