@@ -32,25 +32,6 @@ std::int64_t DefaultReserve(const struct statvfs& vfs) {
   return std::clamp(size / 100, 64 * kMiB, 1024 * kMiB);
 }
 
-// The sum of the sizes the archive's regular files declare; -1 when one
-// does not say or the headers cannot all be read.
-std::int64_t DeclaredTotal(const std::filesystem::path& archivePath) {
-  const auto reader = OpenReader(archivePath);
-  if (!reader) return -1;
-  std::int64_t total = 0;
-  for (;;) {
-    archive_entry* entry = nullptr;
-    const int r = Lib().archive_read_next_header(reader.get(), &entry);
-    if (r == ARCHIVE_EOF) return total;
-    if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) return -1;
-    if (Lib().archive_entry_filetype(entry) == AE_IFREG) {
-      if (!Lib().archive_entry_size_is_set(entry)) return -1;
-      total += std::max<std::int64_t>(0, Lib().archive_entry_size(entry));
-    }
-    if (Lib().archive_read_data_skip(reader.get()) == ARCHIVE_FATAL) return -1;
-  }
-}
-
 // The entry count a ZIP's end record gives, or -1 (not a ZIP, or not
 // found). It only chooses how many workers to use, so a wrong answer costs
 // time, never correctness.
@@ -132,7 +113,6 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
     shared.blockSize = static_cast<std::int64_t>(vfs.f_frsize);
   }
   if (options.progress) {
-    Utf8CharacterType utf8;
     shared.total = DeclaredTotal(archivePath);
   }
 
@@ -215,6 +195,34 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
 }
 
 }  // namespace
+
+std::int64_t DeclaredTotal(const std::filesystem::path& archivePath) {
+  if (LoadLibArchive() == nullptr) return -1;
+  Utf8CharacterType utf8;
+  const auto reader = OpenReader(archivePath);
+  if (!reader) return -1;
+  std::int64_t total = 0;
+  for (;;) {
+    archive_entry* entry = nullptr;
+    const int r = Lib().archive_read_next_header(reader.get(), &entry);
+    if (r == ARCHIVE_EOF) return total;
+    if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) return -1;
+    if (Lib().archive_entry_filetype(entry) == AE_IFREG) {
+      if (!Lib().archive_entry_size_is_set(entry)) return -1;
+      total += std::max<std::int64_t>(0, Lib().archive_entry_size(entry));
+      if (total > kUnpackCeiling * 1024) return total;  // far past any cap
+    }
+    if (Lib().archive_read_data_skip(reader.get()) == ARCHIVE_FATAL) return -1;
+  }
+}
+
+std::int64_t UnpackByteCap(std::int64_t declaredTotal, std::int64_t discBytes) {
+  std::int64_t bound = kUnpackCeiling;
+  if (discBytes > 0 && discBytes < kUnpackCeiling / 4) bound = std::max(64 * kMiB, 4 * discBytes);
+  if (declaredTotal < 0) return bound;
+  const std::int64_t spare = std::min(declaredTotal / 16, bound) + kMiB;
+  return declaredTotal >= bound - spare ? bound : declaredTotal + spare;
+}
 
 ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
   ArchiveTestResult result;

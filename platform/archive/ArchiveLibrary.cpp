@@ -53,16 +53,15 @@ QString DescribeFailedUnpack(const ExtractResult& result) {
                 QT_TRANSLATE_NOOP("korimax", "%1 個のファイルは解凍しましたが、残りは解凍されていません。"))
                 .arg(result.filesWritten)
           : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ファイルは一つも解凍されていません。"));
-  return result.message + QStringLiteral(" ") + what;
+  return result.message + QLatin1Char('\n') + what;
 }
 
 BuiltInArchiveLibrary::BuiltInArchiveLibrary(FileSystem& files, std::function<void()> whileWorking,
                                              Extractor extract)
     : files_(files), whileWorking_(std::move(whileWorking)), extract_(std::move(extract)) {
   if (!extract_)
-    extract_ = [](const std::filesystem::path& archive, const std::filesystem::path& destination) {
-      return ExtractArchive(archive, destination);
-    };
+    extract_ = [](const std::filesystem::path& archive, const std::filesystem::path& destination,
+                  const ExtractOptions& options) { return ExtractArchive(archive, destination, options); };
 }
 
 int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
@@ -87,8 +86,10 @@ int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
   ++running_;
   ExtractResult result;
   const auto job = Job::Create();
-  job->Start([this, &result, from = archive, to = *destination](Job&) {
-    result = extract_(from, to);
+  job->Start([this, &result, from = archive, to = *destination, discBytes = files_.DiscBytes()](Job&) {
+    ExtractOptions options;
+    options.maxTotalBytes = UnpackByteCap(DeclaredTotal(from), discBytes);
+    result = extract_(from, to, options);
     // Wakes a calling thread that waits for window events.
     if (QCoreApplication* app = QCoreApplication::instance())
       QMetaObject::invokeMethod(

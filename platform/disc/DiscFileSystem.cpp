@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <sys/statvfs.h>
 #include <algorithm>
 #include <system_error>
 #include <unordered_map>
@@ -593,6 +594,17 @@ QString DiscFileSystem::ShownPath(const QString& path) const {
   inside.replace(QLatin1Char('\\'), QLatin1Char('/'));
   const QString image = QString::fromStdString(layout_.discFolder.string());
   return inside.isEmpty() ? image : image + QLatin1Char('/') + inside;
+}
+
+std::int64_t DiscFileSystem::DiscBytes() const {
+  if (image_) {
+    std::error_code error;
+    const auto size = fs::file_size(layout_.discFolder, error);
+    return error ? 0 : static_cast<std::int64_t>(size);
+  }
+  struct statvfs vfs {};
+  if (statvfs(layout_.discFolder.c_str(), &vfs) != 0) return 0;
+  return static_cast<std::int64_t>(vfs.f_blocks) * static_cast<std::int64_t>(vfs.f_frsize);
 }
 
 }  // namespace korimax

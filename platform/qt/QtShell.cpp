@@ -303,9 +303,11 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
   // takes a while; a failure gets its own box, a cancel none.
   UnpackJob unpack(hostArchive, QFile::decodeName(hostDestination->c_str()));
   unpack.Run(
-      [extract = extract_, from = hostArchiveFile, to = *hostDestination](const ExtractProgress& progress) {
+      [extract = extract_, from = hostArchiveFile, to = *hostDestination,
+       discBytes = files_.DiscBytes()](const ExtractProgress& progress) {
         ExtractOptions options;
         options.progress = progress;
+        options.maxTotalBytes = UnpackByteCap(DeclaredTotal(from), discBytes);
         return extract(from, to, options);
       },
       [hostArchive](const ExtractResult& result) {

@@ -215,14 +215,13 @@ void UnpackJob::Finish(const std::shared_ptr<State>& state, const ExtractResult&
 void CancelRunningUnpacks(int waitMs) { RunningUnpacks::Get().CancelAll(waitMs); }
 
 ExtractResult ExtractShowingProgress(const std::filesystem::path& archive,
-                                     const std::filesystem::path& destination) {
+                                     const std::filesystem::path& destination, ExtractOptions options) {
   // Called on a worker of its own (the archive library's): the extraction
   // runs here, the window follows its reports.
   UnpackJob unpack(QFile::decodeName(archive.c_str()), QFile::decodeName(destination.c_str()));
   ExtractResult result;
   unpack.Run(
       [&](const ExtractProgress& progress) {
-        ExtractOptions options;
         options.progress = progress;
         return ExtractArchive(archive, destination, options);
       },

@@ -30,10 +30,13 @@
 
 namespace fs = std::filesystem;
 using korimax::ArchiveTestResult;
+using korimax::DeclaredTotal;
 using korimax::EntryProblem;
 using korimax::ExtractArchive;
 using korimax::ExtractOptions;
 using korimax::ExtractResult;
+using korimax::kUnpackCeiling;
+using korimax::UnpackByteCap;
 
 Q_DECLARE_METATYPE(EntryProblem)
 
@@ -548,6 +551,35 @@ class tst_Archive : public QObject {
     QCOMPARE(r.message, QStringLiteral("リンクは展開しません: abs"));
   }
 
+  // The cap of an unpack the menu starts: the declaration with some to
+  // spare, bounded by four times the disc (64 MiB at least) and the ceiling.
+  void unpackByteCap_data() {
+    QTest::addColumn<qint64>("declared");
+    QTest::addColumn<qint64>("disc");
+    QTest::addColumn<qint64>("cap");
+    const qint64 MiB = 1 << 20;
+    QTest::newRow("small declaration, disc unknown") << 112LL << 0LL << 112 + 7 + MiB;
+    QTest::newRow("declaration and a sixteenth") << 160 * MiB << 700 * MiB << 171 * MiB;
+    QTest::newRow("no declaration: the disc's bound") << -1LL << 100 * MiB << 400 * MiB;
+    QTest::newRow("no declaration, disc unknown: the ceiling") << -1LL << 0LL << qint64(kUnpackCeiling);
+    QTest::newRow("declared past a small image's bound") << 500 * MiB << 11 * MiB << 64 * MiB;
+    QTest::newRow("declared past the ceiling") << 5 * 1024 * MiB << 700 * MiB << qint64(kUnpackCeiling);
+    QTest::newRow("a DVD's bound is the ceiling") << -1LL << 4700 * MiB << qint64(kUnpackCeiling);
+  }
+  void unpackByteCap() {
+    QFETCH(qint64, declared);
+    QFETCH(qint64, disc);
+    QFETCH(qint64, cap);
+    QCOMPARE(UnpackByteCap(declared, disc), cap);
+  }
+
+  // What an archive declares: the regular files' sizes, a liar's lie.
+  void declaredTotal() {
+    QCOMPARE(DeclaredTotal(DataDir() / "hostile" / "bomb.zip"), 67108876LL);
+    QCOMPARE(DeclaredTotal(DataDir() / "hostile" / "bomb_lying.zip"), 112LL);
+    QCOMPARE(DeclaredTotal(DataDir() / "hostile" / "no-such.zip"), -1LL);
+  }
+
   // A bomb stops before the byte cap or the free-space reserve: its file is
   // removed, the file before it stays, nothing after it is unpacked. The
   // lying bomb declares 100 bytes, so only the running count can stop it.
@@ -889,7 +921,7 @@ class tst_Archive : public QObject {
     if (!succeeds) {
       QVERIFY(answer != 0);
       QVERIFY(!output.isEmpty() && output != QStringLiteral("untouched"));
-      QVERIFY(!output.contains(QLatin1Char('\n')));
+      QVERIFY(output.count(QLatin1Char('\n')) <= 1);  // the problem, and what arrived
       QVERIFY(Tree(folder) != Tree(DataDir() / "original"));
     } else {
       QVERIFY2(answer == 0, qPrintable(output));

@@ -3,6 +3,7 @@
 // what a failure says.
 #include "platform/archive/ArchiveLibrary.h"
 #include "platform/disc/DiscFileSystem.h"
+#include "platform/text/English.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -138,7 +139,7 @@ class tst_ArchiveLibrary : public QObject {
           if (++waits == 3) go.release();
           runningWhileWaiting = self->UnlhaGetRunning();
         },
-        [&](const fs::path& archive, const fs::path& destination) {
+        [&](const fs::path& archive, const fs::path& destination, const ExtractOptions&) {
           go.acquire();  // only once the calling thread has waited three times
           worker = std::this_thread::get_id();
           if (archive != s.root / "disc" / "clock.lzh") return NotUnpacked(0, QStringLiteral("archive"));
@@ -164,7 +165,7 @@ class tst_ArchiveLibrary : public QObject {
     Scratch s;
     std::ofstream(s.root / "disc" / "clock.lzh") << "lzh";
     bool extracted = false;
-    BuiltInArchiveLibrary library(s.files, {}, [&](const fs::path&, const fs::path&) {
+    BuiltInArchiveLibrary library(s.files, {}, [&](const fs::path&, const fs::path&, const ExtractOptions&) {
       extracted = true;
       return Unpacked(1);
     });
@@ -176,11 +177,35 @@ class tst_ArchiveLibrary : public QObject {
     QCOMPARE(output, RefusedDestinationText(QString::fromStdString((s.root / "home").string())));
   }
 
+  // A bomb that lies about its sizes is stopped at what it declares (the
+  // free-space reserve would let it fill the disk), and the reader is told
+  // so in English as well, to the end of the text.
+  void aBombStopsAtItsDeclaredSizes() {
+    Scratch s;
+    fs::copy_file(
+        fs::path(qEnvironmentVariable("KORIMAX_TEST_DATA").toStdString()) / "archive/hostile/bomb_lying.zip",
+        s.root / "disc" / "bomb.zip");
+    BuiltInArchiveLibrary library(s.files);
+    QString output;
+    QVERIFY(library.Unlha(QStringLiteral("E -a1 \"Q:\\bomb.zip\" \"%1\\\"")
+                              .arg(Windows(s.desktop / "KORIMX/200310/FREE/clock")),
+                          &output) != 0);
+    const fs::path into = s.desktop / "KORIMX/200310/FREE/clock";
+    QVERIFY(fs::exists(into / "first.txt"));
+    QVERIFY(!fs::exists(into / "bomb.bin"));
+    QVERIFY(!fs::exists(into / "after.txt"));
+    QCOMPARE(output, QStringLiteral("展開するデータが大きすぎるため展開を止めました: bomb.bin\n"
+                                    "1 個のファイルは解凍しましたが、残りは解凍されていません。"));
+    const QString english = EnglishTranslationOf(output);
+    QVERIFY2(!english.isEmpty(), qPrintable(output));
+    for (const QChar c : english) QVERIFY2(c.unicode() < 0x3000, qPrintable(english));
+  }
+
   void describesWhatArrived_data() {
     QTest::addColumn<int>("written");
     QTest::addColumn<QString>("text");
-    QTest::newRow("nothing") << 0 << "CRC エラー ファイルは一つも解凍されていません。";
-    QTest::newRow("some") << 3 << "CRC エラー 3 個のファイルは解凍しましたが、残りは解凍されていません。";
+    QTest::newRow("nothing") << 0 << "CRC エラー\nファイルは一つも解凍されていません。";
+    QTest::newRow("some") << 3 << "CRC エラー\n3 個のファイルは解凍しましたが、残りは解凍されていません。";
   }
 
   void describesWhatArrived() {
