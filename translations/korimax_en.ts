@@ -675,5 +675,9 @@ The installed Wine can run 64-bit programs only.
         <source>二重起動を防ぐためのロックが取れないため、起動できません。</source>
         <translation>The program cannot start: the lock that keeps a second copy from running cannot be taken.</translation>
     </message>
+    <message>
+        <source>JPEG ファイルに問題があります: </source>
+        <translation>The JPEG file is damaged: </translation>
+    </message>
 </context>
 </TS>
