@@ -18,7 +18,15 @@ OwnFolder OpenOwnFolders(const fs::path& base, const fs::path& relative, bool ma
     result.reason = reason;
     return std::move(result);
   };
+  if (make) {
+    std::error_code ec;
+    fs::create_directories(base, ec);  // the base is the user's choice: made as named
+  }
   Descriptor current(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!current.valid() && errno == ENOENT && !make) {
+    result.missingFrom = base.string();
+    return result;
+  }
   if (!current.valid()) return refuse(base, std::strerror(errno));
   fs::path at = base;
   for (const fs::path& part : relative) {

@@ -15,14 +15,15 @@
 namespace korimax {
 
 struct OwnFolder {
-  Descriptor fd;            // the last level reached, open
+  Descriptor fd;            // the last level reached, open (none when base is missing)
   std::string refusedAt;    // the level refused, a host path; empty when none was
   std::string reason;       // why, in English (for stderr and the box)
   std::string missingFrom;  // without make: the first level missing (fd is its parent)
-  bool ok() const { return fd.valid(); }
+  bool ok() const { return refusedAt.empty(); }
 };
 
-// Opens base (links followed: it is the user's choice), then each level of
+// Opens base (links followed: it is the user's choice; made when missing and
+// make is set), then each level of
 // relative below it with O_NOFOLLOW, making a missing one with mode when
 // make is set. Every level below base must be a folder, not a link, owned by
 // this user and not writable by others (nor by a group other than the

@@ -679,5 +679,9 @@ The installed Wine can run 64-bit programs only.
         <source>JPEG ファイルに問題があります: </source>
         <translation>The JPEG file is damaged: </translation>
     </message>
+    <message>
+        <source>インストール用のフォルダが安全でないため、解凍しませんでした: </source>
+        <translation>Not unpacked, because the install folder is not safe: </translation>
+    </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "platform/InstallRoot.h"
 #include "platform/Job.h"
+#include "platform/OwnFolders.h"
 #include "platform/program/CommandLine.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,20 @@ std::optional<fs::path> ConfinedDestination(const FileSystem& files, const QStri
   const fs::path destination = Resolved(files.HostPath(folder, HostUse::Write));
   if (root.empty() || destination.empty() || !IsWithin(destination, root)) return std::nullopt;
   return destination;
+}
+
+QString InstallTreeRefusal(const FileSystem& files, const QString& folder) {
+  const fs::path desktop = files.HostPath(files.DesktopDirectory(), HostUse::Write);
+  const fs::path destination = files.HostPath(folder, HostUse::Write).lexically_normal();
+  if (desktop.empty() || destination.empty()) return {};  // ConfinedDestination refuses those
+  const fs::path relative = destination.lexically_relative(desktop.lexically_normal());
+  if (relative.empty() || *relative.begin() == "..") return {};
+  const OwnFolder own = OpenOwnFolders(desktop, relative, false, 0);
+  if (own.ok()) return {};
+  return QStringLiteral(
+             QT_TRANSLATE_NOOP("korimax", "インストール用のフォルダが安全でないため、解凍しませんでした: ")) +
+         QFile::decodeName(own.refusedAt.c_str()) + QStringLiteral(" (") +
+         QString::fromStdString(own.reason) + QLatin1Char(')');
 }
 
 QString RefusedDestinationText(const QString& folder) {
@@ -81,6 +96,8 @@ int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
                 files_.ShownPath(unpack.archive));
   const auto destination = ConfinedDestination(files_, unpack.destination);
   if (!destination) return fail(RefusedDestinationText(files_.ShownPath(unpack.destination)));
+  if (const QString refusal = InstallTreeRefusal(files_, unpack.destination); !refusal.isEmpty())
+    return fail(refusal);
 
   // Paths are mapped here, on the calling thread; the worker sees only them.
   ++running_;

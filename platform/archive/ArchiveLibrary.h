@@ -20,6 +20,13 @@ namespace korimax {
 // the same way. nullopt for anything else, whatever the text says.
 std::optional<std::filesystem::path> ConfinedDestination(const FileSystem& files, const QString& folder);
 
+// Empty when every existing level of the install tree from the desktop down
+// to folder is a folder of the user's own, not a link (opened with
+// O_NOFOLLOW) and closed to others' writes; else one line naming the level
+// refused and why. A Desktop/KORIMX linked to another user's folder is never
+// installed into.
+QString InstallTreeRefusal(const FileSystem& files, const QString& folder);
+
 // One line for a refused destination, naming it.
 QString RefusedDestinationText(const QString& folder);
 

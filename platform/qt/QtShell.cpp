@@ -298,6 +298,12 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
                       .arg(hostArchive, reason));
     return false;
   }
+  if (const QString refusal = InstallTreeRefusal(files_, destination); !refusal.isEmpty()) {
+    Complain(QStringLiteral("cannot unpack %1: %2").arg(archive, refusal));
+    ShowUnpackBox(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n%2"))
+                      .arg(hostArchive, refusal));
+    return false;
+  }
   // The unpacking program ran on its own; the extraction runs on a worker so
   // that the windows go on and nobody waits. It shows its progress when it
   // takes a while; a failure gets its own box, a cancel none.

@@ -201,6 +201,50 @@ class tst_ArchiveLibrary : public QObject {
     for (const QChar c : english) QVERIFY2(c.unicode() < 0x3000, qPrintable(english));
   }
 
+  // A level of the install tree that is a link (to a folder open to all,
+  // which its owner could swap) or that others may write in is refused with
+  // its name; nothing is unpacked there.
+  void anUnsafeInstallTreeIsRefused_data() {
+    QTest::addColumn<QString>("level");  // below the desktop
+    QTest::addColumn<bool>("link");      // else the level is made writable by all
+    QTest::newRow("KORIMX a link") << "KORIMX" << true;
+    QTest::newRow("200310 a link") << "KORIMX/200310" << true;
+    QTest::newRow("FREE open to all") << "KORIMX/200310/FREE" << false;
+  }
+  void anUnsafeInstallTreeIsRefused() {
+    QFETCH(QString, level);
+    QFETCH(bool, link);
+    Scratch s;
+    fs::copy_file(
+        fs::path(qEnvironmentVariable("KORIMAX_TEST_DATA").toStdString()) / "archive/lzh/lh5_h1.lzh",
+        s.root / "disc" / "clock.lzh");
+    const fs::path planted = s.desktop / level.toStdString();
+    const fs::path shared = s.root / "shared";
+    if (link) {
+      fs::remove_all(planted);
+      fs::create_directories(shared);
+      fs::permissions(shared, fs::perms::all);
+      fs::create_directories(shared / "200310" / "FREE" / "clock");
+      fs::create_directory_symlink(shared, planted);
+    } else {
+      fs::permissions(planted, fs::perms::all);
+    }
+    BuiltInArchiveLibrary library(s.files);
+    QString output;
+    QVERIFY(library.Unlha(QStringLiteral("E -a1 \"Q:\\clock.lzh\" \"%1\\\"")
+                              .arg(Windows(s.desktop / "KORIMX/200310/FREE/clock")),
+                          &output) != 0);
+    QVERIFY2(
+        output.startsWith(QStringLiteral("インストール用のフォルダが安全でないため、解凍しませんでした: ") +
+                          QString::fromStdString(planted.string())),
+        qPrintable(output));
+    for (const fs::path& root : {s.desktop / "KORIMX", shared}) {
+      std::error_code ec;
+      for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        QVERIFY2(!it->is_regular_file(), it->path().c_str());
+    }
+  }
+
   void describesWhatArrived_data() {
     QTest::addColumn<int>("written");
     QTest::addColumn<QString>("text");
