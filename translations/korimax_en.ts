@@ -683,5 +683,9 @@ The installed Wine can run 64-bit programs only.
         <source>インストール用のフォルダが安全でないため、解凍しませんでした: </source>
         <translation>Not unpacked, because the install folder is not safe: </translation>
     </message>
+    <message>
+        <source>書庫を読み込めません（読み取りエラー）: </source>
+        <translation>The archive cannot be read (a read error): </translation>
+    </message>
 </context>
 </TS>

@@ -252,7 +252,7 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
   for (bool more = true; more;) {
     archive_entry* entry = nullptr;
     const int r = Lib().archive_read_next_header(a, &entry);
-    if (r == ARCHIVE_EOF) break;
+    if (r == ARCHIVE_EOF) break;  // a read error is asked after the loop
     if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
       const char* raw = entry != nullptr ? Lib().archive_entry_pathname(entry) : nullptr;
       add(ReadFailure(a, r), raw != nullptr ? raw : "");
@@ -283,6 +283,12 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
         break;
       }
     }
+  }
+  if (const int error = RecordedReadError(a)) {
+    // What failed first was the disc, whatever libarchive made of it.
+    result.problems.insert(result.problems.begin(),
+                           {QString(), EntryProblem::Truncated, ReadErrorText(archivePath, error)});
+    whole = false;
   }
   result.whole = whole;
   if (!result.problems.empty()) result.message = result.problems.front().message;

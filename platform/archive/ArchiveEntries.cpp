@@ -1,5 +1,6 @@
 #include "platform/archive/ArchiveEntries.h"
 
+#include "platform/Descriptor.h"
 #include "platform/RegularFile.h"
 
 #include <QCoreApplication>
@@ -7,12 +8,93 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace korimax::extraction {
 
 constexpr size_t kReadBlock = 1 << 20;
+
+namespace {
+
+// The archive's bytes as libarchive asks for them, from the checked file.
+// A failed read is recorded: libarchive's LHA reader takes a read error
+// near the end for the archive's clean end, so the caller asks afterwards.
+struct Source {
+  Descriptor fd;
+  std::vector<char> buffer = std::vector<char>(kReadBlock);
+  std::atomic<int> error{0};
+};
+
+std::mutex sourcesMutex;
+std::unordered_map<const archive*, Source*>& Sources() {
+  static std::unordered_map<const archive*, Source*> sources;
+  return sources;
+}
+
+la_ssize_t ReadSource(archive* a, void* data, const void** block) {
+  auto* source = static_cast<Source*>(data);
+  for (;;) {
+    const ssize_t n = ::read(source->fd.get(), source->buffer.data(), source->buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      source->error.store(errno);
+      Lib().archive_set_error(a, errno, "read error: %s", std::strerror(errno));
+      return -1;
+    }
+    *block = source->buffer.data();
+    return n;
+  }
+}
+
+la_int64_t SeekSource(archive* a, void* data, la_int64_t offset, int whence) {
+  auto* source = static_cast<Source*>(data);
+  const off_t at = ::lseek(source->fd.get(), offset, whence);
+  if (at < 0) {
+    source->error.store(errno);
+    Lib().archive_set_error(a, errno, "seek error: %s", std::strerror(errno));
+    return ARCHIVE_FATAL;
+  }
+  return at;
+}
+
+la_int64_t SkipSource(archive* a, void* data, la_int64_t request) {
+  auto* source = static_cast<Source*>(data);
+  const off_t here = ::lseek(source->fd.get(), 0, SEEK_CUR);
+  struct stat status {};
+  if (here < 0 || ::fstat(source->fd.get(), &status) != 0) return 0;  // libarchive reads over it instead
+  const la_int64_t skipped = std::min<la_int64_t>(request, std::max<la_int64_t>(0, status.st_size - here));
+  if (::lseek(source->fd.get(), skipped, SEEK_CUR) < 0) {
+    source->error.store(errno);
+    Lib().archive_set_error(a, errno, "seek error: %s", std::strerror(errno));
+    return ARCHIVE_FATAL;
+  }
+  return skipped;
+}
+
+int CloseSource(archive* a, void* data) {
+  {
+    std::lock_guard lock(sourcesMutex);
+    Sources().erase(a);
+  }
+  delete static_cast<Source*>(data);
+  return ARCHIVE_OK;
+}
+
+}  // namespace
+
+int RecordedReadError(archive* a) {
+  std::lock_guard lock(sourcesMutex);
+  const auto it = Sources().find(a);
+  return it == Sources().end() ? 0 : it->second->error.load();
+}
 
 QString Shown(const std::string& utf8) {
   const QString name = Text(utf8);
@@ -46,6 +128,12 @@ QString BrokenText(const std::filesystem::path& archivePath, const std::string& 
     return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が壊れています: ")) + FileName(archivePath);
   return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫が壊れています: ")) + FileName(archivePath) +
          QStringLiteral(" (") + Shown(name) + QStringLiteral(")");
+}
+
+QString ReadErrorText(const std::filesystem::path& archivePath, int error) {
+  return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫を読み込めません（読み取りエラー）: ")) +
+         FileName(archivePath) + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(error)) +
+         QLatin1Char(')');
 }
 
 QString NoLibraryText() {
@@ -125,13 +213,25 @@ std::unique_ptr<archive, ArchiveFree> OpenReader(const std::filesystem::path& ar
   // Only a regular file is read: a FIFO or a device named like an archive
   // would block the open or never end. The checked descriptor is reopened
   // through /proc, so the file read is the one that was checked.
-  const auto file = RegularFile::Open(archivePath, std::numeric_limits<std::int64_t>::max());
+  auto file = RegularFile::Open(archivePath, std::numeric_limits<std::int64_t>::max());
   if (!file) {
     reader.reset();
     return reader;
   }
-  const std::string checked = "/proc/self/fd/" + std::to_string(file->Descriptor());
-  if (Lib().archive_read_open_filename(a, checked.c_str(), kReadBlock) != ARCHIVE_OK) reader.reset();
+  // Read through callbacks that record a failed read (see Source).
+  auto* source = new Source;
+  source->fd.Reset(file->Release());
+  ::lseek(source->fd.get(), 0, SEEK_SET);
+  {
+    std::lock_guard lock(sourcesMutex);
+    Sources()[a] = source;
+  }
+  Lib().archive_read_set_callback_data(a, source);
+  Lib().archive_read_set_read_callback(a, ReadSource);
+  Lib().archive_read_set_seek_callback(a, SeekSource);
+  Lib().archive_read_set_skip_callback(a, SkipSource);
+  Lib().archive_read_set_close_callback(a, CloseSource);
+  if (Lib().archive_read_open1(a) != ARCHIVE_OK) reader.reset();
   return reader;
 }
 

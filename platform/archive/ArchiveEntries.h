@@ -65,6 +65,8 @@ std::optional<std::vector<std::string>> SafeComponents(std::string name);
 inline bool IsNoSpace(int error) { return error == ENOSPC || error == EDQUOT; }
 
 QString BrokenText(const std::filesystem::path& archivePath, const std::string& name);
+// The archive's file could not be read (errno error): a damaged disc.
+QString ReadErrorText(const std::filesystem::path& archivePath, int error);
 
 QString NoLibraryText();
 
@@ -92,6 +94,11 @@ QString SkippedText(const QString& first, const QStringList& names, int count);
 // UTF-8; null when the file is not one of them. Open it under
 // Utf8CharacterType.
 std::unique_ptr<archive, ArchiveFree> OpenReader(const std::filesystem::path& archivePath);
+
+// The errno of a read of the archive's file that failed (EIO from a damaged
+// disc), 0 when none did. libarchive may take such a failure near the end
+// for the archive's end: a reader that reached the end asks here.
+int RecordedReadError(archive* a);
 
 // What a failed read of data or of a header means, from libarchive's text:
 // the archive ended early, a name did not convert (fatal in LZH), or else

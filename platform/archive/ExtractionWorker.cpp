@@ -63,10 +63,15 @@ void Worker::Run(std::unique_ptr<archive, ArchiveFree> reader) {
     }
     archive_entry* entry = nullptr;
     const int r = Lib().archive_read_next_header(a, &entry);
-    if (r == ARCHIVE_EOF) break;
+    if (r == ARCHIVE_EOF) {
+      if (const int error = RecordedReadError(a)) Stop(ReadErrorText(archivePath_, error));
+      break;
+    }
     if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
       const char* raw = entry != nullptr ? Lib().archive_entry_pathname(entry) : nullptr;
-      Stop(ProblemText(ReadFailure(a, r), archivePath_, raw != nullptr ? raw : ""));
+      const int error = RecordedReadError(a);
+      Stop(error != 0 ? ReadErrorText(archivePath_, error)
+                      : ProblemText(ReadFailure(a, r), archivePath_, raw != nullptr ? raw : ""));
       break;
     }
     const EntryInfo info = Classify(entry, r);
@@ -263,9 +268,14 @@ Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, 
     size_t size = 0;
     la_int64_t offset = 0;
     const int r = Lib().archive_read_data_block(a, &block, &size, &offset);
+    if (r == ARCHIVE_EOF && RecordedReadError(a) != 0) {
+      discard();
+      return Stop(ReadErrorText(archivePath_, RecordedReadError(a)));
+    }
     if (r == ARCHIVE_EOF) break;
     if (r != ARCHIVE_OK) {  // check failed, truncated or undecodable
       discard();
+      if (const int error = RecordedReadError(a)) return Stop(ReadErrorText(archivePath_, error));
       if (r == ARCHIVE_FATAL) return Stop(BrokenText(archivePath_, name));
       return Skip(BrokenText(archivePath_, name), name);
     }
