@@ -9,9 +9,9 @@
 #include <QStringDecoder>
 
 #include "platform/OwnFolders.h"
+#include "platform/Temporaries.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -274,29 +274,6 @@ bool IsWholeCopy(const fs::path& copy, const ImageEntry& file) {
   const timespec stamp = CopyStamp(file);
   return static_cast<std::uint64_t>(status.st_size) == file.size && (status.st_mode & 0222) == 0 &&
          status.st_mtim.tv_sec == stamp.tv_sec && status.st_mtim.tv_nsec == stamp.tv_nsec;
-}
-
-// Removes the temporary copies (".NAME.part-PID-N") of programs no longer
-// running, which a kill left behind; they would count against the cache.
-// Looks at no more than a bounded number of entries.
-void RemoveDeadTemporaries(const fs::path& folder) {
-  std::error_code ec;
-  int seen = 0;
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end && ++seen < 200000;
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    const std::size_t part = name.rfind(".part-");
-    if (name.empty() || name[0] != '.' || part == std::string::npos) continue;
-    const char* digits = name.c_str() + part + 6;
-    char* stop = nullptr;
-    const long pid = std::strtol(digits, &stop, 10);
-    if (stop == digits || *stop != '-' || pid <= 0) continue;
-    std::error_code typeEc;
-    if (!it->is_regular_file(typeEc) || it->is_symlink(typeEc)) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    std::error_code removeEc;
-    fs::remove(it->path(), removeEc);
-  }
 }
 
 std::uint64_t TreeSize(const fs::path& folder) {

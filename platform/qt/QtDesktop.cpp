@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
@@ -22,6 +23,7 @@
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -306,6 +308,35 @@ bool QtDesktop::AnotherCopyRunning() {
   lock_ = std::move(fd);
   ListenForLaterCopies();
   return false;
+}
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void WriteSignal(int number) {
+  const int saved = errno;
+  const unsigned char byte = static_cast<unsigned char>(number);
+  (void)!::write(signalPipe[1], &byte, 1);  // a full pipe has one pending already
+  errno = saved;
+}
+
+}  // namespace
+
+void QtDesktop::EndOnSignals() {
+  ::signal(SIGXFSZ, SIG_IGN);
+  if (signalPipe[0] >= 0 || !QCoreApplication::instance()) return;
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, qApp, [this] {
+    unsigned char byte = 0;
+    if (::read(signalPipe[0], &byte, 1) == 1) EndProgram(128 + byte);
+  });
+  struct sigaction action {};
+  action.sa_handler = WriteSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
 }
 
 void QtDesktop::ProcessEvents() { QCoreApplication::processEvents(); }

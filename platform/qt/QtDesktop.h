@@ -97,6 +97,14 @@ class QtDesktop : public Desktop {
   static QString LockFilePath();
   static QString SocketPath();
   static constexpr int kGuardFailedStatus = 2;
+
+  // SIGTERM, SIGINT and SIGHUP end the program the normal way (EndProgram,
+  // with status 128 + the signal's number: unpacks cancelled and their
+  // partial files removed, the clipboard handed over) through a pipe the
+  // event loop watches; a second one while ending ends at once. SIGXFSZ is
+  // ignored, so that a write past the file-size limit fails with EFBIG and
+  // is reported like a full disk. Call once, with the application made.
+  void EndOnSignals();
   // How long EndProgram waits, with every window gone, for the clipboard
   // manager to take the picture over.
   static constexpr int kHandOverBoundMs = 3000;
