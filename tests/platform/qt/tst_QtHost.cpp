@@ -923,7 +923,9 @@ class tst_QtHost : public QObject {
                                                 << "disc/FREE/NET";
     QTest::newRow("Explorer.exe /e, on the desktop with a blank")
         << QStringLiteral("Explorer.exe /e, Z:%1\\KORIMX\\200310\\My Soft")
-               .arg(QString(desktopDir_).replace(QLatin1Char('/'), QLatin1Char('\\')))
+               // The data come before init(), which sets desktopDir_ to this.
+               .arg(scratch_.filePath(QStringLiteral("home/Desktop"))
+                        .replace(QLatin1Char('/'), QLatin1Char('\\')))
         << "home/Desktop/KORIMX/200310/My Soft";
     QTest::newRow("a folder that is not there") << "EXPLORER.EXE ,Q:\\NOPE"
                                                 << "";
