@@ -66,6 +66,8 @@ class tst_ArchiveLibrary : public QObject {
                                            << "KORIMX/200310/FREE/new";
     QTest::newRow("letter case of the disc's form") << "{D}\\korimx\\200310\\free\\clock"
                                                     << "KORIMX/200310/FREE/clock";
+    QTest::newRow("a folder named with a trailing blank, as Windows makes it")
+        << "{D}\\KORIMX\\200310\\FREE\\trail \\" << "KORIMX/200310/FREE/trail";
     QTest::newRow("the tree itself") << "{D}\\KORIMX\\200310"
                                      << "KORIMX/200310";
     QTest::newRow("a climb that comes back in") << "{D}\\KORIMX\\200310\\FREE\\clock\\..\\..\\FREE\\x"
