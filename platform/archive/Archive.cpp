@@ -196,24 +196,50 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
 
 }  // namespace
 
-std::int64_t DeclaredTotal(const std::filesystem::path& archivePath) {
-  if (LoadLibArchive() == nullptr) return -1;
+namespace {
+
+// What the archive's headers declare: its regular files' bytes (-1 when one
+// does not say or a header cannot be read) and its entries.
+struct Declaration {
+  std::int64_t bytes = -1;
+  std::int64_t entries = 0;
+};
+
+Declaration Declare(const std::filesystem::path& archivePath) {
+  Declaration declared;
+  if (LoadLibArchive() == nullptr) return declared;
   Utf8CharacterType utf8;
   const auto reader = OpenReader(archivePath);
-  if (!reader) return -1;
+  if (!reader) return declared;
   std::int64_t total = 0;
   for (;;) {
     archive_entry* entry = nullptr;
     const int r = Lib().archive_read_next_header(reader.get(), &entry);
-    if (r == ARCHIVE_EOF) return total;
-    if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) return -1;
+    if (r == ARCHIVE_EOF) break;
+    if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) return declared;
+    ++declared.entries;
     if (Lib().archive_entry_filetype(entry) == AE_IFREG) {
-      if (!Lib().archive_entry_size_is_set(entry)) return -1;
+      if (!Lib().archive_entry_size_is_set(entry)) return declared;
       total += std::max<std::int64_t>(0, Lib().archive_entry_size(entry));
-      if (total > kUnpackCeiling * 1024) return total;  // far past any cap
+      if (total > kUnpackCeiling * 1024) break;  // far past any cap
     }
-    if (Lib().archive_read_data_skip(reader.get()) == ARCHIVE_FATAL) return -1;
+    if (Lib().archive_read_data_skip(reader.get()) == ARCHIVE_FATAL) return declared;
   }
+  declared.bytes = total;
+  return declared;
+}
+
+}  // namespace
+
+std::int64_t DeclaredTotal(const std::filesystem::path& archivePath) { return Declare(archivePath).bytes; }
+
+std::int64_t UnpackByteCap(const std::filesystem::path& archivePath, std::int64_t discBytes) {
+  const Declaration declared = Declare(archivePath);
+  // The extraction counts a block of the disk for every file beside its
+  // bytes; a block is rarely more than this.
+  constexpr std::int64_t kPerEntry = 64 * 1024;
+  if (declared.bytes < 0) return UnpackByteCap(-1, discBytes);
+  return UnpackByteCap(declared.bytes + declared.entries * kPerEntry, discBytes);
 }
 
 std::int64_t UnpackByteCap(std::int64_t declaredTotal, std::int64_t discBytes) {

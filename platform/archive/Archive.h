@@ -23,6 +23,9 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archive);
 // the bound. No archive of a CD unpacks to more; a bomb stops there.
 inline constexpr std::int64_t kUnpackCeiling = std::int64_t{2} << 30;
 std::int64_t UnpackByteCap(std::int64_t declaredTotal, std::int64_t discBytes);
+// The same for an archive: its declared bytes, and 64 KiB for each entry
+// (the extraction counts a block of the disk for every file).
+std::int64_t UnpackByteCap(const std::filesystem::path& archive, std::int64_t discBytes);
 
 // The sum of the sizes the archive's regular files declare; -1 when one
 // does not say or the headers cannot all be read.

@@ -105,7 +105,7 @@ int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
   const auto job = Job::Create();
   job->Start([this, &result, from = archive, to = *destination, discBytes = files_.DiscBytes()](Job&) {
     ExtractOptions options;
-    options.maxTotalBytes = UnpackByteCap(DeclaredTotal(from), discBytes);
+    options.maxTotalBytes = UnpackByteCap(from, discBytes);
     result = extract_(from, to, options);
     // Wakes a calling thread that waits for window events.
     if (QCoreApplication* app = QCoreApplication::instance())

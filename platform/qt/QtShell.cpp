@@ -314,7 +314,7 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
        discBytes = files_.DiscBytes()](const ExtractProgress& progress) {
         ExtractOptions options;
         options.progress = progress;
-        options.maxTotalBytes = UnpackByteCap(DeclaredTotal(from), discBytes);
+        options.maxTotalBytes = UnpackByteCap(from, discBytes);
         return extract(from, to, options);
       },
       [hostArchive](const ExtractResult& result) {

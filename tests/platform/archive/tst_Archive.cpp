@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -573,11 +574,101 @@ class tst_Archive : public QObject {
     QCOMPARE(UnpackByteCap(declared, disc), cap);
   }
 
+  // The cap an archive of many small files gets lets it unpack whole: each
+  // file's disk block is counted besides its bytes.
+  void unpackByteCapFitsManySmallFiles() {
+    Scratch s;
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 400; ++i) entries.push_back({"f" + std::to_string(i) + ".txt", "tiny"});
+    WriteAll(s.root / "many.zip", StoredZip(entries));
+    ExtractOptions options;
+    options.maxTotalBytes = UnpackByteCap(s.root / "many.zip", 0);
+    const ExtractResult r = Unpack(s.root / "many.zip", s.destination, options);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.filesWritten, 400);
+  }
+
   // What an archive declares: the regular files' sizes, a liar's lie.
   void declaredTotal() {
     QCOMPARE(DeclaredTotal(DataDir() / "hostile" / "bomb.zip"), 67108876LL);
     QCOMPARE(DeclaredTotal(DataDir() / "hostile" / "bomb_lying.zip"), 112LL);
     QCOMPARE(DeclaredTotal(DataDir() / "hostile" / "no-such.zip"), -1LL);
+  }
+
+  // The byte cap holds exactly: output up to it is unpacked, one byte past
+  // it is not.
+  void byteCapIsExact_data() {
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<bool>("whole");
+    // Each file counts a block of the disk beside its bytes.
+    struct statvfs vfs {};
+    QVERIFY(::statvfs(QDir::tempPath().toLocal8Bit().constData(), &vfs) == 0);
+    const qint64 exact = 3000 + 3 * qint64(vfs.f_frsize);
+    QTest::newRow("at the cap") << exact << true;
+    QTest::newRow("one byte short") << exact - 1 << false;
+  }
+  void byteCapIsExact() {
+    QFETCH(qint64, cap);
+    QFETCH(bool, whole);
+    Scratch s;
+    WriteAll(s.root / "exact.zip", StoredZip({{"a.txt", std::string(1000, 'a')},
+                                              {"b.txt", std::string(1500, 'b')},
+                                              {"c.txt", std::string(500, 'c')}}));
+    ExtractOptions options;
+    options.maxTotalBytes = cap;
+    const ExtractResult r = Unpack(s.root / "exact.zip", s.destination, options);
+    QCOMPARE(r.ok, whole);
+    QCOMPARE(r.limitReached, !whole);
+    QCOMPARE(int(Tree(s.destination).size()), whole ? 3 : 2);
+  }
+
+  // A full file system or a file-size limit stops the whole extraction at
+  // the file that met it: no later file is tried (nor skipped one by one).
+  void aFullDiskStopsTheExtraction_data() {
+    QTest::addColumn<bool>("fileSystem");  // a file system out of inodes; else a file-size limit
+    QTest::newRow("no space left for a new file") << true;
+    QTest::newRow("past the file-size limit") << false;
+  }
+  void aFullDiskStopsTheExtraction() {
+    QFETCH(bool, fileSystem);
+    Scratch s;
+    std::vector<std::pair<std::string, std::string>> entries{{"first.txt", "first"}};
+    for (char c : std::string("abc"))
+      entries.push_back({std::string(1, c) + ".bin", std::string(600 << 10, c)});
+    entries.push_back({"z.txt", "last"});
+    WriteAll(s.root / "full.zip", StoredZip(entries));
+    fs::create_directories(s.destination);
+    ExtractOptions options;
+    options.reserveBytes = 0;  // only the file system stops it
+    ExtractResult r;
+    if (fileSystem) {
+      // Room for data, but for four files only: the free-space watch lets
+      // the next file through and making it fails with ENOSPC.
+      if (::mount("tmpfs", s.destination.c_str(), "tmpfs", 0, "size=16m,nr_inodes=4") != 0)
+        QSKIP("cannot mount a small file system");
+      r = Unpack(s.root / "full.zip", s.destination, options);
+      const auto tree = Tree(s.destination);
+      ::umount(s.destination.c_str());
+      QVERIFY2(!tree.count("z.txt"), Describe(tree).c_str());
+      QVERIFY2(r.message.startsWith(QStringLiteral("ディスクの空き容量が足りません: ")),
+               qPrintable(r.message));
+    } else {
+      const auto saved = ::signal(SIGXFSZ, SIG_IGN);
+      rlimit old{};
+      ::getrlimit(RLIMIT_FSIZE, &old);
+      const rlimit limit{500 << 10, old.rlim_max};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      r = Unpack(s.root / "full.zip", s.destination, options);
+      ::setrlimit(RLIMIT_FSIZE, &old);
+      ::signal(SIGXFSZ, saved);
+      const auto tree = Tree(s.destination);
+      QVERIFY2(!tree.count("z.txt"), Describe(tree).c_str());
+      QVERIFY2(!tree.count("a.bin") && tree.count("first.txt"), Describe(tree).c_str());
+      QVERIFY2(r.message.startsWith(QStringLiteral("書き込めません: a.bin")), qPrintable(r.message));
+    }
+    QVERIFY(!r.ok);
+    QCOMPARE(r.skippedCount, 0);
+    QVERIFY(!HasTemporaryFiles(s.destination));
   }
 
   // A bomb stops before the byte cap or the free-space reserve: its file is
