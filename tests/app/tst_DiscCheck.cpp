@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 using namespace korimax;
@@ -173,6 +174,21 @@ class tst_DiscCheck : public QObject {
       const QList<DiscDefect> cut = DefectsOf(report, QStringLiteral("WALL\\WALL1\\aki_800.jpg"));
       QVERIFY(!cut.isEmpty() && cut[0].reason.endsWith(QLatin1String("Premature end of JPEG file")));
     }
+  }
+
+  // A file where a folder should be is a missing folder; an index that many
+  // readers ask for (the photo sets all read IDOL.INI) is reported once.
+  void eachDefectOnce() {
+    DiscCopy disc;
+    fs::remove_all(disc / "ICON");
+    std::ofstream(disc / "ICON") << "not a folder";
+    QVERIFY(fs::remove(disc / "IDOL/IDOL.INI"));
+    const DiscCheckReport report = Check(disc.root);
+    QStringList seen;
+    for (const DiscDefect& d : report.defects) seen << QStringLiteral("%1|%2").arg(d.file, d.kind);
+    QCOMPARE(seen.count(QStringLiteral("ICON|missing")), 1);
+    QCOMPARE(seen.count(QStringLiteral("IDOL\\IDOL.INI|missing")), 1);
+    QCOMPARE(seen.size(), 2);
   }
 
   void sampleDiscImageIsWhole_data() {
