@@ -672,6 +672,8 @@ The installed Wine can run 64-bit programs only.
     <message>
         <source>ソフト一覧</source>
         <translation>Software list</translation>
+    </message>
+    <message>
         <source>二重起動を防ぐためのロックが取れないため、起動できません。</source>
         <translation>The program cannot start: the lock that keeps a second copy from running cannot be taken.</translation>
     </message>
