@@ -1,9 +1,10 @@
 // The archive library stand-in: where an unpack may write (the desktop's
 // install tree, links followed), the extraction off the calling thread, and
 // what a failure says.
-#include "platform/archive/ArchiveLibrary.h"
+#include "platform//archive/ArchiveLibrary.h"
 #include "platform/disc/DiscFileSystem.h"
 #include "platform/text/English.h"
+#include "tests/support/TestData.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -67,7 +68,8 @@ class tst_ArchiveLibrary : public QObject {
     QTest::newRow("letter case of the disc's form") << "{D}\\korimx\\200310\\free\\clock"
                                                     << "KORIMX/200310/FREE/clock";
     QTest::newRow("a folder named with a trailing blank, as Windows makes it")
-        << "{D}\\KORIMX\\200310\\FREE\\trail \\" << "KORIMX/200310/FREE/trail";
+        << "{D}\\KORIMX\\200310\\FREE\\trail \\"
+        << "KORIMX/200310/FREE/trail";
     QTest::newRow("the tree itself") << "{D}\\KORIMX\\200310"
                                      << "KORIMX/200310";
     QTest::newRow("a climb that comes back in") << "{D}\\KORIMX\\200310\\FREE\\clock\\..\\..\\FREE\\x"
@@ -184,9 +186,8 @@ class tst_ArchiveLibrary : public QObject {
   // so in English as well, to the end of the text.
   void aBombStopsAtItsDeclaredSizes() {
     Scratch s;
-    fs::copy_file(
-        fs::path(qEnvironmentVariable("KORIMAX_TEST_DATA").toStdString()) / "archive/hostile/bomb_lying.zip",
-        s.root / "disc" / "bomb.zip");
+    fs::copy_file(korimax::test::TestDataPath() / "archive/hostile/bomb_lying.zip",
+                  s.root / "disc" / "bomb.zip");
     BuiltInArchiveLibrary library(s.files);
     QString output;
     QVERIFY(library.Unlha(QStringLiteral("E -a1 \"Q:\\bomb.zip\" \"%1\\\"")
@@ -217,9 +218,7 @@ class tst_ArchiveLibrary : public QObject {
     QFETCH(QString, level);
     QFETCH(bool, link);
     Scratch s;
-    fs::copy_file(
-        fs::path(qEnvironmentVariable("KORIMAX_TEST_DATA").toStdString()) / "archive/lzh/lh5_h1.lzh",
-        s.root / "disc" / "clock.lzh");
+    fs::copy_file(korimax::test::TestDataPath() / "archive/lzh/lh5_h1.lzh", s.root / "disc" / "clock.lzh");
     const fs::path planted = s.desktop / level.toStdString();
     const fs::path shared = s.root / "shared";
     if (link) {

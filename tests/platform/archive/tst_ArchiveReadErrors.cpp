@@ -2,7 +2,8 @@
 // through a preloaded stand-in): libarchive's LHA reader takes the failed
 // read for the archive's end, so the extraction and the check must see the
 // recorded error and fail with a read-error line, never "done, nothing".
-#include "platform/archive/Archive.h"
+#include "platform//archive/Archive.h"
+#include "tests/support/TestData.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -46,8 +47,7 @@ class tst_ArchiveReadErrors : public QObject {
     QFETCH(QString, fixture);
     QFETCH(int, tail);
     QTemporaryDir scratch;
-    const fs::path source =
-        fs::path(qEnvironmentVariable("KORIMAX_TEST_DATA").toStdString()) / "archive" / fixture.toStdString();
+    const fs::path source = korimax::test::TestDataPath() / "archive" / fixture.toStdString();
     if (!fs::exists(source)) QSKIP("no such fixture");
     const fs::path archive =
         fs::path(scratch.path().toStdString()) / ("damaged" + source.extension().string());

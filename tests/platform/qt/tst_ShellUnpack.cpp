@@ -1,10 +1,11 @@
 // Unpacks the shell starts from a command line, with the real extraction:
 // a bomb that lies about its sizes stops at what it declares, and its box
 // says so in English as well, to the end of the text.
-#include "platform/archive/Archive.h"
+#include "platform//archive/Archive.h"
 #include "platform/disc/DiscFileSystem.h"
 #include "platform/qt/QtShell.h"
 #include "platform/text/English.h"
+#include "tests/support/TestData.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -30,9 +31,7 @@ class tst_ShellUnpack : public QObject {
     fs::create_directories(disc / "LHASA017");
     fs::create_directories(desktop);
     std::ofstream(disc / "LHASA017" / "LHASA.EXE") << "MZ";
-    fs::copy_file(
-        fs::path(qEnvironmentVariable("KORIMAX_TEST_DATA").toStdString()) / "archive/hostile/bomb_lying.zip",
-        disc / "BOMB.ZIP");
+    fs::copy_file(korimax::test::TestDataPath() / "archive/hostile/bomb_lying.zip", disc / "BOMB.ZIP");
     DiscFileSystem files(DriveLayout{disc, QLatin1Char('Q'), desktop});
     QtShell shell(files,
                   [](const fs::path& archive, const fs::path& destination, const ExtractOptions& options) {
