@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
   qt6-tools-dev qt6-l10n-tools
   libarchive-dev libxcb1-dev libcdio-dev libiso9660-dev
+  # liblhasa: LZH methods libarchive lacks (-lh1- to -lh4-, -lz5-, -lzs-, -pm0- to -pm2-)
+  liblhasa-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-noto-cjk fonts-ipafont-gothic fontconfig

@@ -667,7 +667,7 @@ The installed Wine can run 64-bit programs only.
     </message>
     <message>
         <source>BBplus</source>
-        <translation>BBplus: set-up of a broadband provider's service</translation>
+        <translation>BBplus: set-up of a broadband provider&apos;s service</translation>
     </message>
     <message>
         <source>ソフト一覧</source>
@@ -688,6 +688,42 @@ The installed Wine can run 64-bit programs only.
     <message>
         <source>書庫を読み込めません（読み取りエラー）: </source>
         <translation>The archive cannot be read (a read error): </translation>
+    </message>
+    <message>
+        <source>（名前のないファイル）</source>
+        <translation>(a file without a name)</translation>
+    </message>
+    <message>
+        <source>この圧縮方式には対応していません: %1 (%2)</source>
+        <translation>This compression method is not supported: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>書庫の目録とファイルのヘッダが食い違っています: </source>
+        <translation>The archive&apos;s index and the file&apos;s header disagree: </translation>
+    </message>
+    <message>
+        <source>書庫の目録が中身と合いません: %1 (%2)</source>
+        <translation>The archive&apos;s index does not match its contents: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>終わりの記録がありません</source>
+        <translation>it has no end record</translation>
+    </message>
+    <message>
+        <source>目録の位置が合いません</source>
+        <translation>its central directory is not where the end record says</translation>
+    </message>
+    <message>
+        <source>目録を読めません</source>
+        <translation>its central directory cannot be read</translation>
+    </message>
+    <message>
+        <source>目録には %1 個のファイルがあるはずが、読めたのは %2 個です</source>
+        <translation>the end record counts %1 files, %2 were read</translation>
+    </message>
+    <message>
+        <source>読めた %1 個のファイルは解凍しました。</source>
+        <translation>The %1 files that could be read were unpacked.</translation>
     </message>
 </context>
 </TS>

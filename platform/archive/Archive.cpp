@@ -9,6 +9,8 @@
 
 #include "platform/archive/ArchiveEntries.h"
 #include "platform/archive/ExtractionEngine.h"
+#include "platform/archive/LibArchive.h"
+#include "platform/archive/ZipIndex.h"
 
 #include <QThread>
 
@@ -32,24 +34,44 @@ std::int64_t DefaultReserve(const struct statvfs& vfs) {
   return std::clamp(size / 100, 64 * kMiB, 1024 * kMiB);
 }
 
-// The entry count a ZIP's end record gives, or -1 (not a ZIP, or not
-// found). It only chooses how many workers to use, so a wrong answer costs
-// time, never correctness.
-std::int64_t ZipEntryCount(const std::filesystem::path& archivePath, std::int64_t size) {
-  const Descriptor file(::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.valid() || size < 22) return -1;
-  const std::int64_t tail = std::min<std::int64_t>(size, 22 + 0xFFFF);
-  std::vector<unsigned char> bytes(static_cast<size_t>(tail));
-  if (::pread(file.get(), bytes.data(), bytes.size(), size - tail) != static_cast<ssize_t>(bytes.size()))
-    return -1;
-  for (std::int64_t i = tail - 22; i >= 0; --i) {
-    const unsigned char* p = bytes.data() + i;
-    if (p[0] == 'P' && p[1] == 'K' && p[2] == 5 && p[3] == 6) {
-      const int entries = p[10] | (p[11] << 8);
-      return entries == 0xFFFF ? -1 : entries;  // 0xFFFF: the count is in a ZIP64 record
+// What the archive's headers declare: its regular files' bytes (-1 when one
+// does not say or a header cannot be read) and its entries.
+struct Declaration {
+  std::int64_t bytes = -1;
+  std::int64_t entries = 0;
+};
+
+Declaration Declare(const std::filesystem::path& archivePath, Decoder decoder) {
+  Declaration declared;
+  const auto reader = OpenEntryReader(archivePath, decoder);
+  if (!reader) return declared;
+  std::int64_t total = 0;
+  for (;;) {
+    EntryHeader header;
+    const EntryReader::Status r = reader->Next(&header);
+    if (r == EntryReader::Status::End) break;
+    if (r != EntryReader::Status::Ok) return declared;
+    ++declared.entries;
+    if (header.kind == EntryHeader::Kind::File) {
+      if (!header.size) return declared;
+      total += *header.size;
+      if (total > kUnpackCeiling * 1024) break;  // far past any cap
     }
+    if (reader->Skip() != EntryReader::Status::Ok) return declared;
   }
-  return -1;
+  declared.bytes = total;
+  return declared;
+}
+
+// The sum of the sizes the archive's regular files declare; -1 when one
+// does not say or the headers cannot all be read.
+std::int64_t DeclaredTotal(const std::filesystem::path& archivePath, Decoder decoder) {
+  return Declare(archivePath, decoder).bytes;
+}
+
+Declaration Declare(const std::filesystem::path& archivePath) {
+  Utf8CharacterType utf8;
+  return Declare(archivePath, ChooseDecoder(archivePath));
 }
 
 // How the work pays best: readers in parallel share the decoding of large
@@ -65,7 +87,9 @@ Plan ChoosePlan(const std::filesystem::path& archivePath, const ExtractOptions& 
   if (ec || size < kParallelFrom) return {1, 0};
   // The processors this process may use (a cpuset or taskset counts).
   const int cores = std::max(1, QThread::idealThreadCount());
-  const std::int64_t zipEntries = ZipEntryCount(archivePath, size);
+  // A wrong count costs time, never correctness.
+  const Descriptor file(::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC));
+  const std::int64_t zipEntries = file.valid() ? ZipEntryCount(file.get(), size) : -1;
   if (zipEntries > 0 && size / zipEntries < kParallelZipEntry)
     return {1, std::clamp(cores - 1, 0, kMostWorkers)};
   return {std::clamp(cores, 1, kMostWorkers), 0};
@@ -84,10 +108,14 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
     result.message = NoLibraryText();
     return result;
   }
-  std::unique_ptr<archive, ArchiveFree> firstReader;  // worker 0 goes on with it
+  std::unique_ptr<EntryReader> firstReader;  // worker 0 goes on with it
+  Decoder decoder = Decoder::LibArchive;
   {
     Utf8CharacterType utf8;
-    firstReader = OpenReader(archivePath);
+    // Also fills libarchive's LZH tables on this thread, before any
+    // reader starts (LibArchiveReader.cpp).
+    decoder = ChooseDecoder(archivePath);
+    firstReader = OpenEntryReader(archivePath, decoder);
     if (!firstReader) {
       result.message = BrokenText(archivePath, {});
       return result;
@@ -104,7 +132,7 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
   const Plan plan = ChoosePlan(archivePath, options);
   const int workers = plan.readers + plan.writers;
 
-  Shared shared(archivePath, options, plan);
+  Shared shared(archivePath, decoder, options, plan);
   shared.root = root.get();
   struct statvfs vfs {};
   if (::fstatvfs(root.get(), &vfs) == 0 && vfs.f_frsize > 0) {
@@ -113,7 +141,8 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
     shared.blockSize = static_cast<std::int64_t>(vfs.f_frsize);
   }
   if (options.progress) {
-    shared.total = DeclaredTotal(archivePath);
+    Utf8CharacterType utf8;
+    shared.total = DeclaredTotal(archivePath, decoder);
   }
 
   std::vector<std::unique_ptr<Worker>> all;
@@ -140,36 +169,60 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
   shared.Close();
   if (options.progress && !threads.empty()) {
     // The others may still be at work: keep reporting until they are done.
+    auto finished = [&] {
+      for (size_t w = 1; w < shared.passed.size(); ++w)
+        if (shared.passed[w].load() != kNoStop) return false;
+      return true;
+    };
     for (;;) {
-      bool finished = true;
       {
         std::unique_lock lock(shared.passedMutex);
-        shared.passedChanged.wait_for(lock, kProgressInterval);
-        for (size_t w = 1; w < shared.passed.size(); ++w)
-          if (shared.passed[w].load() != kNoStop) finished = false;
+        // Those already done sent their word before this wait began.
+        if (shared.passedChanged.wait_for(lock, kProgressInterval, finished)) break;
       }
-      if (finished) break;
       if (!shared.cancelled.load() && !all[0]->Progress(false)) shared.Cancel();
     }
   }
   for (std::thread& t : threads) t.join();
+
+  const std::int64_t stopAt = shared.stopAt.load();
+  if (shared.lostAt < stopAt && !shared.cancelled.load()) {
+    // A reader could not pass over an entry that its owner read and went
+    // on from: the entries it owned after it were never read. One reader
+    // does it all again, after what was made after that entry is removed.
+    for (const auto& w : all)
+      for (const MadeRecord& m : w->made)
+        if (m.index > shared.lostAt) RemoveMade(root.get(), m.parts);
+    ExtractOptions again = options;
+    again.workers = 1;
+    again.writers = 0;
+    if (options.progress) {
+      const std::int64_t before = shared.done.load();
+      again.progress = [&options, before](std::int64_t done, std::int64_t total, const QString& name) {
+        return options.progress(std::max(before, done), total, name);
+      };
+    }
+    return Extract(archivePath, destination, again);
+  }
   if (options.progress && !shared.cancelled.load())
     options.progress(shared.done.load(), shared.total, QString());
 
   // The outcome of one worker going in order: nothing after the entry that
   // stopped the extraction counts, and files made after it are removed.
-  const std::int64_t stopAt = shared.stopAt.load();
-  std::vector<SkipRecord> skips;
+  std::vector<SkipRecord> skips, defects;
   for (const auto& w : all) {
     for (const SkipRecord& s : w->skips)
       if (s.index < stopAt) skips.push_back(s);
+    for (const SkipRecord& d : w->defects)
+      if (d.index < stopAt) defects.push_back(d);
     for (const MadeRecord& m : w->made)
       if (m.index > stopAt) RemoveMade(root.get(), m.parts);
     for (const std::int64_t index : w->filesDone)
       if (index < stopAt) ++result.filesWritten;
   }
-  std::stable_sort(skips.begin(), skips.end(),
-                   [](const SkipRecord& x, const SkipRecord& y) { return x.index < y.index; });
+  auto byIndex = [](const SkipRecord& x, const SkipRecord& y) { return x.index < y.index; };
+  std::stable_sort(skips.begin(), skips.end(), byIndex);
+  std::stable_sort(defects.begin(), defects.end(), byIndex);
   for (const SkipRecord& s : skips)
     if (result.skipped.size() < kMaxSkippedNames) result.skipped << s.name;
   result.skippedCount = static_cast<int>(skips.size());
@@ -178,8 +231,12 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
 
   const QString& stop = shared.stopMessage;
   if (stop.isEmpty()) {
+    // Everything read was unpacked: a defect of a header or of the index
+    // still makes the archive not whole.
+    const QString defect = !defects.empty() ? defects.front().reason : shared.indexDefect;
+    result.defective = skips.empty() && !defect.isEmpty();
     result.message =
-        skips.empty() ? QString() : SkippedText(skips.front().reason, result.skipped, result.skippedCount);
+        skips.empty() ? defect : SkippedText(skips.front().reason, result.skipped, result.skippedCount);
   } else if (!skips.empty()) {
     result.message = stop +
                      QStringLiteral(QT_TRANSLATE_NOOP("korimax", "（展開しなかったファイル %1 個: "))
@@ -192,41 +249,6 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
   }
   result.ok = result.message.isEmpty();
   return result;
-}
-
-}  // namespace
-
-namespace {
-
-// What the archive's headers declare: its regular files' bytes (-1 when one
-// does not say or a header cannot be read) and its entries.
-struct Declaration {
-  std::int64_t bytes = -1;
-  std::int64_t entries = 0;
-};
-
-Declaration Declare(const std::filesystem::path& archivePath) {
-  Declaration declared;
-  if (LoadLibArchive() == nullptr) return declared;
-  Utf8CharacterType utf8;
-  const auto reader = OpenReader(archivePath);
-  if (!reader) return declared;
-  std::int64_t total = 0;
-  for (;;) {
-    archive_entry* entry = nullptr;
-    const int r = Lib().archive_read_next_header(reader.get(), &entry);
-    if (r == ARCHIVE_EOF) break;
-    if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) return declared;
-    ++declared.entries;
-    if (Lib().archive_entry_filetype(entry) == AE_IFREG) {
-      if (!Lib().archive_entry_size_is_set(entry)) return declared;
-      total += std::max<std::int64_t>(0, Lib().archive_entry_size(entry));
-      if (total > kUnpackCeiling * 1024) break;  // far past any cap
-    }
-    if (Lib().archive_read_data_skip(reader.get()) == ARCHIVE_FATAL) return declared;
-  }
-  declared.bytes = total;
-  return declared;
 }
 
 }  // namespace
@@ -263,34 +285,39 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
     return result;
   }
   Utf8CharacterType utf8;
-  const auto reader = OpenReader(archivePath);
+  const auto reader = OpenEntryReader(archivePath, ChooseDecoder(archivePath));
   if (!reader) {
     result.message = BrokenText(archivePath, {});
     return result;
   }
   result.opened = true;
-  archive* a = reader.get();
-  auto add = [&](EntryProblem problem, const std::string& name) {
-    result.problems.push_back({Text(name), problem, ProblemText(problem, archivePath, name)});
+  auto add = [&](EntryProblem problem, const std::string& name, const QString& detail = {}) {
+    result.problems.push_back({Text(name), problem, ProblemText(problem, archivePath, name, detail)});
   };
 
   bool whole = true;
   for (bool more = true; more;) {
-    archive_entry* entry = nullptr;
-    const int r = Lib().archive_read_next_header(a, &entry);
-    if (r == ARCHIVE_EOF) break;  // a read error is asked after the loop
-    if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
-      const char* raw = entry != nullptr ? Lib().archive_entry_pathname(entry) : nullptr;
-      add(ReadFailure(a, r), raw != nullptr ? raw : "");
+    EntryHeader header;
+    const EntryReader::Status r = reader->Next(&header);
+    if (r == EntryReader::Status::End) {
+      if (const auto defect = reader->IndexDefect()) {
+        whole = false;
+        add(defect->problem, defect->name, defect->detail);
+      }
+      break;
+    }
+    if (r != EntryReader::Status::Ok) {
+      add(reader->Problem(), header.name, Text(reader->Method()));
       whole = false;
       break;
     }
     ++result.entries;
-    const EntryInfo info = Classify(entry, r);
+    const EntryInfo info = Classify(header);
     if (info.problem) add(*info.problem, info.name);
-    if (info.encrypted) {  // unreadable without its password; skip to the next header
-      if (Lib().archive_read_data_skip(a) == ARCHIVE_FATAL) {
-        add(ReadFailure(a, ARCHIVE_FATAL), info.name);
+    if (info.disagree) add(EntryProblem::HeadersDisagree, info.name);
+    if (info.encrypted || info.folder) {  // nothing to read (or not without its password)
+      if (reader->Skip() != EntryReader::Status::Ok) {
+        add(reader->Problem(), info.name, Text(reader->Method()));
         whole = false;
         break;
       }
@@ -299,22 +326,16 @@ ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
     for (;;) {
       const void* block = nullptr;
       size_t size = 0;
-      la_int64_t offset = 0;
-      const int d = Lib().archive_read_data_block(a, &block, &size, &offset);
-      if (d == ARCHIVE_EOF) break;
-      if (d != ARCHIVE_OK) {
-        add(ReadFailure(a, d), info.name);
+      std::int64_t offset = 0;
+      const EntryReader::Status d = reader->Data(&block, &size, &offset);
+      if (d == EntryReader::Status::End) break;
+      if (d != EntryReader::Status::Ok) {
+        add(reader->Problem(), info.name, Text(reader->Method()));
         whole = false;
-        more = d != ARCHIVE_FATAL;
+        more = d != EntryReader::Status::Fatal;
         break;
       }
     }
-  }
-  if (const int error = RecordedReadError(a)) {
-    // What failed first was the disc, whatever libarchive made of it.
-    result.problems.insert(result.problems.begin(),
-                           {QString(), EntryProblem::Truncated, ReadErrorText(archivePath, error)});
-    whole = false;
   }
   result.whole = whole;
   if (!result.problems.empty()) result.message = result.problems.front().message;

@@ -37,13 +37,20 @@ std::int64_t DeclaredTotal(const std::filesystem::path& archive);
 // under a temporary name beside it, then renamed); a file that fails is
 // removed, whether new or the temporary copy.
 //
-// Skipped and reported, while the rest is unpacked: names that are absolute,
-// start with a drive letter or hold a ".." component; symbolic and hard links
-// and special files; entries whose data fails its check; names that cannot
-// be made (too long, a folder of that name, folders passing through a link
-// or a non-folder in the destination). A truncated archive, or a write that
-// fails for the whole destination (full disk, read-only file system), stops
-// the extraction; files that were there before stay as they were.
+// LZH archives of methods libarchive lacks are read by liblhasa. Names from
+// the root ("/x", "\\x") are unpacked below the destination.
+//
+// Skipped and reported, while the rest is unpacked: names that start with a
+// drive letter or hold a ".." component; entries of a method neither
+// library decodes; symbolic and hard links and special files; entries whose
+// data fails its check; names that cannot be made (too long, a folder of
+// that name, folders passing through a link or a non-folder in the
+// destination). A truncated archive, or a write that fails for the whole
+// destination (full disk, read-only file system), stops the extraction;
+// files that were there before stay as they were. An entry whose header
+// disagrees with the archive's index is unpacked when its data passes its
+// check, and so is every entry of an archive whose index promises more than
+// it holds; the result is then not ok and its message says why.
 //
 // Output is bounded: before a write would take the destination's free space
 // below the reserve, or the bytes written past the cap, the extraction stops

@@ -1,103 +1,21 @@
 #include "platform/archive/ArchiveEntries.h"
 
-#include "platform/Descriptor.h"
-#include "platform/RegularFile.h"
-
 #include <QCoreApplication>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <mutex>
-#include <unordered_map>
-#include <vector>
 
 namespace korimax::extraction {
 
-constexpr size_t kReadBlock = 1 << 20;
-
-namespace {
-
-// The archive's bytes as libarchive asks for them, from the checked file.
-// A failed read is recorded: libarchive's LHA reader takes a read error
-// near the end for the archive's clean end, so the caller asks afterwards.
-struct Source {
-  Descriptor fd;
-  std::vector<char> buffer = std::vector<char>(kReadBlock);
-  std::atomic<int> error{0};
-};
-
-std::mutex sourcesMutex;
-std::unordered_map<const archive*, Source*>& Sources() {
-  static std::unordered_map<const archive*, Source*> sources;
-  return sources;
-}
-
-la_ssize_t ReadSource(archive* a, void* data, const void** block) {
-  auto* source = static_cast<Source*>(data);
-  for (;;) {
-    const ssize_t n = ::read(source->fd.get(), source->buffer.data(), source->buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      source->error.store(errno);
-      Lib().archive_set_error(a, errno, "read error: %s", std::strerror(errno));
-      return -1;
-    }
-    *block = source->buffer.data();
-    return n;
-  }
-}
-
-la_int64_t SeekSource(archive* a, void* data, la_int64_t offset, int whence) {
-  auto* source = static_cast<Source*>(data);
-  const off_t at = ::lseek(source->fd.get(), offset, whence);
-  if (at < 0) {
-    source->error.store(errno);
-    Lib().archive_set_error(a, errno, "seek error: %s", std::strerror(errno));
-    return ARCHIVE_FATAL;
-  }
-  return at;
-}
-
-la_int64_t SkipSource(archive* a, void* data, la_int64_t request) {
-  auto* source = static_cast<Source*>(data);
-  const off_t here = ::lseek(source->fd.get(), 0, SEEK_CUR);
-  struct stat status {};
-  if (here < 0 || ::fstat(source->fd.get(), &status) != 0) return 0;  // libarchive reads over it instead
-  const la_int64_t skipped = std::min<la_int64_t>(request, std::max<la_int64_t>(0, status.st_size - here));
-  if (::lseek(source->fd.get(), skipped, SEEK_CUR) < 0) {
-    source->error.store(errno);
-    Lib().archive_set_error(a, errno, "seek error: %s", std::strerror(errno));
-    return ARCHIVE_FATAL;
-  }
-  return skipped;
-}
-
-int CloseSource(archive* a, void* data) {
-  {
-    std::lock_guard lock(sourcesMutex);
-    Sources().erase(a);
-  }
-  delete static_cast<Source*>(data);
-  return ARCHIVE_OK;
-}
-
-}  // namespace
-
-int RecordedReadError(archive* a) {
-  std::lock_guard lock(sourcesMutex);
-  const auto it = Sources().find(a);
-  return it == Sources().end() ? 0 : it->second->error.load();
-}
-
 QString Shown(const std::string& utf8) {
-  const QString name = Text(utf8);
+  if (utf8.empty()) return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "（名前のないファイル）"));
+  QString name;
+  for (const QChar c : Text(utf8)) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+      name +=
+          QStringLiteral("\\x") + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+    else
+      name += c;
+  }
   if (name.size() <= kShownLength) return name;
   const qsizetype head = kShownLength / 2 - 1;
   const qsizetype tail = kShownLength - head - 1;
@@ -106,7 +24,6 @@ QString Shown(const std::string& utf8) {
 
 std::optional<std::vector<std::string>> SafeComponents(std::string name) {
   std::replace(name.begin(), name.end(), '\\', '/');
-  if (name.empty() || name.front() == '/') return std::nullopt;
   if (name.size() >= 2 && name[1] == ':' &&
       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
     return std::nullopt;
@@ -130,19 +47,24 @@ QString BrokenText(const std::filesystem::path& archivePath, const std::string& 
          QStringLiteral(" (") + Shown(name) + QStringLiteral(")");
 }
 
-QString ReadErrorText(const std::filesystem::path& archivePath, int error) {
-  return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫を読み込めません（読み取りエラー）: ")) +
-         FileName(archivePath) + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(error)) +
-         QLatin1Char(')');
-}
-
 QString NoLibraryText() {
   return QStringLiteral(
       QT_TRANSLATE_NOOP("korimax", "書庫を読むためのライブラリ (libarchive) がありません。"));
 }
 
-QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePath, const std::string& name) {
+QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePath, const std::string& name,
+                    const QString& detail) {
   switch (problem) {
+    case EntryProblem::UnsupportedMethod:
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "この圧縮方式には対応していません: %1 (%2)"))
+          .arg(detail.isEmpty() ? QStringLiteral("?") : detail, Shown(name));
+    case EntryProblem::HeadersDisagree:
+      return QStringLiteral(
+                 QT_TRANSLATE_NOOP("korimax", "書庫の目録とファイルのヘッダが食い違っています: ")) +
+             Shown(name);
+    case EntryProblem::IndexDefect:
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫の目録が中身と合いません: %1 (%2)"))
+          .arg(FileName(archivePath), detail);
     case EntryProblem::CorruptData:
     case EntryProblem::Truncated:
       return BrokenText(archivePath, name);
@@ -156,6 +78,9 @@ QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePa
       return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "リンクは展開しません: ")) + Shown(name);
     case EntryProblem::SpecialFile:
       return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "特殊なファイルは展開しません: ")) + Shown(name);
+    case EntryProblem::ReadError:
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫を読み込めません（読み取りエラー）: ")) +
+             FileName(archivePath);
     case EntryProblem::Encrypted:
       return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "暗号化されたファイルは展開できません: ")) +
              Shown(name);
@@ -201,57 +126,14 @@ QString SkippedText(const QString& first, const QStringList& names, int count) {
   return line + QStringLiteral(QT_TRANSLATE_NOOP("korimax", "）"));
 }
 
-std::unique_ptr<archive, ArchiveFree> OpenReader(const std::filesystem::path& archivePath) {
-  if (LoadLibArchive() == nullptr) return nullptr;
-  std::unique_ptr<archive, ArchiveFree> reader(Lib().archive_read_new());
-  archive* a = reader.get();
-  if (a == nullptr) return reader;
-  Lib().archive_read_support_format_lha(a);
-  Lib().archive_read_support_format_zip(a);
-  Lib().archive_read_set_format_option(a, "lha", "hdrcharset", "CP932");
-  Lib().archive_read_set_format_option(a, "zip", "hdrcharset", "CP932");
-  // Only a regular file is read: a FIFO or a device named like an archive
-  // would block the open or never end. The checked descriptor is reopened
-  // through /proc, so the file read is the one that was checked.
-  auto file = RegularFile::Open(archivePath, std::numeric_limits<std::int64_t>::max());
-  if (!file) {
-    reader.reset();
-    return reader;
-  }
-  // Read through callbacks that record a failed read (see Source).
-  auto* source = new Source;
-  source->fd.Reset(file->Release());
-  ::lseek(source->fd.get(), 0, SEEK_SET);
-  {
-    std::lock_guard lock(sourcesMutex);
-    Sources()[a] = source;
-  }
-  Lib().archive_read_set_callback_data(a, source);
-  Lib().archive_read_set_read_callback(a, ReadSource);
-  Lib().archive_read_set_seek_callback(a, SeekSource);
-  Lib().archive_read_set_skip_callback(a, SkipSource);
-  Lib().archive_read_set_close_callback(a, CloseSource);
-  if (Lib().archive_read_open1(a) != ARCHIVE_OK) reader.reset();
-  return reader;
-}
-
-EntryProblem ReadFailure(archive* a, int status) {
-  const char* text = Lib().archive_error_string(a);
-  if (text == nullptr) return EntryProblem::CorruptData;
-  if (std::strstr(text, "cannot be converted") != nullptr) return EntryProblem::UndecodableName;
-  if (status == ARCHIVE_FATAL &&
-      (std::strstr(text, "runcated") != nullptr || std::strstr(text, "premature") != nullptr))
-    return EntryProblem::Truncated;
-  return EntryProblem::CorruptData;
-}
-
-EntryInfo Classify(archive_entry* entry, int headerStatus) {
+EntryInfo Classify(const EntryHeader& header) {
   EntryInfo info;
-  const char* utf8 = Lib().archive_entry_pathname_utf8(entry);
-  const char* raw = Lib().archive_entry_pathname(entry);
-  info.name = utf8 != nullptr ? utf8 : (raw != nullptr ? raw : "");
-  info.encrypted = Lib().archive_entry_is_encrypted(entry) != 0;
-  if (utf8 == nullptr || headerStatus != ARCHIVE_OK) {
+  info.name = header.name;
+  info.encrypted = header.encrypted;
+  info.disagree = header.disagree;
+  info.size = header.size;
+  info.mtime = header.mtime;
+  if (!header.decoded) {
     info.problem = EntryProblem::UndecodableName;
     return info;
   }
@@ -260,19 +142,25 @@ EntryInfo Classify(archive_entry* entry, int headerStatus) {
     info.problem = EntryProblem::UnsafeName;
     return info;
   }
-  const mode_t type = Lib().archive_entry_filetype(entry);
-  if (Lib().archive_entry_hardlink(entry) != nullptr || type == AE_IFLNK) {
-    info.problem = EntryProblem::Link;
-    return info;
-  }
-  if (type == AE_IFDIR) {
-    info.folder = true;
-  } else if (type != AE_IFREG || parts->empty()) {
-    info.problem = EntryProblem::SpecialFile;
-    return info;
-  } else if (info.encrypted) {
-    info.problem = EntryProblem::Encrypted;
-    return info;
+  switch (header.kind) {
+    case EntryHeader::Kind::Link:
+      info.problem = EntryProblem::Link;
+      return info;
+    case EntryHeader::Kind::Special:
+      info.problem = EntryProblem::SpecialFile;
+      return info;
+    case EntryHeader::Kind::Folder:  // an empty name (a level-0 LZH root entry) makes nothing
+      info.folder = true;
+      break;
+    case EntryHeader::Kind::File:
+      if (parts->empty()) {
+        info.problem = EntryProblem::SpecialFile;
+        return info;
+      }
+      if (info.encrypted) {
+        info.problem = EntryProblem::Encrypted;
+        return info;
+      }
   }
   info.parts = std::move(*parts);
   return info;

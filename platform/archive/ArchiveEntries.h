@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/archive/ArchiveResult.h"
-#include "platform/archive/LibArchive.h"
+#include "platform/archive/EntryReader.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,14 +42,11 @@ class Utf8CharacterType {
   locale_t previous_ = static_cast<locale_t>(nullptr);
 };
 
-struct ArchiveFree {
-  void operator()(archive* a) const { Lib().archive_read_free(a); }
-};
-
 inline QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// A name as messages show it: at most kShownLength characters, the middle
-// of a longer one elided so that its folder and extension stay visible.
+// A name as messages show it: control characters escaped (\x1B), an empty
+// name said to be empty, at most kShownLength characters, the middle of a
+// longer one elided so that its folder and extension stay visible.
 inline constexpr qsizetype kShownLength = 48;
 QString Shown(const std::string& utf8);
 
@@ -58,19 +55,20 @@ inline QString FileName(const std::filesystem::path& p) {
 }
 
 // The folder components of an entry's name: backslashes separate as on
-// Windows; empty and "." components drop out. nullopt when the name is
-// absolute, starts with a drive letter or holds "..".
+// Windows; empty and "." components drop out, so a name from the root
+// ("/x", "\\x") lands below the destination as lhasa and bsdtar put it.
+// nullopt when the name starts with a drive letter or holds "..".
 std::optional<std::vector<std::string>> SafeComponents(std::string name);
 
 inline bool IsNoSpace(int error) { return error == ENOSPC || error == EDQUOT; }
 
 QString BrokenText(const std::filesystem::path& archivePath, const std::string& name);
-// The archive's file could not be read (errno error): a damaged disc.
-QString ReadErrorText(const std::filesystem::path& archivePath, int error);
 
 QString NoLibraryText();
 
-QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePath, const std::string& name);
+// detail: the method of an UnsupportedMethod, the defect of an IndexDefect.
+QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePath, const std::string& name,
+                    const QString& detail = {});
 
 // A write that failed for the whole destination (not for one name).
 QString WriteText(int error, const std::string& name);
@@ -90,21 +88,6 @@ inline bool FailsForAll(int error) {
 inline constexpr int kNamesInMessage = 3;
 QString SkippedText(const QString& first, const QStringList& names, int count);
 
-// A reader of LZH and ZIP whose names are taken as Shift-JIS unless flagged
-// UTF-8; null when the file is not one of them. Open it under
-// Utf8CharacterType.
-std::unique_ptr<archive, ArchiveFree> OpenReader(const std::filesystem::path& archivePath);
-
-// The errno of a read of the archive's file that failed (EIO from a damaged
-// disc), 0 when none did. libarchive may take such a failure near the end
-// for the archive's end: a reader that reached the end asks here.
-int RecordedReadError(archive* a);
-
-// What a failed read of data or of a header means, from libarchive's text:
-// the archive ended early, a name did not convert (fatal in LZH), or else
-// corrupt data.
-EntryProblem ReadFailure(archive* a, int status);
-
 // One entry's header as both extraction and testing see it.
 struct EntryInfo {
   std::string name;  // UTF-8 when decodable, else the archive's bytes
@@ -112,10 +95,13 @@ struct EntryInfo {
   std::vector<std::string> parts;  // folder components; set when no problem
   bool folder = false;
   bool encrypted = false;
+  // The header disagrees with the archive's index: the entry is unpacked
+  // when its data passes its check, and the defect reported.
+  bool disagree = false;
+  std::optional<std::int64_t> size;
+  std::optional<timespec> mtime;
 };
 
-// headerStatus: what archive_read_next_header answered (OK or WARN; a
-// warning there means the name did not convert).
-EntryInfo Classify(archive_entry* entry, int headerStatus);
+EntryInfo Classify(const EntryHeader& header);
 
 }  // namespace korimax::extraction

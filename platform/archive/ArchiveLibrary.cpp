@@ -62,6 +62,10 @@ QString RefusedDestinationText(const QString& folder) {
 }
 
 QString DescribeFailedUnpack(const ExtractResult& result) {
+  if (result.defective)  // all that could be read is there
+    return result.message + QStringLiteral(" ") +
+           QStringLiteral(QT_TRANSLATE_NOOP("korimax", "読めた %1 個のファイルは解凍しました。"))
+               .arg(result.filesWritten);
   const QString what =
       result.filesWritten > 0
           ? QStringLiteral(

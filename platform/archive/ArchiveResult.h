@@ -13,13 +13,17 @@ namespace korimax {
 
 // What is wrong with one entry of an archive.
 enum class EntryProblem {
-  CorruptData,      // its data fails its check or cannot be decoded
-  Truncated,        // the archive ends inside it
-  UndecodableName,  // its name is neither Shift-JIS nor UTF-8
-  UnsafeName,       // absolute, starting with a drive letter, or holding ".."
-  Link,             // a symbolic or hard link
-  SpecialFile,      // a device, FIFO or socket, or a file without a name
-  Encrypted,        // its data cannot be read without a password
+  CorruptData,        // its data fails its check or cannot be decoded
+  Truncated,          // the archive ends inside it
+  UndecodableName,    // its name is neither Shift-JIS nor UTF-8
+  UnsafeName,         // starting with a drive letter, or holding ".."
+  UnsupportedMethod,  // compressed by a method neither library decodes
+  HeadersDisagree,    // the archive's index and the entry's own header differ
+  IndexDefect,        // the archive's index promises other entries than it holds
+  Link,               // a symbolic or hard link
+  SpecialFile,        // a device, FIFO or socket, or a file without a name
+  Encrypted,          // its data cannot be read without a password
+  ReadError,          // the archive's file could not be read there (a damaged disc)
 };
 
 struct EntryReport {
@@ -57,6 +61,9 @@ struct ExtractResult {
   int skippedCount = 0;
   bool cancelled = false;     // the progress callback asked to stop
   bool limitReached = false;  // stopped to keep the free-space reserve or the byte cap
+  // Every entry read was unpacked, but the archive's index promises other
+  // entries, or a header disagrees with it: message says how.
+  bool defective = false;
 };
 
 inline constexpr int kMaxSkippedNames = 1000;

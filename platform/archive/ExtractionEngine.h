@@ -100,8 +100,9 @@ struct Plan {
 // files made after the entry that stopped the extraction are removed at the
 // end: the outcome is that of one worker going through the archive in order.
 struct Shared {
-  Shared(const std::filesystem::path& archivePath, const ExtractOptions& options, Plan plan)
+  Shared(const std::filesystem::path& archivePath, Decoder decoder, const ExtractOptions& options, Plan plan)
       : archivePath(archivePath),
+        decoder(decoder),
         options(options),
         workers(plan.readers + plan.writers),
         readers(plan.readers),
@@ -114,6 +115,7 @@ struct Shared {
   }
 
   const std::filesystem::path& archivePath;
+  const Decoder decoder;
   const ExtractOptions& options;
   const int workers;
   const int readers;
@@ -133,6 +135,10 @@ struct Shared {
   std::int64_t stopIndex = kNoStop;
   QString stopMessage;
   bool limitReached = false;
+  // The first entry at which a reader could not pass over an entry it does
+  // not own: its view of the rest is lost, and one reader does the work again.
+  std::int64_t lostAt = kNoStop;
+  QString indexDefect;  // what the archive's index promises and the entries read do not hold
 
   std::atomic<std::int64_t> stopAt{kNoStop};  // the lowest index a worker stopped at
   std::atomic<bool> cancelled{false};
@@ -324,7 +330,7 @@ class Worker {
   // UTF-8 character type of this thread, or null to open one here),
   // unpacking the entries this worker owns. Worker 0 runs on the calling
   // thread and calls the progress callback.
-  void Run(std::unique_ptr<archive, ArchiveFree> reader);
+  void Run(std::unique_ptr<EntryReader> reader);
   // Writes what the reader queues to this writer until the reader is done.
   void RunWriter();
   // Calls the progress callback when due; false when it cancelled.
@@ -333,6 +339,7 @@ class Worker {
   std::vector<SkipRecord> skips;
   std::vector<MadeRecord> made;         // files made under new names
   std::vector<std::int64_t> filesDone;  // index of every file put in place
+  std::vector<SkipRecord> defects;      // entries unpacked whose headers disagree
 
  private:
   enum class Outcome { Done, Skipped, Stop };
@@ -340,12 +347,12 @@ class Worker {
   // The reader of an extraction with writers.
   bool HandsOff() const { return shared_.startedWriters > 0 && number_ == 0; }
   bool Owns(const EntryInfo& info) const;
-  Outcome ExtractEntry(archive* a, archive_entry* entry, const EntryInfo& info);
+  Outcome ExtractEntry(EntryReader& reader, const EntryInfo& info);
   // The folder below the destination named by parts[0, count), made as
   // needed; -1 with the outcome set on failure.
   int OpenFolder(const std::vector<std::string>& parts, size_t count, const std::string& name,
                  Outcome* failure);
-  Outcome WriteFile(archive* a, archive_entry* entry, int folder, const EntryInfo& info);
+  Outcome WriteFile(EntryReader& reader, int folder, const EntryInfo& info);
   void WriteJob(const Job& job);
   // Gives the written file its declared size and time, closes it and puts
   // it in place, waiting for earlier entries before replacing a file.

@@ -45,36 +45,36 @@ bool Worker::Owns(const EntryInfo& info) const {
   return static_cast<int>(owner) == number_ || (number_ == 0 && shared_.adopted[owner]);
 }
 
-void Worker::Run(std::unique_ptr<archive, ArchiveFree> reader) {
+void Worker::Run(std::unique_ptr<EntryReader> reader) {
   Utf8CharacterType utf8;  // a thread's own
-  if (!reader) reader = OpenReader(archivePath_);
+  if (!reader) reader = OpenEntryReader(archivePath_, shared_.decoder);
   if (!reader) {
     Stop(BrokenText(archivePath_, {}));
     shared_.Pass(number_, kNoStop);
     return;
   }
   buffer_.resize(kWriteBuffer);
-  archive* a = reader.get();
   for (index_ = 0;; ++index_) {
     if (!GoOn()) {
       // A cancel between entries stops at the next one: what is whole stays.
       if (shared_.cancelled.load()) Cancelled({});
       break;
     }
-    archive_entry* entry = nullptr;
-    const int r = Lib().archive_read_next_header(a, &entry);
-    if (r == ARCHIVE_EOF) {
-      if (const int error = RecordedReadError(a)) Stop(ReadErrorText(archivePath_, error));
+    EntryHeader header;
+    const EntryReader::Status r = reader->Next(&header);
+    if (r == EntryReader::Status::End) {
+      if (number_ == 0)
+        if (const auto defect = reader->IndexDefect()) {
+          std::lock_guard lock(shared_.mutex);
+          shared_.indexDefect = ProblemText(defect->problem, archivePath_, defect->name, defect->detail);
+        }
       break;
     }
-    if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
-      const char* raw = entry != nullptr ? Lib().archive_entry_pathname(entry) : nullptr;
-      const int error = RecordedReadError(a);
-      Stop(error != 0 ? ReadErrorText(archivePath_, error)
-                      : ProblemText(ReadFailure(a, r), archivePath_, raw != nullptr ? raw : ""));
+    if (r != EntryReader::Status::Ok) {
+      Stop(ProblemText(reader->Problem(), archivePath_, header.name, Text(reader->Method())));
       break;
     }
-    const EntryInfo info = Classify(entry, r);
+    const EntryInfo info = Classify(header);
     if (Owns(info)) {
       if (shared_.options.progress) {
         {
@@ -86,10 +86,17 @@ void Worker::Run(std::unique_ptr<archive, ArchiveFree> reader) {
           break;
         }
       }
-      if (ExtractEntry(a, entry, info) == Outcome::Stop) break;
-    } else if (Lib().archive_read_data_skip(a) == ARCHIVE_FATAL) {
-      // Its owner reads the same bytes and says why; stop here as well.
-      Stop(BrokenText(archivePath_, info.name));
+      const Outcome outcome = ExtractEntry(*reader, info);
+      if (outcome == Outcome::Stop) break;
+      if (outcome == Outcome::Done && info.disagree)
+        defects.push_back(
+            {index_, Text(info.name), ProblemText(EntryProblem::HeadersDisagree, archivePath_, info.name)});
+    } else if (reader->Skip() != EntryReader::Status::Ok) {
+      // Its owner reads the same bytes and may go on where this reader
+      // cannot: this reader's view ends here, and if the extraction gets
+      // past this entry, one reader does the work again.
+      std::lock_guard lock(shared_.mutex);
+      shared_.lostAt = std::min(shared_.lostAt, index_);
       break;
     }
     shared_.Pass(number_, index_ + 1);
@@ -156,7 +163,7 @@ bool Worker::Progress(bool now) {
   return shared_.options.progress(shared_.done.load(), shared_.total, name);
 }
 
-Worker::Outcome Worker::ExtractEntry(archive* a, archive_entry* entry, const EntryInfo& info) {
+Worker::Outcome Worker::ExtractEntry(EntryReader& reader, const EntryInfo& info) {
   if (info.problem) return Skip(ProblemText(*info.problem, archivePath_, info.name), info.name);
   Outcome failure = Outcome::Done;
   if (info.folder) {
@@ -168,7 +175,7 @@ Worker::Outcome Worker::ExtractEntry(archive* a, archive_entry* entry, const Ent
   if (folder < 0) return failure;
   // Known before any data is read, also when a writer makes the file.
   if (info.parts.back().size() > NAME_MAX) return CreateFailure(ENAMETOOLONG, info.name);
-  return WriteFile(a, entry, folder, info);
+  return WriteFile(reader, folder, info);
 }
 
 int Worker::OpenFolder(const std::vector<std::string>& parts, size_t count, const std::string& name,
@@ -213,11 +220,11 @@ int Worker::OpenFolder(const std::vector<std::string>& parts, size_t count, cons
   return cachedFolder_->get();
 }
 
-Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, const EntryInfo& info) {
+Worker::Outcome Worker::WriteFile(EntryReader& reader, int folder, const EntryInfo& info) {
   const std::string& name = info.name;
   const std::string& leaf = info.parts.back();
-  const bool sizeKnown = Lib().archive_entry_size_is_set(entry) != 0;
-  const std::int64_t declared = sizeKnown ? std::max<la_int64_t>(0, Lib().archive_entry_size(entry)) : 0;
+  const bool sizeKnown = info.size.has_value();
+  const std::int64_t declared = sizeKnown ? *info.size : 0;
   if (const auto fit = shared_.CouldFit(shared_.blockSize + declared); fit != Shared::Fit::Yes)
     return LimitReached(fit, name);
   if (const auto fit = shared_.Admit(shared_.blockSize); fit != Shared::Fit::Yes)
@@ -262,24 +269,20 @@ Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, 
   };
   auto flushFailure = [&] { return created ? writeFailure() : CreateFailure(errno, name); };
 
-  la_int64_t position = 0;  // file offset of buffer_[0]
+  std::int64_t position = 0;  // file offset of buffer_[0]
   for (;;) {
     const void* block = nullptr;
     size_t size = 0;
-    la_int64_t offset = 0;
-    const int r = Lib().archive_read_data_block(a, &block, &size, &offset);
-    if (r == ARCHIVE_EOF && RecordedReadError(a) != 0) {
+    std::int64_t offset = 0;
+    const EntryReader::Status r = reader.Data(&block, &size, &offset);
+    if (r == EntryReader::Status::End) break;
+    if (r != EntryReader::Status::Ok) {  // check failed, truncated, undecodable or a method not known
       discard();
-      return Stop(ReadErrorText(archivePath_, RecordedReadError(a)));
+      const QString why = ProblemText(reader.Problem(), archivePath_, name, Text(reader.Method()));
+      if (r == EntryReader::Status::Fatal) return Stop(why);
+      return Skip(why, name);
     }
-    if (r == ARCHIVE_EOF) break;
-    if (r != ARCHIVE_OK) {  // check failed, truncated or undecodable
-      discard();
-      if (const int error = RecordedReadError(a)) return Stop(ReadErrorText(archivePath_, error));
-      if (r == ARCHIVE_FATAL) return Stop(BrokenText(archivePath_, name));
-      return Skip(BrokenText(archivePath_, name), name);
-    }
-    const la_int64_t end = position + static_cast<la_int64_t>(used);
+    const std::int64_t end = position + static_cast<std::int64_t>(used);
     if (offset < end) {  // no format read here goes back
       discard();
       return Stop(BrokenText(archivePath_, name));
@@ -305,7 +308,7 @@ Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, 
     if (used == 0 && size >= buffer_.size()) {  // big enough: no copy
       if (!flush()) return flushFailure();
       if (!WriteAll(out.fd.get(), data, size)) return writeFailure();
-      position += static_cast<la_int64_t>(size);
+      position += static_cast<std::int64_t>(size);
       continue;
     }
     while (size > 0) {
@@ -316,11 +319,11 @@ Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, 
       size -= take;
       if (used == buffer_.size()) {
         if (!flush()) return flushFailure();
-        position += static_cast<la_int64_t>(buffer_.size());
+        position += static_cast<std::int64_t>(buffer_.size());
       }
     }
   }
-  const la_int64_t end = position + static_cast<la_int64_t>(used);
+  const std::int64_t end = position + static_cast<std::int64_t>(used);
   std::int64_t truncateTo = -1;
   if (sizeKnown && declared > end) {  // declared longer than its data: the rest reads as zeros
     if (const auto fit = shared_.Admit(declared - end); fit != Shared::Fit::Yes) {
@@ -329,9 +332,7 @@ Worker::Outcome Worker::WriteFile(archive* a, archive_entry* entry, int folder, 
     }
     truncateTo = declared;
   }
-  std::optional<timespec> mtime;
-  if (Lib().archive_entry_mtime_is_set(entry))
-    mtime = timespec{Lib().archive_entry_mtime(entry), Lib().archive_entry_mtime_nsec(entry)};
+  const std::optional<timespec>& mtime = info.mtime;
 
   if (!created) {  // whole in the buffer: a writer puts it in place
     Job job;

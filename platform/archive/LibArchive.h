@@ -31,10 +31,12 @@ struct LibArchive {
   X(archive_read_set_close_callback) \
   X(archive_read_open1) \
   X(archive_set_error) \
+  X(archive_read_open_memory) \
   X(archive_read_next_header) \
   X(archive_read_data_block) \
   X(archive_read_data_skip) \
   X(archive_error_string) \
+  X(archive_format) \
   X(archive_entry_pathname) \
   X(archive_entry_pathname_utf8) \
   X(archive_entry_is_encrypted) \

@@ -1,7 +1,9 @@
 // Times ExtractArchive against the peers on the same archives, in the same
 // run, interleaved: ZIP (made with Info-ZIP's zip) against `unzip` and
 // `bsdtar -xf`, LZH (lh5, made with jlha's lha) against `lhasa x` and
-// `bsdtar -xf`, at 1 MB, 25 MB and 200 MB of files and at 20,000 tiny files.
+// `bsdtar -xf`, at 1 MB, 25 MB and 200 MB of files, one file of 100 MB and
+// 20,000 tiny files. Ours runs in this process and, like the peers, as a
+// process of its own (this program with --extract), start and all.
 // Prints each contender's median and spread, and the ratio to the faster
 // peer (median of the per-round ratios, with their spread).
 //
@@ -141,10 +143,12 @@ struct Contender {
 bool goalsMet = true;
 
 // Runs every contender `runs` times, interleaved, checking each output
-// against the source; the first contender is ours.
+// against the source; the first two contenders are ours (in this process,
+// and as a process of its own), the rest the peers.
+constexpr size_t kOurs = 2;
 void Compare(const std::string& title, std::vector<Contender> contenders, const Tree& expected,
              const fs::path& work, int runs) {
-  std::vector<double> ratios;
+  std::vector<double> ratios[kOurs];
   for (int run = 0; run < runs; ++run) {
     // Each round starts with the next contender, so that none always runs
     // right after the same one.
@@ -165,31 +169,33 @@ void Compare(const std::string& title, std::vector<Contender> contenders, const 
       c.seconds.push_back(std::chrono::duration<double>(end - start).count());
     }
     double fastestPeer = 1e300;
-    for (size_t i = 1; i < contenders.size(); ++i)
+    for (size_t i = kOurs; i < contenders.size(); ++i)
       fastestPeer = std::min(fastestPeer, contenders[i].seconds.back());
-    ratios.push_back(contenders[0].seconds.back() / fastestPeer);
+    for (size_t o = 0; o < kOurs; ++o) ratios[o].push_back(contenders[o].seconds.back() / fastestPeer);
   }
   fs::remove_all(work / "out");
-  if (ratios.empty() || contenders[0].seconds.empty()) Fail(title + ": nothing measured");
+  if (ratios[0].empty() || contenders[0].seconds.empty()) Fail(title + ": nothing measured");
 
   double fastestPeerMedian = 1e300;
-  for (size_t i = 1; i < contenders.size(); ++i)
+  for (size_t i = kOurs; i < contenders.size(); ++i)
     fastestPeerMedian =
         std::min(fastestPeerMedian, bench::Median(kBench, contenders[i].name.c_str(), contenders[i].seconds));
-  const double ratio =
-      bench::Median(kBench, contenders[0].name.c_str(), contenders[0].seconds) / fastestPeerMedian;
   std::printf("%s\n", title.c_str());
   for (const Contender& c : contenders) {
     const auto [lo, hi] = std::minmax_element(c.seconds.begin(), c.seconds.end());
     std::printf("  %-16s median %9.1f ms  (%.1f-%.1f)\n", c.name.c_str(),
                 bench::Median(kBench, c.name.c_str(), c.seconds) * 1000, *lo * 1000, *hi * 1000);
   }
-  const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
-  std::printf("  ratio to the faster peer: %.2f of medians; per round median %.2f (%.2f-%.2f)  %s\n", ratio,
-              bench::Median(kBench, "the per-round ratio", ratios), *lo, *hi,
-              ratio <= 1.0 ? "goal met" : "GOAL MISSED");
+  for (size_t o = 0; o < kOurs; ++o) {
+    const double ratio =
+        bench::Median(kBench, contenders[o].name.c_str(), contenders[o].seconds) / fastestPeerMedian;
+    const auto [lo, hi] = std::minmax_element(ratios[o].begin(), ratios[o].end());
+    std::printf("  %s: ratio to the faster peer %.2f of medians; per round median %.2f (%.2f-%.2f)  %s\n",
+                contenders[o].name.c_str(), ratio, bench::Median(kBench, "the per-round ratio", ratios[o]),
+                *lo, *hi, ratio <= 1.0 ? "goal met" : "GOAL MISSED");
+    if (ratio > 1.0) goalsMet = false;
+  }
   std::fflush(stdout);
-  if (ratio > 1.0) goalsMet = false;
 }
 
 struct Case {
@@ -201,6 +207,12 @@ struct Case {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (argc == 4 && std::string(argv[1]) == "--extract") {  // one extraction, as a process of its own
+    const korimax::ExtractResult r = korimax::ExtractArchive(argv[2], argv[3]);
+    if (!r.ok) std::fprintf(stderr, "bench_archive: %s\n", r.message.toStdString().c_str());
+    return r.ok ? 0 : 1;
+  }
+  const std::string self = fs::canonical("/proc/self/exe").string();
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const bool keep = argc > 2;
   fs::path work;
@@ -222,6 +234,7 @@ int main(int argc, char** argv) {
       {"1 MB", [](const fs::path& root) { MakeLarge(root, 1'000'000, 256 * 1024); }},
       {"25 MB", [](const fs::path& root) { MakeLarge(root, 25'000'000, 640 * 1024); }},
       {"200 MB", [](const fs::path& root) { MakeLarge(root, 200'000'000, 1024 * 1024); }},
+      {"one 100 MB file", [](const fs::path& root) { MakeLarge(root, 100'000'000, 100'000'000); }},
       {"20000 tiny files", [](const fs::path& root) { MakeTiny(root, 20000); }},
   };
   std::printf("median of %d interleaved runs per contender; work folder %s\n", runs, work.c_str());
@@ -266,11 +279,13 @@ int main(int argc, char** argv) {
     auto tool = [](std::vector<std::string> argv) { return [argv](const fs::path& out) { Run(argv, out); }; };
     Compare(c.name + " ZIP",
             {{"ExtractArchive", ours(zip), {}},
+             {"as a process", tool({self, "--extract", zip.string(), "."}), {}},
              {"unzip -q", tool({"unzip", "-qo", zip.string()}), {}},
              {"bsdtar -xf", tool({"bsdtar", "-xf", zip.string()}), {}}},
             expected, work, runs);
     Compare(c.name + " LZH",
             {{"ExtractArchive", ours(lzh), {}},
+             {"as a process", tool({self, "--extract", lzh.string(), "."}), {}},
              {"lhasa x", tool({"lhasa", "xqf", lzh.string()}), {}},
              {"bsdtar -xf", tool({"bsdtar", "-xf", lzh.string()}), {}}},
             expected, work, runs);

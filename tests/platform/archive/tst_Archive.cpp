@@ -292,9 +292,8 @@ class tst_Archive : public QObject {
     for (const char* a : {"lzh/lh0_h0.lzh", "lzh/lh5_h1.lzh", "lzh/lh6_h2.lzh", "lzh/lh7_h0.lzh",
                           "zip/sjis.zip", "zip/utf8.zip"})
       QTest::addRow("%s", a) << a << true << 4 << QList<P>{} << QStringList{};
-    const QString probe = QString::fromLatin1(kAbsoluteProbe);
-    QTest::addRow("zip absolute") << "hostile/absolute.zip" << true << 2 << QList<P>{P::UnsafeName}
-                                  << QStringList{probe};
+    // Names from the root unpack below the destination.
+    QTest::addRow("zip absolute") << "hostile/absolute.zip" << true << 2 << QList<P>{} << QStringList{};
     QTest::addRow("lzh ..") << "hostile/dotdot.lzh" << true << 2 << QList<P>{P::UnsafeName}
                             << QStringList{"../x.txt"};
     QTest::addRow("zip drive") << "hostile/drive.zip" << true << 2 << QList<P>{P::UnsafeName}
@@ -307,11 +306,13 @@ class tst_Archive : public QObject {
         << "hostile/noname.zip" << true << 2 << QList<P>{P::SpecialFile} << QStringList{"."};
     QTest::addRow("zip encrypted") << "hostile/encrypted.zip" << true << 2 << QList<P>{P::Encrypted}
                                    << QStringList{"secret.txt"};
-    // libarchive gives no name it cannot convert; an LZH is not read past it.
+    // libarchive gives no name it cannot convert; an LZH it cannot read past
+    // it is read by liblhasa, which gives the bytes.
     QTest::addRow("zip undecodable name")
         << "hostile/undecodable.zip" << true << 2 << QList<P>{P::UndecodableName} << QStringList{""};
     QTest::addRow("lzh undecodable name")
-        << "hostile/undecodable.lzh" << false << 0 << QList<P>{P::UndecodableName} << QStringList{""};
+        << "hostile/undecodable.lzh" << true << 2 << QList<P>{P::UndecodableName}
+        << QStringList{QString::fromUtf8("bad\x81\x20\xff.txt")};
     QTest::addRow("zip CRC") << "hostile/crc.zip" << false << 1 << QList<P>{P::CorruptData}
                              << QStringList{"victim.txt"};
     QTest::addRow("lzh CRC") << "hostile/crc.lzh" << false << 1 << QList<P>{P::CorruptData}
@@ -417,8 +418,6 @@ class tst_Archive : public QObject {
     QTest::addColumn<QString>("archive");
     QTest::addColumn<QStringList>("expected");  // what the destination holds afterwards
     const QStringList good{"good.txt"};
-    QTest::addRow("zip absolute name") << "absolute.zip" << good;
-    QTest::addRow("lzh absolute name") << "absolute.lzh" << good;
     QTest::addRow("zip ../x") << "dotdot.zip" << good;
     QTest::addRow("lzh ..\\x") << "dotdot.lzh" << good;
     QTest::addRow("zip a/../../x") << "nested_dotdot.zip" << good;
@@ -452,6 +451,26 @@ class tst_Archive : public QObject {
       names << QString::fromStdString(name);
     }
     QCOMPARE(names, expected);
+    QCOMPARE(ReadAll(s.destination / "good.txt"), std::string("stays inside\n"));
+  }
+
+  // Names from the root land below the destination with the separators
+  // stripped, as lhasa and bsdtar put them.
+  void namesFromTheRoot_data() {
+    QTest::addColumn<QString>("archive");
+    QTest::addRow("zip /tmp/...") << "absolute.zip";
+    QTest::addRow("lzh /tmp/...") << "absolute.lzh";
+  }
+  void namesFromTheRoot() {
+    QFETCH(QString, archive);
+    Scratch s;
+    const auto before = s.Outside();
+    const ExtractResult r = Unpack(DataDir() / "hostile" / archive.toStdString(), s.destination);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.filesWritten, 2);
+    QCOMPARE(s.Outside(), before);
+    QVERIFY(!fs::exists(fs::symlink_status(kAbsoluteProbe)));
+    QCOMPARE(ReadAll(s.destination / fs::path(kAbsoluteProbe).relative_path()), std::string("absolute\n"));
     QCOMPARE(ReadAll(s.destination / "good.txt"), std::string("stays inside\n"));
   }
 

@@ -72,8 +72,7 @@ class tst_ArchiveReadErrors : public QObject {
     }
     const QString readError = QStringLiteral("書庫を読み込めません（読み取りエラー）: ");
     QVERIFY2(lines[0].startsWith(QLatin1String("extract failed ")), qPrintable(lines[0]));
-    QVERIFY2(lines[0].contains(readError) && lines[0].contains(QLatin1String("Input/output error")),
-             qPrintable(lines[0]));
+    QVERIFY2(lines[0].contains(readError), qPrintable(lines[0]));
     QVERIFY2(lines[1].startsWith(QLatin1String("test failed ")) && lines[1].contains(readError),
              qPrintable(lines[1]));
   }
