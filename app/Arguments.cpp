@@ -122,7 +122,7 @@ QString UsageText() {
       "mounted disc or a copy of it. Without it the menu takes the folder of the\n"
       "program when it holds the disc, else the one disc found in or directly below\n"
       "/media/$USER, /run/media/$USER, /media and /mnt, and else asks for the folder.\n"
-      "DISC_IMAGE is a CD image of the disc (.iso, or the .cue of a .bin/.cue pair),\n"
+      "DISC_IMAGE is a CD image of the disc (.iso, .bin, .cue, .ccd, .mds, .mdf, .nrg, .chd),\n"
       "read where it lies without mounting; files handed to other programs are\n"
       "copied out once into ~/.cache/korimax-menu.\n"
       "Options may come in any order, before or after the disc; \"--\" ends them\n"

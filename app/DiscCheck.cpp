@@ -152,9 +152,16 @@ class Checker {
 
   // Present as an ordinary file; a missing one is reported.
   bool File(const QString& relative) {
-    if (FileExists(host_, Full(relative))) return true;
-    Add(relative, 0, "missing", RunErrorText(RunError::FileNotFound));
-    return false;
+    if (!FileExists(host_, Full(relative))) {
+      Add(relative, 0, "missing", RunErrorText(RunError::FileNotFound));
+      return false;
+    }
+    // On an image: there, but not readable here (a link, a zisofs file).
+    if (const QString why = host_.files.WhyUnreadable(Full(relative)); !why.isEmpty()) {
+      Add(relative, 0, "unreadable", why);
+      return false;
+    }
+    return true;
   }
 
   void CheckFile(const QString& relative) {
@@ -498,10 +505,13 @@ int CheckAndReport(const DiscCheckOptions& options) {
   switch (KindOf(disc)) {
     case DiscKind::Missing:
       return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
-    case DiscKind::Image:
-      image = DiscImage::Open(ToPath(info.absoluteFilePath()), ToPath(ImageCacheRoot()));
-      if (!image) return CannotRun(json, disc, Text::tr("CD イメージとして読めません: %1").arg(disc));
+    case DiscKind::Image: {
+      auto opened = DiscImage::Opened(ToPath(info.absoluteFilePath()), ToPath(ImageCacheRoot()));
+      // The image named, then why it cannot be read.
+      if (!opened) return CannotRun(json, disc, disc + QStringLiteral(": ") + opened.error().text);
+      image = std::move(*opened);
       break;
+    }
     case DiscKind::Folder:
       break;
   }

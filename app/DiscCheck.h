@@ -19,7 +19,7 @@ namespace korimax {
 struct DiscDefect {
   QString file;    // disc-relative Windows form, such as FREE\FREE.INI
   int line = 0;    // from 1; 0 when the file as a whole is at fault
-  QString kind;    // missing, index, picture, text, archive or refused
+  QString kind;    // missing, unreadable, index, picture, text, archive or refused
   QString reason;  // one line for the reader
 };
 

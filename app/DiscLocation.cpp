@@ -82,8 +82,12 @@ DiscKind KindOf(const QString& path) {
 }
 
 QStringList ImageNameFilters() {
-  return {QStringLiteral("*.iso"), QStringLiteral("*.ISO"), QStringLiteral("*.cue"),
-          QStringLiteral("*.CUE"), QStringLiteral("*.bin"), QStringLiteral("*.BIN")};
+  QStringList filters;
+  for (const char* ending : {"iso", "cue", "bin", "img", "ccd", "mds", "mdf", "nrg", "chd"}) {
+    filters << QStringLiteral("*.") + QLatin1String(ending);
+    filters << QStringLiteral("*.") + QString::fromLatin1(ending).toUpper();
+  }
+  return filters;
 }
 
 ChooserStep StepFor(const QString& path) {

@@ -28,7 +28,7 @@ enum class DiscKind { Missing, Folder, Image };
 DiscKind KindOf(const QString& path);
 
 // The endings of CD image files the folder chooser offers (.iso, .cue, .bin,
-// in either case), as name filters.
+// .img, .ccd, .mds, .mdf, .nrg, .chd, in either case), as name filters.
 QStringList ImageNameFilters();
 
 // What the chooser does with the entry the reader takes: a folder that holds

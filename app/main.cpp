@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -100,6 +101,31 @@ void LoadToolkitTranslations(QCoreApplication& app) {
   }
 }
 
+// The image, opened; a CHD's one-time conversion runs on a worker with the
+// unpack progress window (cancel removes the partial conversion).
+Result<std::shared_ptr<DiscImage>> OpenImage(const QString& disc) {
+  const std::filesystem::path image = ToPath(disc), cache = ToPath(ImageCacheRoot());
+  if (!DiscImage::NeedsConversion(image, cache)) return DiscImage::Opened(image, cache);
+  Result<std::shared_ptr<DiscImage>> opened = Error::Message(QString());
+  QEventLoop loop;
+  UnpackJob conversion(disc, QString::fromStdString(cache.string()));
+  conversion.Run(
+      [&](const ExtractProgress& progress) {
+        opened = DiscImage::Opened(image, cache, [&progress, &disc](std::int64_t done, std::int64_t total) {
+          return progress(done, total, disc);
+        });
+        ExtractResult result;
+        result.ok = opened.ok();
+        result.cancelled = !opened.ok() && opened.error().text.isEmpty();
+        return result;
+      },
+      [&loop](const ExtractResult&) {
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+      });
+  loop.exec();
+  return opened;
+}
+
 int Run(Application& app) {
   // Qt has taken its own options (-platform, -display) out of the list.
   Arguments arguments = ReadArguments(app.arguments().mid(1));
@@ -116,11 +142,16 @@ int Run(Application& app) {
   // An image is read in place; a file that is not one ends the program here.
   std::shared_ptr<DiscImage> image;
   if (KindOf(disc) == DiscKind::Image) {
-    image = DiscImage::Open(ToPath(disc), ToPath(ImageCacheRoot()));
-    if (!image) {
-      std::fprintf(stderr, "korimax-menu: not a CD image: %s\n", disc.toLocal8Bit().constData());
+    auto opened = OpenImage(disc);
+    if (!opened && opened.error().text.isEmpty()) return 1;  // the conversion was cancelled
+    if (!opened) {
+      // What cannot be read is said in a box, and on stderr for a terminal.
+      std::fprintf(stderr, "korimax-menu: %s: %s\n", disc.toLocal8Bit().constData(),
+                   opened.error().text.toLocal8Bit().constData());
+      desktop.MessageBox(opened.error().text, MessageButtons::Ok, MessageIcon::Exclamation, QString());
       return 2;
     }
+    image = std::move(*opened);
   }
   DiscFileSystem files(DriveLayout{ToPath(disc), QLatin1Char('Q'),
                                    ToPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))},

@@ -47,16 +47,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libarchive, libjpeg and libiso9660 are loaded when the first archive is
-# read, the first JPEG picture decoded and the first image opened, liblhasa
-# when an LZH archive uses a method libarchive lacks, so the scan of the
-# binary's libraries does not see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libarchive13 (>= 3.2), liblhasa0, libjpeg62-turbo, libiso9660-11, libcdio19")
+# libarchive and libjpeg are loaded when the first archive is read and the
+# first JPEG picture decoded, liblhasa when an LZH archive uses a method
+# libarchive lacks, so the scan of the binary's libraries does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13 (>= 3.2), liblhasa0, libjpeg62-turbo")
 # Japanese faces for the menu's texts, the desktop opener for documents and
 # folders, Qt's own translations for its dialogs; Wine for the disc's programs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-ipafont-gothic | fonts-noto-cjk, xdg-utils, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
+# Wine for the disc's programs; MAME's chdman to open CHD images.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine, mame-tools")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

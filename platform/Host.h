@@ -87,6 +87,12 @@ class FileSystem {
     (void)path;
     return {};
   }
+  // Why a file that is there cannot be read on this drive (a link or a
+  // compressed file inside a disc image), or the empty text when it can be.
+  virtual QString WhyUnreadable(const QString& path) const {
+    (void)path;
+    return {};
+  }
   // The path as the user reads it in a message: the host path where there is
   // one, else the Windows form. Never copies or creates anything (a path
   // asked for writing is never copied out of an image).

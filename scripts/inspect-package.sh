@@ -26,7 +26,7 @@ done
 
 depends="$(dpkg-deb --field "$deb" Depends)"
 echo "Depends: $depends"
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libarchive13 libjpeg62-turbo libiso9660-11 libcdio19 libc6; do
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libarchive13 libjpeg62-turbo libc6; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library"
 done
 

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
   qt6-tools-dev qt6-l10n-tools
-  libarchive-dev libxcb1-dev libcdio-dev libiso9660-dev
+  libarchive-dev libxcb1-dev
   # liblhasa: LZH methods libarchive lacks (-lh1- to -lh4-, -lz5-, -lzs-, -pm0- to -pm2-)
   liblhasa-dev
   libgtest-dev libbenchmark-dev
@@ -20,6 +20,10 @@ packages=(
   # the wallpaper portal's stand-in on a private session bus (tst_DesktopBackground)
   dbus-daemon python3-gi
   dpkg-dev file lintian appstream
+  # images of the test disc made with another writer (Rock Ridge relocation, files of several extents)
+  xorriso
+  # chdman: CHD images are opened through it, and the tests make one
+  mame-tools
 )
 
 SUDO=""

@@ -725,5 +725,65 @@ The installed Wine can run 64-bit programs only.
         <source>読めた %1 個のファイルは解凍しました。</source>
         <translation>The %1 files that could be read were unpacked.</translation>
     </message>
+    <message>
+        <source>CHD イメージを開くには MAME の chdman が要ります（sudo apt install mame-tools）</source>
+        <translation>Opening a CHD image needs MAME's chdman (sudo apt install mame-tools)</translation>
+    </message>
+    <message>
+        <source>chdman がこの CHD イメージを読めませんでした: %1</source>
+        <translation>chdman could not read this CHD image: %1</translation>
+    </message>
+    <message>
+        <source>シンボリックリンクはイメージからは読みません: %1</source>
+        <translation>Symbolic links are not followed in an image: %1</translation>
+    </message>
+    <message>
+        <source>特殊ファイルはイメージからは読みません</source>
+        <translation>Special files are not read from an image</translation>
+    </message>
+    <message>
+        <source>圧縮されたファイル (zisofs) はイメージからは読めません</source>
+        <translation>Compressed files (zisofs) cannot be read from an image</translation>
+    </message>
+    <message>
+        <source>キューシートの %1 行目が読めません</source>
+        <translation>Line %1 of the cue sheet cannot be read</translation>
+    </message>
+    <message>
+        <source>%1 の記述が読めません</source>
+        <translation>The %1 descriptor cannot be read</translation>
+    </message>
+    <message>
+        <source>ISO 9660 のボリュームが見つかりません</source>
+        <translation>No ISO 9660 volume found</translation>
+    </message>
+    <message>
+        <source>イメージがフォルダの外のファイルを指しています: %1</source>
+        <translation>The image names a file outside its folder: %1</translation>
+    </message>
+    <message>
+        <source>イメージのファイルが見つかりません: %1</source>
+        <translation>A file of the image is not found: %1</translation>
+    </message>
+    <message>
+        <source>イメージのファイルが普通のファイルではありません: %1</source>
+        <translation>A file of the image is not a regular file: %1</translation>
+    </message>
+    <message>
+        <source>イメージのトラックの数が正しくありません</source>
+        <translation>The image's number of tracks is wrong</translation>
+    </message>
+    <message>
+        <source>イメージのセクタの大きさが読めません: トラック %1</source>
+        <translation>The image's sector size cannot be used: track %1</translation>
+    </message>
+    <message>
+        <source>イメージのトラックがファイルの外か、ほかのトラックと重なっています: トラック %1</source>
+        <translation>A track of the image lies outside its file or overlaps another track: track %1</translation>
+    </message>
+    <message>
+        <source>イメージにデータトラックがありません</source>
+        <translation>The image has no data track</translation>
+    </message>
 </context>
 </TS>

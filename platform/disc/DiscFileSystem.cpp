@@ -572,10 +572,18 @@ std::optional<QByteArray> DiscFileSystem::ReadFile(const QString& path, std::int
   return file->ReadAll();
 }
 
+QString DiscFileSystem::WhyUnreadable(const QString& path) const {
+  if (const QString full = FullPath(path); OnImage(full)) {
+    const auto hit = FindImageEntry(full);
+    return hit && !hit->entry.folder ? hit->entry.unreadable : QString();
+  }
+  return {};
+}
+
 std::int64_t DiscFileSystem::FileLength(const QString& path) const {
   if (const QString full = FullPath(path); OnImage(full)) {
     const auto hit = FindImageEntry(full);
-    return hit && !hit->entry.folder ? std::int64_t{hit->entry.size} : -1;
+    return hit && !hit->entry.folder ? static_cast<std::int64_t>(hit->entry.size) : -1;
   }
   const fs::path host = Resolve(path);
   if (host.empty() || !IsRegularFile(host)) return -1;

@@ -2,10 +2,14 @@
 
 #include "platform/Descriptor.h"
 #include "platform/FileCopy.h"
-#include "platform/disc/LibIso9660.h"
+#include "platform/disc/ImageDescriptors.h"
+#include "platform/disc/SectorSource.h"
 #include "platform/text/Text.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include "platform/OwnFolders.h"
@@ -43,175 +47,80 @@ bool ListsBefore(const NamedEntry& a, const NamedEntry& b) {
 
 namespace {
 
-constexpr std::uint32_t kBlock = ISO_BLOCKSIZE;
-// The longest directory the image reader lists (some 40,000 entries).
-constexpr std::uint64_t kMaxDirectoryBytes = 8u << 20;
-constexpr std::uint32_t kChunkBlocks = 64;  // 128 KiB per read
-constexpr int kMaxDepth = 32;               // folder copies; loops in a hostile image end here
-
-enum class Names { RockRidge, Joliet, Plain };
-
-// A plain or Joliet name's version (";1") and the dot of a name without an
-// extension ("README.;1") are not part of the name.
-std::string CleanName(std::string name, Names names) {
-  if (names == Names::RockRidge) return name;
-  const auto semicolon = name.rfind(';');
-  if (semicolon != std::string::npos) {
-    name.erase(semicolon);
-    if (!name.empty() && name.back() == '.') name.pop_back();
-  }
-  return name;
-}
-
-// The library, once DiscImage::Open has loaded it: every reader comes from there.
-const LibIso9660& Iso() { return *LoadLibIso9660(); }
+constexpr std::uint32_t kChunkSectors = 64;  // 128 KiB per read
+constexpr int kMaxDepth = 32;                // folder copies; loops in a hostile image end here
 
 bool Usable(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+std::string LowerSuffix(const fs::path& path) {
+  std::string suffix = path.extension().string();
+  std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return suffix;
+}
+
+Error Unreadable(const fs::path& image) {
+  return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "CD イメージとして読めません: %1"))
+                            .arg(QString::fromStdString(image.filename().string())));
+}
+
+// The layout an image file stands for: the descriptor formats by their
+// endings, any other file as a data track by itself.
+Result<ImageLayout> LayoutOf(const fs::path& image, const RegularFile& file) {
+  const std::string suffix = LowerSuffix(image);
+  if (suffix == ".nrg") {
+    const std::int64_t tail = std::min<std::int64_t>(file.Size(), kMaxDescriptorBytes);
+    QByteArray bytes(qsizetype(tail), Qt::Uninitialized);
+    if (file.ReadAt(file.Size() - tail, bytes.data(), bytes.size()) != bytes.size()) return Unreadable(image);
+    return ParseNrg(bytes, std::uint64_t(file.Size()));
+  }
+  if (suffix != ".cue" && suffix != ".ccd" && suffix != ".mds") return ProbeTrackFile(file);
+  if (file.Size() > kMaxDescriptorBytes) return Unreadable(image);
+  const auto bytes = file.ReadAll();
+  if (!bytes) return Unreadable(image);
+  if (suffix == ".cue") return ParseCueSheet(*bytes);
+  if (suffix == ".ccd") return ParseCloneCd(*bytes, image.stem().string() + ".img");
+  return ParseMds(*bytes, image.stem().string());
+}
+
 }  // namespace
 
-struct RawEntry {
-  std::string name;  // as libcdio gives it
-  bool folder;
-  std::uint32_t lsn;
-  std::uint32_t size;
-};
-
-// One libcdio handle: an ISO image file, or a CD image through its cue sheet.
+// The data track of an image and the volume on it.
 class ImageReader {
  public:
-  ~ImageReader() {
-    if (iso_ != nullptr) Iso().iso9660_close(iso_);
-    if (cdio_ != nullptr) Iso().cdio_destroy(cdio_);
-  }
-
-  static std::unique_ptr<ImageReader> Open(const fs::path& image) {
-    auto reader = std::unique_ptr<ImageReader>(new ImageReader);
-    const std::string path = image.string();
-    std::error_code sizeError;
-    reader->bytes_ = fs::file_size(image, sizeError);
-    std::string suffix = image.extension().string();
-    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    // Rock Ridge names live in the primary tree; the Joliet tree is read
-    // only when there are none.
-    constexpr iso_extension_mask_t kPrimary = ISO_EXTENSION_ALL & ~ISO_EXTENSION_JOLIET;
-    if (suffix == ".cue") {
-      reader->bytes_ = UINT64_MAX;  // the sheet names the data file; its sectors are read by the driver
-      for (const iso_extension_mask_t mask : {kPrimary, iso_extension_mask_t(ISO_EXTENSION_ALL)}) {
-        if (reader->cdio_ != nullptr) Iso().cdio_destroy(reader->cdio_);
-        reader->cdio_ = Iso().cdio_open(path.c_str(), DRIVER_BINCUE);
-        if (reader->cdio_ == nullptr || !Iso().iso9660_fs_read_superblock(reader->cdio_, mask))
-          return nullptr;
-        reader->names_ = mask == kPrimary ? Names::RockRidge : Names::Joliet;
-        if (mask == kPrimary && reader->RootHasRockRidge()) return reader;
-      }
-    } else {
-      for (const iso_extension_mask_t mask : {kPrimary, iso_extension_mask_t(ISO_EXTENSION_ALL)}) {
-        if (reader->iso_ != nullptr) Iso().iso9660_close(reader->iso_);
-        reader->iso_ = Iso().iso9660_open_ext(path.c_str(), mask);
-        // Raw 2352-byte sectors (a .bin, or an .iso ripped so): the reader
-        // finds the frame size from the volume descriptor.
-        reader->fuzzy_ = reader->iso_ == nullptr;
-        if (reader->fuzzy_) reader->iso_ = Iso().iso9660_open_fuzzy_ext(path.c_str(), mask, 20);
-        if (reader->iso_ == nullptr) return nullptr;
-        reader->names_ = mask == kPrimary ? Names::RockRidge : Names::Joliet;
-        if (mask == kPrimary && reader->RootHasRockRidge()) return reader;
-      }
-    }
-    const bool joliet = reader->iso_ != nullptr ? Iso().iso9660_ifs_get_joliet_level(reader->iso_) > 0
-                                                : Iso().cdio_get_joliet_level(reader->cdio_) > 0;
-    reader->names_ = joliet ? Names::Joliet : Names::Plain;
+  static Result<std::unique_ptr<ImageReader>> Open(const fs::path& image) {
+    auto file = RegularFile::Open(image, INT64_MAX);
+    if (!file) return Unreadable(image);
+    auto layout = LayoutOf(image, *file);
+    if (!layout) return layout.error();
+    auto source = OpenDataTrack(*layout, image);
+    if (!source) return source.error();
+    auto reader = std::unique_ptr<ImageReader>(new ImageReader(std::move(*source)));
+    auto volume = IsoVolume::Open(reader->source_);
+    if (!volume) return volume.error();
+    reader->volume_.emplace(std::move(*volume));
     return reader;
   }
 
-  Names names() const { return names_; }
+  const IsoVolume& volume() const { return *volume_; }
+  const SectorSource& source() const { return source_; }
 
-  // Whether a file's extent can lie within the image at all: an entry that
+  // Whether a file's extents lie within the track at all: an entry that
   // claims more than the image holds fails before anything is read or copied.
-  bool Holds(const ImageEntry& file) const { return std::uint64_t{file.lsn} * kBlock + file.size <= bytes_; }
-
-  // Whether a folder's directory can be read at all: libcdio allocates and
-  // reads the whole length its record claims, so a hostile image could ask
-  // for gigabytes. No CD directory comes near the limit.
-  bool PlausibleFolder(std::uint32_t lsn, std::uint64_t size) const {
-    return size <= kMaxDirectoryBytes && std::uint64_t{lsn} * kBlock + size <= bytes_;
-  }
-
-  // The entries of a folder at a libcdio path ("/", "/A/B"); nullopt when it
-  // cannot be listed. Folders below it whose directory could not be read
-  // sanely are not listed.
-  std::optional<std::vector<RawEntry>> Readdir(const std::string& path) const {
-    CdioList_t* list = ListRaw(path);
-    if (list == nullptr) return std::nullopt;
-    std::vector<RawEntry> entries;
-    CdioListNode_t* node;
-    for (node = Iso()._cdio_list_begin(list); node != nullptr; node = Iso()._cdio_list_node_next(node)) {
-      const auto* stat = static_cast<const iso9660_stat_t*>(Iso()._cdio_list_node_data(node));
-      const bool folder = stat->type == iso9660_stat_s::_STAT_DIR;
-      if (folder && !PlausibleFolder(static_cast<std::uint32_t>(stat->lsn), stat->size)) continue;
-      entries.push_back({stat->filename, stat->type == iso9660_stat_s::_STAT_DIR,
-                         static_cast<std::uint32_t>(stat->lsn), stat->size});
-    }
-    Iso().iso9660_filelist_free(list);
-    return entries;
-  }
-
-  bool ReadBlocks(std::uint32_t lsn, std::uint32_t blocks, char* buffer) const {
-    if (std::uint64_t{lsn} + blocks > std::uint64_t{INT32_MAX}) return false;
-    if (iso_ != nullptr) {
-      // The library reads runs of sectors as if they were 2048 bytes apart;
-      // sectors of an image with other frames are read one at a time.
-      const std::uint32_t run = fuzzy_ ? 1 : blocks;
-      for (std::uint32_t done = 0; done < blocks; done += run) {
-        const long got = Iso().iso9660_iso_seek_read(iso_, buffer + std::size_t{done} * kBlock,
-                                                     static_cast<lsn_t>(lsn + done), run);
-        if (got != static_cast<long>(run) * kBlock) return false;
-      }
-      return true;
-    }
-    return Iso().cdio_read_data_sectors(cdio_, buffer, static_cast<lsn_t>(lsn), kBlock, blocks) ==
-           DRIVER_OP_SUCCESS;
+  bool Holds(const ImageEntry& file) const {
+    for (const IsoExtent& e : file.extents)
+      if (std::uint64_t{e.sector} + (std::uint64_t{e.bytes} + kSectorBytes - 1) / kSectorBytes >
+          source_.Sectors())
+        return false;
+    return true;
   }
 
  private:
-  ImageReader() = default;
-
-  // libcdio's listing of a folder; the root's own record is checked first
-  // (a folder below is checked when its parent is listed).
-  CdioList_t* ListRaw(const std::string& path) const {
-    if (path == "/") {
-      iso9660_stat_t* root =
-          iso_ != nullptr ? Iso().iso9660_ifs_stat(iso_, "/") : Iso().iso9660_fs_stat(cdio_, "/");
-      if (root == nullptr) return nullptr;
-      const bool plausible = PlausibleFolder(static_cast<std::uint32_t>(root->lsn), root->size);
-      Iso().iso9660_stat_free(root);
-      if (!plausible) return nullptr;
-    }
-    return iso_ != nullptr ? Iso().iso9660_ifs_readdir(iso_, path.c_str())
-                           : Iso().iso9660_fs_readdir(cdio_, path.c_str());
-  }
-
-  bool RootHasRockRidge() const {
-    CdioList_t* list = ListRaw("/");
-    if (list == nullptr) return false;
-    bool rock = false;
-    CdioListNode_t* node;
-    for (node = Iso()._cdio_list_begin(list); node != nullptr; node = Iso()._cdio_list_node_next(node)) {
-      const auto* stat = static_cast<const iso9660_stat_t*>(Iso()._cdio_list_node_data(node));
-      if (stat->rr.b3_rock == yep) rock = true;
-    }
-    Iso().iso9660_filelist_free(list);
-    return rock;
-  }
-
-  iso9660_t* iso_ = nullptr;
-  CdIo_t* cdio_ = nullptr;
-  bool fuzzy_ = false;       // found by scanning: frames may be 2352 bytes
-  std::uint64_t bytes_ = 0;  // length of the image file
-  Names names_ = Names::Plain;
+  explicit ImageReader(SectorSource source) : source_(std::move(source)) {}
+  SectorSource source_;
+  std::optional<IsoVolume> volume_;  // reads through source_
 };
 
 namespace {
@@ -258,7 +167,8 @@ bool MakePrivateFolders(const fs::path& base, const fs::path& folder) {
 // longer carries it and is made again, instead of handing on what the disc
 // does not hold.
 timespec CopyStamp(const ImageEntry& file) {
-  return timespec{946684800 + static_cast<time_t>(file.lsn), static_cast<long>(file.size % 1000000000)};
+  const std::uint32_t first = file.extents.empty() ? 0 : file.extents.front().sector;
+  return timespec{946684800 + static_cast<time_t>(first), static_cast<long>(file.size % 1000000000)};
 }
 
 bool StampCopy(int fd, const ImageEntry& file) {
@@ -288,23 +198,129 @@ std::uint64_t TreeSize(const fs::path& folder) {
 
 }  // namespace
 
-std::shared_ptr<DiscImage> DiscImage::Open(const fs::path& image, const fs::path& cacheRoot) {
-  // The library's own warnings about an image are not the reader's business;
-  // what cannot be read is answered as a missing file.
-  if (LoadLibIso9660() == nullptr) return nullptr;
-  static const bool quiet = [] {
-    Iso().cdio_log_set_handler([](cdio_log_level_t, const char*) {});
-    return true;
-  }();
-  (void)quiet;
+namespace {
+
+// CHD conversions kept in the cache besides the newest; a CD's data is below
+// the size bound, and chdman is stopped when its output passes it.
+constexpr int kKeptConversions = 2;
+constexpr std::uint64_t kMaxConvertedBytes = std::uint64_t{1} << 30;
+constexpr int kConversionSeconds = 30 * 60;
+
+// A CHD image (MAME's compressed hunks) through MAME's chdman: extracted
+// once into the cache as a cue sheet with its data, then read as one.
+fs::path ConvertedCue(const fs::path& chd, const fs::path& cacheRoot) {
+  return cacheRoot / "converted" / ImageId(chd) / "disc.cue";
+}
+
+// The last "NN.N%" chdman has said on its progress line, in thousandths.
+std::optional<std::int64_t> ChdmanPermille(const QByteArray& said) {
+  const qsizetype percent = said.lastIndexOf('%');
+  if (percent < 0) return std::nullopt;
+  qsizetype start = percent;
+  while (start > 0 && (std::isdigit(static_cast<unsigned char>(said[start - 1])) || said[start - 1] == '.'))
+    --start;
+  bool ok = false;
+  const double value = said.mid(start, percent - start).toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return static_cast<std::int64_t>(std::clamp(value, 0.0, 100.0) * 10);
+}
+
+Result<fs::path> ConvertedChd(const fs::path& chd, const fs::path& cacheRoot,
+                              const DiscImage::ConversionProgress& progress) {
+  const QString chdman = QStandardPaths::findExecutable(QStringLiteral("chdman"));
+  if (chdman.isEmpty())
+    return Error::Message(QStringLiteral(QT_TRANSLATE_NOOP(
+        "korimax", "CHD イメージを開くには MAME の chdman が要ります（sudo apt install mame-tools）")));
+  const fs::path converted = cacheRoot / "converted";
+  const fs::path done = ConvertedCue(chd, cacheRoot).parent_path();
   std::error_code ec;
-  if (!fs::is_regular_file(image, ec)) return nullptr;
-  auto reader = ImageReader::Open(image);
-  if (!reader) return nullptr;
+  if (fs::is_regular_file(ConvertedCue(chd, cacheRoot), ec)) {
+    fs::last_write_time(done, fs::file_time_type::clock::now(), ec);
+    return done / "disc.cue";
+  }
+  const fs::path part = converted / (ImageId(chd) + ".part-" + std::to_string(::getpid()));
+  fs::remove_all(part, ec);
+  if (!MakePrivateFolders(cacheRoot.parent_path(), part)) return Unreadable(chd);
+  const auto failed = [&](const QString& why) -> Result<fs::path> {
+    std::error_code removeEc;
+    fs::remove_all(part, removeEc);  // nothing half-made is left
+    return Error::Message(
+        QStringLiteral(QT_TRANSLATE_NOOP("korimax", "chdman がこの CHD イメージを読めませんでした: %1"))
+            .arg(why));
+  };
+  QProcess process;
+  process.setProcessChannelMode(QProcess::SeparateChannels);
+  process.start(chdman,
+                {QStringLiteral("extractcd"), QStringLiteral("-i"), QString::fromStdString(chd.string()),
+                 QStringLiteral("-o"), QString::fromStdString((part / "disc.cue").string()),
+                 QStringLiteral("-ob"), QString::fromStdString((part / "disc.bin").string())});
+  if (!process.waitForStarted(10000)) return failed(process.errorString());
+  QElapsedTimer clock;
+  clock.start();
+  QByteArray said;  // the end of what chdman says: its progress line, or why it stopped
+  const auto stop = [&process] {
+    process.kill();
+    process.waitForFinished(5000);
+  };
+  // Bounds and progress are looked at from the start, then every 250 ms.
+  do {
+    said = (said + process.readAllStandardError()).right(4096);
+    if (TreeSize(part) > kMaxConvertedBytes || clock.elapsed() > kConversionSeconds * 1000) {
+      stop();
+      return failed(QStringLiteral("> 1 GiB / %1 s").arg(kConversionSeconds));
+    }
+    if (progress && !progress(ChdmanPermille(said).value_or(0), 1000)) {
+      stop();
+      std::error_code removeEc;
+      fs::remove_all(part, removeEc);
+      return Error::Message(QString());  // cancelled: nothing to say
+    }
+  } while (!process.waitForFinished(250));
+  said = (said + process.readAllStandardError()).right(4096);
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    const QString why = QString::fromLocal8Bit(said).replace(QLatin1Char('\r'), QLatin1Char('\n')).trimmed();
+    return failed(why.section(QLatin1Char('\n'), -1).left(200));
+  }
+  fs::rename(part, done, ec);
+  if (ec) return failed(QString::fromStdString(ec.message()));
+  // Older conversions go, the most recently used kept.
+  std::vector<std::pair<fs::file_time_type, fs::path>> others;
+  for (fs::directory_iterator it(converted, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path() != done && IsImageId(it->path().filename().string()))
+      others.emplace_back(it->last_write_time(ec), it->path());
+  std::sort(others.rbegin(), others.rend());
+  for (std::size_t i = kKeptConversions - 1; i < others.size(); ++i) fs::remove_all(others[i].second, ec);
+  return done / "disc.cue";
+}
+
+}  // namespace
+
+bool DiscImage::NeedsConversion(const fs::path& image, const fs::path& cacheRoot) {
+  std::error_code ec;
+  return LowerSuffix(image) == ".chd" && !fs::is_regular_file(ConvertedCue(image, cacheRoot), ec);
+}
+
+Result<std::shared_ptr<DiscImage>> DiscImage::Opened(const fs::path& image, const fs::path& cacheRoot,
+                                                     const ConversionProgress& progress) {
+  std::error_code ec;
+  if (!fs::is_regular_file(image, ec)) return Unreadable(image);
+  fs::path readFrom = image;
+  if (LowerSuffix(image) == ".chd") {
+    auto cue = ConvertedChd(image, cacheRoot, progress);
+    if (!cue) return cue.error();
+    readFrom = std::move(*cue);
+  }
+  auto reader = ImageReader::Open(readFrom);
+  if (!reader) return reader.error();
   auto opened =
-      std::shared_ptr<DiscImage>(new DiscImage(std::move(reader), cacheRoot, cacheRoot / ImageId(image)));
-  if (!opened->List("")) return nullptr;
+      std::shared_ptr<DiscImage>(new DiscImage(std::move(*reader), cacheRoot, cacheRoot / ImageId(image)));
+  if (!opened->List("")) return Unreadable(image);
   return opened;
+}
+
+std::shared_ptr<DiscImage> DiscImage::Open(const fs::path& image, const fs::path& cacheRoot) {
+  auto opened = Opened(image, cacheRoot);
+  return opened ? std::move(*opened) : nullptr;
 }
 
 DiscImage::DiscImage(std::unique_ptr<ImageReader> reader, fs::path cacheRoot, fs::path cacheFolder)
@@ -312,13 +328,28 @@ DiscImage::DiscImage(std::unique_ptr<ImageReader> reader, fs::path cacheRoot, fs
 
 DiscImage::~DiscImage() = default;
 
+namespace {
+
+QString WhyUnreadable(const IsoEntry& e) {
+  if (e.kind == IsoEntry::Kind::Link)
+    return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "シンボリックリンクはイメージからは読みません: %1"))
+        .arg(QString::fromStdString(e.link));
+  if (e.kind == IsoEntry::Kind::Special)
+    return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "特殊ファイルはイメージからは読みません"));
+  if (e.compressed)
+    return QStringLiteral(
+        QT_TRANSLATE_NOOP("korimax", "圧縮されたファイル (zisofs) はイメージからは読めません"));
+  return QString();
+}
+
+}  // namespace
+
 std::shared_ptr<const std::vector<ImageEntry>> DiscImage::List(const std::string& folder) const {
   std::lock_guard lock(mutex_);
   if (const auto it = folders_.find(folder); it != folders_.end()) return it->second;
 
-  // The libcdio path of the folder ("/A/B"): its parent's entry gives the
-  // name as stored.
-  std::string source;
+  // The folder's own entry in its parent says where its directory is.
+  IsoEntry where = reader_->volume().Root();
   if (!folder.empty()) {
     const auto slash = folder.rfind('/');
     const std::string parentPath = slash == std::string::npos ? std::string() : folder.substr(0, slash);
@@ -328,43 +359,66 @@ std::shared_ptr<const std::vector<ImageEntry>> DiscImage::List(const std::string
     const auto entry = std::find_if(parent->begin(), parent->end(),
                                     [&](const ImageEntry& e) { return e.folder && e.raw == name; });
     if (entry == parent->end()) return nullptr;
-    source = sources_.at(parentPath) + "/" + entry->source;
+    where.extents = entry->extents;
   }
-  const auto raw = reader_->Readdir(source.empty() ? std::string("/") : source);
+  const auto raw =
+      folder.empty() ? reader_->volume().List(reader_->volume().Root()) : reader_->volume().List(where);
   if (!raw) return nullptr;
   auto entries = std::make_shared<std::vector<ImageEntry>>();
-  for (const RawEntry& r : *raw) {
-    std::string name = r.folder ? r.name : CleanName(r.name, reader_->names());
-    if (!Usable(name)) continue;
+  for (const IsoEntry& r : *raw) {
+    if (!Usable(r.name)) continue;
+    const bool folderEntry = r.kind == IsoEntry::Kind::Folder;
+    // A folder whose directory cannot be read sanely is not listed.
+    if (folderEntry && (r.extents.front().bytes > kMaxDirectoryBytes ||
+                        std::uint64_t{r.extents.front().sector} * kSectorBytes + r.extents.front().bytes >
+                            reader_->source().Sectors() * kSectorBytes))
+      continue;
     ImageEntry e;
-    e.name = DecodeDiscName(name);
-    e.raw = std::move(name);
-    e.source = r.name;
-    e.folder = r.folder;
-    e.lsn = r.lsn;
-    e.size = r.folder ? 0 : r.size;
+    e.name = DecodeDiscName(r.name);
+    e.raw = r.name;
+    e.folder = folderEntry;
+    e.extents = r.extents;
+    e.size = r.size;
+    e.unreadable = WhyUnreadable(r);
     entries->push_back(std::move(e));
   }
   std::stable_sort(entries->begin(), entries->end(), ListsBefore);
   folders_.emplace(folder, entries);
-  sources_.emplace(folder, source);
   return entries;
 }
 
-std::optional<QByteArray> DiscImage::Read(const ImageEntry& file, std::uint64_t maxBytes) const {
-  if (file.folder || file.size > maxBytes || !reader_->Holds(file)) return std::nullopt;
-  QByteArray bytes;
-  bytes.resize(static_cast<qsizetype>((std::uint64_t{file.size} + kBlock - 1) / kBlock * kBlock));
-  std::lock_guard lock(mutex_);
-  std::uint32_t done = 0;
-  const std::uint32_t blocks = static_cast<std::uint32_t>(bytes.size() / kBlock);
-  while (done < blocks) {
-    const std::uint32_t n = std::min(kChunkBlocks, blocks - done);
-    if (!reader_->ReadBlocks(file.lsn + done, n, bytes.data() + std::size_t{done} * kBlock))
-      return std::nullopt;
-    done += n;
+template <typename Take>
+bool DiscImage::ReadChunks(const ImageEntry& file, Take take) const {
+  if (file.folder || !file.unreadable.isEmpty() || !reader_->Holds(file)) return false;
+  std::vector<char> buffer(std::size_t{kChunkSectors} * kSectorBytes);
+  for (const IsoExtent& extent : file.extents) {
+    std::uint64_t left = extent.bytes;
+    std::uint64_t sector = extent.sector;
+    while (left > 0) {
+      const auto sectors = static_cast<std::uint32_t>(
+          std::min<std::uint64_t>(kChunkSectors, (left + kSectorBytes - 1) / kSectorBytes));
+      if (!reader_->source().Read(sector, sectors, buffer.data())) return false;
+      const auto n =
+          static_cast<std::size_t>(std::min<std::uint64_t>(left, std::uint64_t{sectors} * kSectorBytes));
+      if (!take(buffer.data(), n)) return false;
+      left -= n;
+      sector += sectors;
+    }
   }
-  bytes.truncate(file.size);
+  return true;
+}
+
+std::optional<QByteArray> DiscImage::Read(const ImageEntry& file, std::uint64_t maxBytes) const {
+  if (file.folder || file.size > maxBytes || file.size > std::uint64_t(INT32_MAX) || !reader_->Holds(file))
+    return std::nullopt;
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(file.size));
+  std::lock_guard lock(mutex_);
+  if (!ReadChunks(file, [&](const char* data, std::size_t n) {
+        bytes.append(data, static_cast<qsizetype>(n));
+        return true;
+      }))
+    return std::nullopt;
   return bytes;
 }
 
@@ -413,20 +467,7 @@ bool DiscImage::CopyFileOut(const ImageEntry& file, const fs::path& to) const {
                                             std::to_string(::getpid()) + "-" + std::to_string(counter++));
   Descriptor out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!out.valid()) return false;
-  std::vector<char> buffer(std::size_t{kChunkBlocks} * kBlock);
-  bool ok = true;
-  std::uint64_t left = file.size;
-  std::uint32_t lsn = file.lsn;
-  while (ok && left > 0) {
-    const std::uint32_t blocks =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(kChunkBlocks, (left + kBlock - 1) / kBlock));
-    ok = reader_->ReadBlocks(lsn, blocks, buffer.data());
-    const std::size_t n =
-        static_cast<std::size_t>(std::min<std::uint64_t>(left, std::uint64_t{blocks} * kBlock));
-    ok = ok && WriteAll(out.get(), buffer.data(), n);
-    left -= n;
-    lsn += blocks;
-  }
+  bool ok = ReadChunks(file, [&](const char* data, std::size_t n) { return WriteAll(out.get(), data, n); });
   // Copies are read-only, as the disc is: a program handed one cannot change
   // what the next one is handed.
   ok = ::fchmod(out.get(), 0444) == 0 && ok;

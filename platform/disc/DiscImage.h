@@ -1,15 +1,18 @@
 // A CD image read in place: ISO 9660 with Rock Ridge or Joliet names, or
-// plain upper-case names, as an .iso file (2048- or raw 2352-byte sectors)
-// or a .cue sheet with its .bin. Files it hands to host programs are copied
-// out once into a private cache folder of the user.
+// plain upper-case names, from any image format (an .iso or raw .bin, a cue
+// sheet, CloneCD, Alcohol, Nero, CHD through chdman). Files it hands to host
+// programs are copied out once into a private cache folder of the user.
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/disc/DiscNames.h"
+#include "platform/disc/Iso9660.h"
 
 #include <QByteArray>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,12 +24,12 @@ namespace korimax {
 
 struct ImageEntry : NamedEntry {
   bool folder = false;
-  std::uint32_t lsn = 0;   // first sector
-  std::uint32_t size = 0;  // bytes (files)
-  std::string source;      // the name as the library gives it (with a version)
+  std::uint64_t size = 0;          // bytes (files)
+  std::vector<IsoExtent> extents;  // where the file or the folder's directory is
+  QString unreadable;              // why a file cannot be read here; empty when it can
 };
 
-class ImageReader;  // the libcdio handle behind an image
+class ImageReader;  // the sectors and the volume behind an image
 
 class DiscImage {
  public:
@@ -34,8 +37,18 @@ class DiscImage {
   // the image in use are never removed while it is open.
   static constexpr std::uint64_t kCacheLimit = std::uint64_t{1} << 30;
 
-  // Opens an image; nullptr when the file is not a CD image that can be read.
-  // cacheRoot is the folder below which each image gets a folder of its own.
+  // How far the one-time conversion of a CHD is (done of total); false cancels it.
+  using ConversionProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
+
+  // Opens an image, or says why it cannot be read (a cancelled conversion
+  // says nothing). cacheRoot is the folder below which each image gets a
+  // folder of its own.
+  static Result<std::shared_ptr<DiscImage>> Opened(const std::filesystem::path& image,
+                                                   const std::filesystem::path& cacheRoot,
+                                                   const ConversionProgress& progress = {});
+  // Whether opening the image first converts it (a CHD not converted yet).
+  static bool NeedsConversion(const std::filesystem::path& image, const std::filesystem::path& cacheRoot);
+  // The same, nullptr when the file is not a CD image that can be read.
   static std::shared_ptr<DiscImage> Open(const std::filesystem::path& image,
                                          const std::filesystem::path& cacheRoot);
   ~DiscImage();
@@ -65,13 +78,16 @@ class DiscImage {
   bool CopyFolderOut(const std::string& path, const std::filesystem::path& to, int depth,
                      std::uint64_t* budget) const;
   bool PrepareCache() const;
+  // Hands the file's bytes on in chunks, at most 128 KiB each; false when
+  // the image cannot be read there or `take` says stop.
+  template <typename Take>
+  bool ReadChunks(const ImageEntry& file, Take take) const;
 
   std::unique_ptr<ImageReader> reader_;
   std::filesystem::path cacheRoot_;
   std::filesystem::path cacheFolder_;
   mutable std::recursive_mutex mutex_;
   mutable std::map<std::string, std::shared_ptr<const std::vector<ImageEntry>>> folders_;
-  mutable std::map<std::string, std::string> sources_;  // folder -> library path
   mutable bool cachePrepared_ = false;
 };
 

@@ -18,6 +18,7 @@
 #include "reading/frmBOOK_MAIN.h"
 #include "reading/frmBOOK_SETUP.h"
 #include "services/ProgramState.h"
+#include "tests/support/ImageWriters.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QDir>
@@ -60,9 +61,14 @@ DiscCheckReport Check(const fs::path& disc) {
   return CheckDisc(files, TestArchivesOf(files));
 }
 
+// How the image is laid out around the ISO: as it is, as a bare raw .bin, or
+// as raw sectors through a cue sheet naming a file of another name.
+enum class ImageForm { Iso, RawBin, CueOtherName };
+
 // The folder made into a CD image with genisoimage's options, then checked
 // from the image (read in place, archives from the cache).
-DiscCheckReport CheckAsImage(const fs::path& folder, const QStringList& options) {
+DiscCheckReport CheckAsImage(const fs::path& folder, const QStringList& options,
+                             ImageForm form = ImageForm::Iso) {
   QTemporaryDir scratch;
   const fs::path iso = fs::path(scratch.path().toStdString()) / "disc.iso";
   QProcess genisoimage;
@@ -75,9 +81,20 @@ DiscCheckReport CheckAsImage(const fs::path& folder, const QStringList& options)
                       QString::fromStdString(folder.string())});
   if (!genisoimage.waitForFinished(120000) || genisoimage.exitCode() != 0)
     qFatal("genisoimage failed: %s", genisoimage.readAllStandardError().constData());
-  const auto image = DiscImage::Open(iso, fs::path(scratch.path().toStdString()) / "cache");
+  fs::path opened = iso;
+  if (form != ImageForm::Iso) {
+    std::ifstream in(iso, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), {});
+    opened = iso.parent_path() / (form == ImageForm::RawBin ? "disc.bin" : "Track 1.img");
+    std::ofstream(opened, std::ios::binary) << test::RawTrack(data, 1, 2352);
+    if (form == ImageForm::CueOtherName) {
+      opened = iso.parent_path() / "disc.cue";
+      std::ofstream(opened) << "FILE \"Track 1.img\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
+    }
+  }
+  const auto image = DiscImage::Open(opened, fs::path(scratch.path().toStdString()) / "cache");
   if (!image) qFatal("the image cannot be opened");
-  DiscFileSystem files(DriveLayout{iso, QLatin1Char('Q'), iso.parent_path() / "Desktop"}, image);
+  DiscFileSystem files(DriveLayout{opened, QLatin1Char('Q'), iso.parent_path() / "Desktop"}, image);
   return CheckDisc(files, TestArchivesOf(files));
 }
 
@@ -159,9 +176,12 @@ class tst_DiscCheck : public QObject {
     catalog.write(lines.join('\n'));
     catalog.close();
 
-    // The same from the folder and from a CD image of it.
-    for (const DiscCheckReport& report :
-         {Check(disc.root), CheckAsImage(disc.root, {QStringLiteral("-J"), QStringLiteral("-r")})}) {
+    // The same from the folder and from CD images of it: an ISO, a bare raw
+    // .bin (its folders take several sectors), a cue sheet naming another file.
+    const QStringList joliet{QStringLiteral("-J"), QStringLiteral("-r")};
+    for (const DiscCheckReport& report : {Check(disc.root), CheckAsImage(disc.root, joliet),
+                                          CheckAsImage(disc.root, joliet, ImageForm::RawBin),
+                                          CheckAsImage(disc.root, joliet, ImageForm::CueOtherName)}) {
       QStringList seen;
       for (const DiscDefect& d : report.defects)
         seen << QStringLiteral("%1|%2|%3").arg(d.file).arg(d.line).arg(d.kind);

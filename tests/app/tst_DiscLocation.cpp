@@ -168,7 +168,8 @@ class tst_DiscLocation : public QObject {
 
   void imageFilters() {
     const QStringList filters = ImageNameFilters();
-    for (const char* name : {"a.iso", "A.ISO", "b.cue", "B.CUE", "c.bin", "C.BIN"})
+    for (const char* name : {"a.iso", "A.ISO", "b.cue", "B.CUE", "c.bin", "C.BIN", "d.ccd", "e.MDS", "f.mdf",
+                             "g.nrg", "h.CHD", "i.img"})
       QVERIFY2(QDir::match(filters, QLatin1String(name)), name);
     QVERIFY(!QDir::match(filters, QStringLiteral("disc.zip")));
   }

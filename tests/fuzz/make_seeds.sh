@@ -89,4 +89,59 @@ fresh fuzz_DiscPicture
   convert -size 6x5 gradient:red-black "$corpus/fuzz_DiscPicture/picture.png" &&
   convert -size 6x5 gradient:white-blue -type TrueColor "BMP3:$corpus/fuzz_DiscPicture/picture.bmp")
 
+# --- fuzz_ImageDescriptors: the first byte picks the reader (0 cue, 1 ccd,
+# 2 mds, 3 nrg); the descriptors name the files the harness puts beside them.
+fresh fuzz_ImageDescriptors
+python3 - "$corpus/fuzz_ImageDescriptors" <<'PY'
+import struct, sys, os
+out = sys.argv[1]
+def seed(name, kind, body):
+    open(os.path.join(out, name), 'wb').write(bytes([kind]) + body)
+seed('cue-one', 0, b'FILE "data.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n')
+seed('cue-tracks', 0, b'REM x\r\nFILE "DATA.BIN" BINARY\r\n TRACK 01 MODE2/2352\r\n  INDEX 01 00:00:00\r\n'
+     b' TRACK 02 AUDIO\r\n  PREGAP 00:02:00\r\n  INDEX 00 00:00:10\r\n  INDEX 01 00:00:20\r\n'
+     b'FILE "Track 2.bin" MOTOROLA\r\n TRACK 03 AUDIO\r\n  INDEX 01 00:00:00\r\n')
+seed('cue-2048', 0, b'\xef\xbb\xbfFILE data.bin BINARY\nTRACK 1 MODE1/2048\nFLAGS DCP\nINDEX 1 00:00:00\n')
+seed('cue-2336', 0, b'CATALOG 0000000000000\nFILE "data.bin" BINARY\nTRACK 01 MODE2/2336\nINDEX 01 00:00:00\n')
+seed('ccd-tracks', 1, b'[CloneCD]\nVersion=3\n[Disc]\nTocEntries=4\n[Entry 0]\nPoint=0xa0\nControl=0x04\nPLBA=4350\n'
+     b'[TRACK 1]\nMODE=1\nINDEX 1=0\n[TRACK 2]\nMODE=0\nINDEX 0=20\nINDEX 1=30\n')
+seed('ccd-entries', 1, b'[CloneCD]\nVersion=3\n[Entry 1]\nPoint=0x01\nControl=0x04\nPLBA=0\n'
+     b'[Entry 2]\nPoint=2\nControl=0\nPLBA=25\n')
+def mds(stride, wide):
+    m = bytearray(0x240)
+    m[0:16] = b'MEDIA DESCRIPTOR'; m[0x10:0x12] = b'\x01\x03'
+    struct.pack_into('<H', m, 0x14, 1); struct.pack_into('<I', m, 0x50, 0x58)
+    struct.pack_into('<HBBHHII', m, 0x60, 1, 4, 2, 1, 2, 0, 0x70)
+    for b in range(4):
+        at = 0x70 + b * 0x50
+        if b < 2: m[at + 4] = 0xA0 + b; continue
+        data = b == 2
+        m[at] = 0xAA if data else 0xA9; m[at + 1] = 8 if stride == 2448 else 0; m[at + 4] = b - 1
+        struct.pack_into('<I', m, at + 0x0C, 0x200 + (b - 2) * 8)
+        struct.pack_into('<H', m, at + 0x10, stride)
+        struct.pack_into('<IQII', m, at + 0x24, 0 if data else 20, 0 if data else 20 * stride, 1, 0x210)
+        struct.pack_into('<II', m, 0x200 + (b - 2) * 8, 0, 20)
+    struct.pack_into('<II', m, 0x210, 0x220, 1 if wide else 0)
+    name = '*.mdf'.encode('utf-16-le') + b'\0\0' if wide else b'*.mdf\0'
+    m[0x220:0x220 + len(name)] = name
+    return bytes(m)
+seed('mds-2352', 2, mds(2352, False))
+seed('mds-2448-wide', 2, mds(2448, True))
+def nrg(version):
+    tracks = (b'\0' * 2048 * 8) + (b'\x11' * 2352 * 2)
+    at = len(tracks)
+    if version == 2:
+        blocks = b''.join(b'\0' * 12 + struct.pack('>HB3xQQQ', size, mode, s, s, e)
+                          for size, mode, s, e in ((2048, 0, 0, 2048 * 8), (2352, 7, 2048 * 8, len(tracks))))
+        dao = struct.pack('>I', 22 + len(blocks)) + b'\0' * 16 + bytes([1, 2]) + blocks
+        cuex = b'\x41\x00\x00\x00' + struct.pack('>i', -150)
+        body = b'CUEX' + struct.pack('>I', len(cuex)) + cuex + b'DAOX' + struct.pack('>I', len(dao)) + dao
+        return tracks + body + b'END!\0\0\0\0' + b'NER5' + struct.pack('>Q', at)
+    etn = struct.pack('>IIIII', 0, 2048 * 8, 0, 0, 0) + struct.pack('>IIIII', 2048 * 8, 2352 * 2, 7, 8, 0)
+    body = b'ETNF' + struct.pack('>I', len(etn)) + etn
+    return tracks + body + b'END!\0\0\0\0' + b'NERO' + struct.pack('>I', at)
+seed('nrg-dao', 3, nrg(2))
+seed('nrg-tao-v1', 3, nrg(1))
+PY
+
 du -sh "$corpus"

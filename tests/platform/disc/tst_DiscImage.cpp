@@ -5,7 +5,6 @@
 // nothing can be written; files handed on are copied out once, privately.
 #include "platform/disc/DiscFileSystem.h"
 #include "platform/disc/DiscImage.h"
-#include "platform/disc/LibIso9660.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -96,20 +95,6 @@ class tst_DiscImage : public QObject {
   Q_OBJECT
 
  private slots:
-  // The library is loaded by name when the first image is opened: every
-  // function is found in the installed one (libcdio's through libiso9660's
-  // needs); a name that loads nothing says why.
-  void libraryLoadsOnDemand() {
-    std::string error;
-    const auto lib = OpenLibIso9660(kLibIso9660Name, &error);
-    QVERIFY2(lib, error.c_str());
-#define KORIMAX_CHECK_FOUND(function) QVERIFY2(lib->function != nullptr, #function);
-    KORIMAX_LIBISO9660_FUNCTIONS(KORIMAX_CHECK_FOUND)
-#undef KORIMAX_CHECK_FOUND
-    QVERIFY(!OpenLibIso9660("libkorimax-no-such-library.so.0", &error));
-    QVERIFY2(error.find("libkorimax-no-such-library.so.0") != std::string::npos, error.c_str());
-  }
-
   void initTestCase();
   void cleanupTestCase() {
     std::error_code ec;
