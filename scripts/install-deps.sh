@@ -15,6 +15,10 @@ packages=(
   fonts-noto-cjk fonts-ipafont-gothic fontconfig
   xvfb xauth xdotool xclip x11-utils imagemagick openbox xfce4-clipman python3 genisoimage
   weston xwayland
+  # the end-to-end checks' accessibility bus on their private session bus (with
+  # dbus-daemon and python3-gi below), where tests/e2e/atspi.py finds the
+  # program's controls by name; dbus-send starts it
+  dbus-bin at-spi2-core gir1.2-atspi-2.0
   jlha-utils lhasa zip unzip libarchive-tools libjpeg-turbo-progs libjpeg62-turbo-dev
   locales xdg-utils
   # the wallpaper portal's stand-in on a private session bus (tst_DesktopBackground)

@@ -346,13 +346,15 @@ void RunEventsOrWait() { QCoreApplication::processEvents(QEventLoop::WaitForMore
 namespace {
 
 // Installed on the application when the program ends: while the toolkit
-// shuts down no handler of the windows, their timers or queued calls runs.
+// shuts down no handler of the windows, their timers or queued calls runs;
+// only the windows of unpacks still under way go on.
 class EventSink : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (InUnpackWindow(receiver)) return false;
     return receiver->isWidgetType() || event->type() == QEvent::Timer || event->type() == QEvent::MetaCall;
   }
 };
@@ -372,10 +374,12 @@ void QtDesktop::EndProgram(int exitCode) {
   if (ending || !qApp) ExitNow(exitCode);
   ending = true;
   qApp->installEventFilter(new EventSink(qApp));
-  // Every window goes at once: for the user the program has ended.
-  for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
-  // An unpack cut off here would leave its partial file behind.
-  CancelRunningUnpacks(3000);
+  // Every window goes at once: for the user the program has ended. An
+  // unpack under way is finished (the unpacking program ran on alone) with
+  // its window, where it can still be cancelled.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (!InUnpackWindow(window)) window->hide();
+  FinishRunningUnpacks();
   // A picture still waiting for a repaint goes to the clipboard now, for the
   // clipboard manager to take over.
   if (offerAfterRepaint_) offerAfterRepaint_->Run();

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
@@ -33,6 +34,9 @@ namespace {
 
 // The progress window appears only when an unpack takes longer than this.
 constexpr int kShowAfterMs = 600;
+
+// The property that marks an unpack's window.
+constexpr char kUnpackWindow[] = "korimaxUnpackWindow";
 
 // Links resolved where the path exists, so a desktop reached through a link
 // is still the same folder.
@@ -97,6 +101,11 @@ class RunningUnpacks {
     });
   }
 
+  std::vector<std::shared_ptr<UnpackJob::State>> Snapshot() {
+    std::lock_guard lock(mutex_);
+    return running_;
+  }
+
   void CancelAll(int waitMs) {
     std::unique_lock lock(mutex_);
     for (const auto& state : running_) {
@@ -150,6 +159,7 @@ void ShowWindow(const std::shared_ptr<UnpackJob::State>& state) {
   dialog->setMinimumDuration(std::numeric_limits<int>::max());
   dialog->setMinimumWidth(420);
   dialog->setRange(0, 0);
+  dialog->setProperty(kUnpackWindow, true);
   state->dialog = dialog;
   QObject::connect(dialog, &QProgressDialog::canceled, dialog, [state] {
     state->cancelled = true;
@@ -213,6 +223,34 @@ void UnpackJob::Finish(const std::shared_ptr<State>& state, const ExtractResult&
 }
 
 void CancelRunningUnpacks(int waitMs) { RunningUnpacks::Get().CancelAll(waitMs); }
+
+void FinishRunningUnpacks() {
+  for (;;) {
+    const auto running = RunningUnpacks::Get().Snapshot();
+    if (running.empty()) return;
+    for (const auto& state : running) {
+      // A window still to be made (its call may never be delivered now) is
+      // made here.
+      if (!state->dialog && !state->finished) ShowWindow(state);
+      QProgressDialog* dialog = state->dialog;
+      if (dialog == nullptr || dialog->isVisible()) continue;
+      dialog->show();
+      dialog->raise();
+      dialog->activateWindow();
+      if (auto* cancel = dialog->findChild<QPushButton*>()) cancel->setFocus();
+    }
+    // An unpack's end posts to this thread, which wakes the wait.
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+}
+
+bool InUnpackWindow(const QObject* object) {
+  for (; object != nullptr; object = object->parent())
+    if (object->isWidgetType() &&
+        static_cast<const QWidget*>(object)->window()->property(kUnpackWindow).toBool())
+      return true;
+  return false;
+}
 
 ExtractResult ExtractShowingProgress(const std::filesystem::path& archive,
                                      const std::filesystem::path& destination, ExtractOptions options) {

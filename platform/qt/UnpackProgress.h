@@ -6,6 +6,7 @@
 
 #include "platform/archive/Archive.h"
 
+#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -50,6 +51,17 @@ ExtractResult ExtractShowingProgress(const std::filesystem::path& archive,
 // Cancels every running unpack and waits at most waitMs for each to end
 // (an ended unpack has removed the file it was writing).
 void CancelRunningUnpacks(int waitMs);
+
+// The end of the program with unpacks under way: the unpacking program went
+// on alone after the menu had ended, so each unpack's window is shown at
+// once, with the focus on its cancel button, and the window's events run
+// until every unpack has ended, whole or cancelled there (Esc or the
+// button). Returns at once when none runs.
+void FinishRunningUnpacks();
+
+// Whether the object is, or belongs to, an unpack's window: the program's
+// end lets only their events through.
+bool InUnpackWindow(const QObject* object);
 
 // Runs `then` on the window's thread once no unpack into hostFolder (or a
 // folder below it) is running any more: at once when none is. Its argument

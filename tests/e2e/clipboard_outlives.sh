@@ -43,23 +43,23 @@ e2e_start_program "$KORIMAX_DISC"
 pid=$E2E_PID
 main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
 sleep 1
-e2e_click "$main" $((423 + 96)) $((175 + 21))          # 壁紙
+e2e_click_name "$main" 壁紙
 sleep 1
 menu=$(e2e_current_window) || e2e_fail "no wallpaper menu"
-e2e_click "$menu" $((50 + 270)) $((110 + 60 + 22))     # collection 2
+e2e_click_name "$menu" "/^WALL 2 /"                    # collection 2
 sleep 1
 viewer=$(e2e_current_window) || e2e_fail "no wallpaper viewer"
 size=$(identify -format '%wx%h' "$picture")
 e2e_clipboard_png "$E2E_TMP/before.png" "$size" || e2e_fail "the viewer put no $size picture on the clipboard"
 e2e_screenshot "$E2E_OUT/viewer.png"
-e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る
+e2e_click_name "$viewer" 戻る
 sleep 1
 menu=$(e2e_current_window) || e2e_fail "no wallpaper menu after 戻る"
-e2e_click "$menu" $((494 + 50)) $((437 + 15))          # 戻る
+e2e_click_name "$menu" 戻る
 sleep 1
 main=$(e2e_current_window) || e2e_fail "no main menu"
 
-e2e_click "$main" $((548 + 40)) $((434 + 18))          # 終了
+e2e_click_name "$main" "終 了"
 # The windows go at once, whatever the hand-over takes.
 sleep 0.5
 [ "$(e2e_count_windows "$E2E_CAPTION_REGEX")" -eq 0 ] || e2e_fail "a window is still shown after 終了"

@@ -3,6 +3,8 @@
 # a folder that does not hold the disc is named in a box and the folder
 # chooser opens at it; the disc picked there starts the main menu; a cancel
 # in the chooser ends the program with status 1.
+# Boxes and the chooser are answered from the keyboard: no bus is needed.
+E2E_BUS=none
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 [ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"

@@ -23,7 +23,7 @@ tooltip_shown() {
 # $E2E_OUT/<scene>-<tag>.png, the question box alone as box-<tag>.png, and
 # whether the hover showed a tooltip in $E2E_TMP/tooltip-<tag>.
 run_scenes() {
-  local tag=$1 lang=$2 bin=$3 pid main list box i
+  local tag=$1 lang=$2 bin=$3 pid main list box
   shift 3
   unset LC_ALL LC_MESSAGES
   export LANG=$lang
@@ -33,39 +33,25 @@ run_scenes() {
   main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "$tag: no main window"
   sleep 1
   e2e_screenshot "$E2E_OUT/main-$tag.png"
-  # 無料ソフト300本 is button 2 (423, 130, 192 x 42).
-  e2e_move "$main" $((423 + 96)) $((130 + 21))
+  e2e_move_name "$main" 無料ソフト300本
   sleep 2.5
   if tooltip_shown; then echo yes >"$E2E_TMP/tooltip-$tag"; else echo no >"$E2E_TMP/tooltip-$tag"; fi
   e2e_screenshot "$E2E_OUT/hover-$tag.png"
   xdotool click 1
-  list=""
-  for i in $(seq 100); do
-    list=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null | grep -vx "$main" | head -n1 || true)
-    [ -n "$list" ] && break
-    sleep 0.1
-  done
-  [ -n "$list" ] || e2e_fail "$tag: no list window after button 2"
+  list=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$main") || e2e_fail "$tag: no list window after button 2"
   # The pointer leaves the windows, so no tooltip stands over the next screens.
   xdotool mousemove 1270 1010
   sleep 1
   e2e_screenshot "$E2E_OUT/list-$tag.png"
-  # The install button (357, 440, 102 x 31), clicked from outside its tooltip's reach.
-  xdotool mousemove --window "$list" $((357 + 51)) $((440 + 15)) click 1
-  box=""
-  for i in $(seq 50); do
-    box=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" 2>/dev/null | grep -vx -e "$main" -e "$list" | head -n1 || true)
-    [ -n "$box" ] && break
-    sleep 0.1
-  done
-  [ -n "$box" ] || e2e_fail "$tag: no install question"
+  # The install button, clicked at once, before its tooltip can show.
+  E2E_HOVER=0 e2e_click_name "$list" 解凍
+  box=$(e2e_other_window "$E2E_CAPTION_REGEX" 5 "$main" "$list") || e2e_fail "$tag: no install question"
   xdotool mousemove 1270 1010
   sleep 1
   e2e_screenshot "$E2E_OUT/question-$tag.png"
   import -window "$box" "$E2E_OUT/box-$tag.png"
   e2e_window_size "$box" >"$E2E_TMP/box-$tag"
-  xdotool windowactivate --sync "$box" 2>/dev/null || true
-  xdotool key --clearmodifiers Escape
+  e2e_click_name "$box" いいえ
   sleep 0.3
   e2e_stop "$pid"
 }

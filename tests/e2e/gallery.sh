@@ -89,7 +89,7 @@ main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
 sleep 1
 
 # ---- wallpapers ----
-e2e_click "$main" $((423 + 96)) $((175 + 21))          # main menu button 5
+e2e_click_name "$main" 壁紙                            # main menu button 5
 sleep 1
 menu=$(e2e_current_window) || e2e_fail "no single window after button 5"
 [ "$menu" != "$main" ] || e2e_fail "the main menu is still in front"
@@ -97,7 +97,7 @@ shoot_window "$menu" "$E2E_OUT/wall_menu.png"
 shows_background_at "$E2E_OUT/wall_menu.png" "$disc/MENU/wallmenu.bmp" 3 3 ||
   e2e_fail "the wallpaper menu does not show MENU\\wallmenu.bmp"
 
-e2e_click "$menu" $((50 + 270)) $((110 + 60 + 22))     # collection 2
+e2e_click_name "$menu" "/^WALL 2 /"                    # collection 2
 sleep 1
 viewer=$(e2e_current_window) || e2e_fail "no single window after collection 2"
 check_wallpaper "$viewer" "$disc/WALL/WALL2/yakei_1024.jpg" wall2_1
@@ -108,11 +108,11 @@ done
 xclip -selection clipboard -t image/bmp -o >"$work/wall2_1.bmp"
 [ "$(differing_pixels "$work/wall2_1.bmp" "$work/wall2_1.clip.png")" = "0" ] ||
   e2e_fail "the clipboard's image/bmp differs from its image/png"
-e2e_click "$viewer" $((220 + 75)) $((10 + 15))         # NEXT >>
+e2e_click_name "$viewer" "NEXT >>"
 check_wallpaper "$viewer" "$disc/WALL/WALL2/hoshizora_800.jpg" wall2_2
-e2e_click "$viewer" $((10 + 75)) $((10 + 15))          # << BACK from the second
+e2e_click_name "$viewer" "<< BACK"                     # from the second
 check_wallpaper "$viewer" "$disc/WALL/WALL2/yakei_1024.jpg" wall2_back
-e2e_click "$viewer" $((220 + 75)) $((10 + 15))         # NEXT >>
+e2e_click_name "$viewer" "NEXT >>"
 check_wallpaper "$viewer" "$disc/WALL/WALL2/hoshizora_800.jpg" wall2_next
 xdotool key --window "$viewer" Return                  # Enter steps forward
 check_wallpaper "$viewer" "$disc/WALL/WALL2/mangetsu_640.bmp" wall2_3
@@ -122,13 +122,13 @@ check_wallpaper "$viewer" "$disc/WALL/WALL2/yakei_1024.jpg" wall2_4
 main=$(e2e_gallery_to_main "$viewer") || e2e_fail "no way back from the wallpaper viewer"
 
 # ---- photo sets ----
-e2e_click "$main" $((223 + 96)) $((175 + 21))          # main menu button 4
+e2e_click_name "$main" 撮り下ろしアイドル写真集        # main menu button 4
 sleep 1
 menu=$(e2e_current_window) || e2e_fail "no single window after button 4"
 shoot_window "$menu" "$E2E_OUT/idol_menu.png"
 shows_background_at "$E2E_OUT/idol_menu.png" "$disc/MENU/IDOLmenu.bmp" 3 3 ||
   e2e_fail "the photo-set menu does not show MENU\\IDOLmenu.bmp"
-e2e_click "$menu" $((50 + 130)) $((70 + 22))           # set 1: 30 photos
+e2e_click_name "$menu" "/^PHOTO 01 /"                  # set 1: 30 photos
 sleep 1
 viewer=$(e2e_current_window) || e2e_fail "no photo viewer"
 
@@ -159,11 +159,11 @@ spot=(3 200)
 shows_background_at "$E2E_OUT/idol_page1.png" "$disc/MENU/orgBG.bmp" "${spot[@]}" ||
   e2e_fail "index page 1 does not stand on MENU\\orgBG.bmp"
 
-e2e_click "$viewer" $((10 + 75)) $((10 + 15))          # << BACK: page 3 of 3
+e2e_click_name "$viewer" "<< BACK"                     # page 3 of 3
 check_slot idol_page3.png 0 25
 check_slot idol_page3.png 5 30
 
-e2e_click "$viewer" 254 213                            # slot 5: photo 30
+e2e_click "$viewer" 254 213                            # slot 5 (a picture, no control): photo 30
 e2e_clipboard_png "$work/photo30.png" 480x360 || e2e_fail "photo 30 is not on the clipboard"
 [ "$(differing_pixels "$work/photo30.png" "$disc/IDOL/S01_30.JPG")" = "0" ] ||
   e2e_fail "the clipboard differs from S01_30.JPG"
@@ -178,7 +178,7 @@ eventually photo_shows || e2e_fail "the window does not show photo 30 centred"
 [ "$(pixel_at "$E2E_OUT/idol_photo30.png" "${spot[@]}")" = "$(pixel_at xc:black 0 0)" ] ||
   e2e_fail "photo 30 does not stand on black"
 
-e2e_click "$viewer" $((220 + 75)) $((10 + 15))         # NEXT >>: the profile page
+e2e_click_name "$viewer" "NEXT >>"                     # the profile page
 # The profile page is a white text box; the clipboard keeps photo 30.
 profile_shown() {
   shoot_window "$viewer" "$E2E_OUT/idol_profile.png"
@@ -189,13 +189,13 @@ profile_shown() {
 eventually profile_shown || e2e_fail "no profile text box"
 e2e_clipboard_png "$work/after_profile.png" 480x360 || e2e_fail "the profile page changed the clipboard"
 
-e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る: back to page 3
+e2e_click_name "$viewer" 戻る                          # back to page 3
 check_slot idol_back.png 0 25
 shows_background_at "$E2E_OUT/idol_back.png" "$disc/MENU/orgBG.bmp" "${spot[@]}" ||
   e2e_fail "page 3 after 戻る does not stand on MENU\\orgBG.bmp"
 
 main=$(e2e_gallery_to_main "$viewer") || e2e_fail "no way back from the photo viewer"
-e2e_click "$main" $((548 + 40)) $((434 + 18))          # exit
+e2e_click_name "$main" "終 了"
 e2e_wait_exit "$pid" 15 || e2e_fail "the program did not end on its exit button"
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS"
 echo "PASS: wallpaper viewer with the clipboard, photo viewer pages, profile and back"

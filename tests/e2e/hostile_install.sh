@@ -10,8 +10,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 [ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
 
-command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & E2E_PIDS+=("$!"); sleep 1; }
-
 # The disc copy: the FREE list's first category replaced by hostile entries.
 disc="$E2E_TMP/disc"
 cp -R "$KORIMAX_DISC" "$disc"
@@ -53,7 +51,7 @@ before=$(home_state)
 pid=$!
 E2E_PIDS+=("$pid")
 main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
-e2e_click "$main" $((423 + 96)) $((130 + 21))
+e2e_click_name "$main" 無料ソフト300本
 list=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$main") || e2e_fail "no list window after button 2"
 sleep 0.5
 
@@ -67,7 +65,7 @@ wait_box() {
   return 1
 }
 close_box() {
-  xdotool key --clearmodifiers Return
+  e2e_answer OK "$list"
   local i
   for i in $(seq 50); do
     [ "$(e2e_count_windows "$E2E_CAPTION_REGEX")" -le 1 ] && return 0
@@ -75,14 +73,12 @@ close_box() {
   done
   e2e_fail "the box did not close"
 }
-install_button() { e2e_click "$list" $((357 + 51)) $((440 + 15)); }
-next_entry() {
-  xdotool windowfocus "$list"
-  xdotool key Down
-  sleep 0.3
-}
+install_button() { e2e_click_name "$list" 解凍; }
 
-for n in 1 2 3; do
+n=0
+for entry in "ROOT の罠" "LHA の罠" "ZIP の罠"; do
+  n=$((n + 1))
+  e2e_click_name "$list" "$entry"
   install_button
   wait_box || e2e_fail "hostile entry $n: no box"
   sleep 0.3
@@ -93,14 +89,14 @@ for n in 1 2 3; do
   [ "$(home_state)" = "$before" ] || e2e_fail "hostile entry $n changed HOME"
   [ -e "$HOME/Desktop/KORIMX" ] && e2e_fail "hostile entry $n made $HOME/Desktop/KORIMX"
   [ -s "$E2E_XDG_OPEN_LOG" ] && e2e_fail "hostile entry $n opened: $(cat "$E2E_XDG_OPEN_LOG")"
-  next_entry
 done
 [ "$(cat "$HOME/.bashrc")" = "my own settings" ] || e2e_fail ".bashrc replaced"
 
 # The truncated archive: the question, then the failure; no folder shown.
+e2e_click_name "$list" 壊れた書庫
 install_button
 wait_box || e2e_fail "no question for broken.lzh"
-xdotool key --clearmodifiers Return
+e2e_answer はい "$list"
 sleep 1
 wait_box || e2e_fail "no failure box for broken.lzh"
 e2e_screenshot "$E2E_OUT/broken.png"
@@ -110,12 +106,12 @@ grep -q 'broken' "$E2E_XDG_OPEN_LOG" && e2e_fail "broken.lzh's folder shown as i
 [ -s "$E2E_XDG_OPEN_LOG" ] && e2e_fail "a folder was shown: $(cat "$E2E_XDG_OPEN_LOG")"
 
 # The copy from the read-only disc, twice: each time the folder is shown.
-next_entry
+e2e_click_name "$list" コピー
 free="$HOME/Desktop/KORIMX/200310/FREE"
 for n in 1 2; do
   install_button
   wait_box || e2e_fail "no question for copy $n"
-  xdotool key --clearmodifiers Return
+  e2e_answer はい "$list"
   shown=0
   for i in $(seq 100); do
     shown=$(grep -c "^file://$free/notes/\?\$" "$E2E_XDG_OPEN_LOG" || true)
@@ -130,10 +126,10 @@ done
   e2e_fail "the copy kept the disc's mode: $(stat -c %A "$free/notes/notes.txt")"
 
 # The good archive still unpacks and is shown.
-next_entry
+e2e_click_name "$list" 時計
 install_button
 wait_box || e2e_fail "no question for clock.lzh"
-xdotool key --clearmodifiers Return
+e2e_answer はい "$list"
 e2e_wait_line "$E2E_XDG_OPEN_LOG" "^file://$free/clock/?\$" 10 >/dev/null || e2e_fail "clock.lzh not shown"
 [ -n "$(ls -A "$free/clock")" ] || e2e_fail "clock.lzh unpacked nothing"
 e2e_screenshot "$E2E_OUT/after.png"

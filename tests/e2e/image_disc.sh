@@ -43,27 +43,23 @@ walk() {
   sleep 1
   e2e_screenshot "$E2E_OUT/$kind-main.png"
 
-  # Button 2 (423, 130, 192 x 42) gives way to the FREE list.
-  e2e_click "$main" $((423 + 96)) $((130 + 21))
+  # Button 2 gives way to the FREE list.
+  e2e_click_name "$main" 無料ソフト300本
   list=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$main") || e2e_fail "$kind: no list window after button 2"
   sleep 0.5
   e2e_screenshot "$E2E_OUT/$kind-free-list.png"
 
-  # Entry 0 is clock.lzh: the install button (357, 440, 102 x 31), then Yes.
-  e2e_click "$list" $((357 + 51)) $((440 + 15))
-  sleep 1
-  xdotool key --clearmodifiers Return
+  # Entry 0 is clock.lzh: the install button, then Yes.
+  e2e_click_name "$list" 解凍
+  e2e_answer はい "$list"
   same_tree clock || e2e_fail "$kind: clock.lzh not unpacked into $free/clock"
   e2e_wait_line "$E2E_XDG_OPEN_LOG" "^file://$free/clock/?\$" 10 >/dev/null ||
     e2e_fail "$kind: folder not shown: $(cat "$E2E_XDG_OPEN_LOG")"
 
   # Entry 2 is viewer.zip.
-  xdotool windowfocus "$list"
-  xdotool key Down Down
-  sleep 0.3
-  e2e_click "$list" $((357 + 51)) $((440 + 15))
-  sleep 1
-  xdotool key --clearmodifiers Return
+  e2e_click_name "$list" "写真ビューア 0.9"
+  e2e_click_name "$list" 解凍
+  e2e_answer はい "$list"
   same_tree viewer || e2e_fail "$kind: viewer.zip not unpacked into $free/viewer"
   e2e_screenshot "$E2E_OUT/$kind-installed.png"
 

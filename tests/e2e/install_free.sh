@@ -15,26 +15,26 @@ e2e_start_program "$KORIMAX_DISC"
 pid=$E2E_PID
 main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
 
-# Button 2 (423, 130, 192 x 42) blinks and gives way to the list window.
-e2e_click "$main" $((423 + 96)) $((130 + 21))
+# Button 2 blinks and gives way to the list window.
+e2e_click_name "$main" 無料ソフト300本
 list=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$main") || e2e_fail "no list window after button 2"
-xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" | grep -qx "$main" && e2e_fail "the main menu is still shown"
+[ "$(e2e_count_windows "$E2E_CAPTION_REGEX")" -eq 1 ] || e2e_fail "the main menu is still shown"
 sleep 0.5
 e2e_screenshot "$E2E_OUT/free-list.png"
 
-# The install button (357, 440, 102 x 31); the question comes up in front.
+# The install button; the question comes up in front, answered with the
+# button named.
 install() {
-  e2e_click "$list" $((357 + 51)) $((440 + 15))
-  sleep 1
-  xdotool key --clearmodifiers "$1"
+  e2e_click_name "$list" 解凍
+  e2e_answer "$1" "$list"
   sleep 0.5
 }
 
 # Entry 0 of category 0 is clock.lzh (ROOT): first No, then Yes.
-install Escape
+install いいえ
 [ -e "$HOME/Desktop/KORIMX" ] && e2e_fail "No made $HOME/Desktop/KORIMX"
 [ -s "$E2E_XDG_OPEN_LOG" ] && e2e_fail "No opened: $(cat "$E2E_XDG_OPEN_LOG")"
-install Return
+install はい
 
 # The same archives, unpacked by a reference tool.
 expect="$E2E_TMP/expect"
@@ -71,33 +71,31 @@ same_tree clock || e2e_fail "clock.lzh not unpacked into $free/clock"
 e2e_wait_line "$E2E_XDG_OPEN_LOG" "^file://$free/clock/?\$" 10 >/dev/null ||
   e2e_fail "folder not shown: $(cat "$E2E_XDG_OPEN_LOG")"
 
-# Entries 1 and 2: mailer.lzh and viewer.zip of the empty kind, by Enter.
+# Entry 1, mailer.lzh of the empty kind: Down and Enter in the list ask.
 xdotool windowfocus "$list"
 xdotool key Down
 sleep 0.3
 xdotool key Return
-sleep 1
-xdotool key --clearmodifiers Return
+e2e_answer はい "$list"
 same_tree mailer || e2e_fail "mailer.lzh not unpacked into $free/mailer"
 e2e_wait_line "$E2E_XDG_OPEN_LOG" "^file://$free/mailer/?\$" 10 >/dev/null ||
   e2e_fail "mailer folder not shown: $(cat "$E2E_XDG_OPEN_LOG")"
 
-xdotool windowfocus "$list"
-xdotool key Down
-sleep 0.3
-install Return
+# Entry 2, viewer.zip of the empty kind: picked, then the install button.
+e2e_click_name "$list" "写真ビューア 0.9"
+install はい
 same_tree viewer || e2e_fail "viewer.zip not unpacked into $free/viewer"
 e2e_wait_line "$E2E_XDG_OPEN_LOG" "^file://$free/viewer/?\$" 10 >/dev/null ||
   e2e_fail "viewer folder not shown: $(cat "$E2E_XDG_OPEN_LOG")"
 e2e_screenshot "$E2E_OUT/free-installed.png"
 
-# Back (530, 440): the main menu comes up where the list window was.
+# Back: the main menu comes up where the list window was.
 xdotool windowmove "$list" 200 150
 sleep 0.5
 before=$(xwininfo -id "$list" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}')
-e2e_click "$list" $((530 + 51)) $((440 + 15))
+e2e_click_name "$list" 戻る
 sleep 1
-shown=$(xdotool search --onlyvisible --name "$E2E_CAPTION_REGEX" | head -n1)
+shown=$(e2e_current_window) || e2e_fail "no single window after back"
 [ "$shown" = "$main" ] || e2e_fail "back showed window $shown, not the main menu $main"
 after=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}')
 [ "$before" = "$after" ] || e2e_fail "main menu at $after, the list window was at $before"

@@ -79,8 +79,9 @@ for i in $(seq 50); do [ "$(map_state "$main")" = IsViewable ] && break; sleep 0
 [ "$(map_state "$main")" = IsViewable ] || e2e_fail "the first copy's window is still minimized"
 expect_active "$main" "the first copy after the second start"
 e2e_alive "$pid" || e2e_fail "the first copy ended"
+sleep 0.5  # let the window mapped again paint
 e2e_screenshot "$E2E_OUT/raised.png"
 
-e2e_click "$main" $((548 + 40)) $((434 + 18))          # exit
+e2e_click_name "$main" "終 了"
 e2e_wait_exit "$pid" 15 || e2e_fail "the program did not end on its exit button"
 echo "PASS: Tab, Enter, Space, Shift+Tab and Esc drive the menu and a list; a second start raises the first"

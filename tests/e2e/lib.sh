@@ -7,7 +7,8 @@
 #   e2e_setup                                 # Xvfb + openbox, scratch HOME, stub opener
 #   e2e_start_program "$KORIMAX_DISC"; pid=$E2E_PID
 #   wid=$(e2e_find_window "$E2E_CAPTION_REGEX") || e2e_fail "no main window"
-#   e2e_click "$wid" 588 452                  # window-relative pixels
+#   e2e_click_name "$wid" "終 了"              # a control by its accessible name
+#   e2e_click "$wid" 588 452                  # or window-relative pixels
 #   e2e_wait_exit "$pid" 10 && [ "$E2E_STATUS" -eq 0 ]
 #
 # The checks run under a window manager (openbox), as a user's desktop does;
@@ -17,6 +18,11 @@
 # per call (its arguments). Everything started here is stopped on exit.
 set -euo pipefail
 
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The Python with the AT-SPI bindings (python3-gi, gir1.2-atspi-2.0): the
+# system's, whatever python3 comes first on PATH.
+E2E_PYTHON=${E2E_PYTHON:-/usr/bin/python3}
+
 E2E_CAPTION="KORIMAX CD-ROM 10月号 DISC1 "
 E2E_CAPTION_REGEX="^KORIMAX CD-ROM 10月号 DISC1 \$"
 E2E_PIDS=()
@@ -25,6 +31,7 @@ E2E_WM_PID=""
 E2E_PID=""
 E2E_STATUS=""
 E2E_TMP=""
+E2E_BUS_PID=""
 
 e2e_log() { echo "e2e: $*" >&2; }
 
@@ -37,7 +44,7 @@ e2e_fail() {
 e2e_dump_logs() {
   [ -n "$E2E_TMP" ] || return 0
   local f
-  for f in "$E2E_TMP"/program.*.err "$E2E_TMP"/xvfb.log "$E2E_TMP"/wm.log; do
+  for f in "$E2E_TMP"/program.*.err "$E2E_TMP"/xvfb.log "$E2E_TMP"/wm.log "$E2E_TMP"/bus.log; do
     [ -s "$f" ] || continue
     echo "--- $(basename "$f")" >&2
     tail -n 40 "$f" >&2
@@ -45,8 +52,14 @@ e2e_dump_logs() {
 }
 
 e2e_cleanup() {
-  local pid
+  local pid launched=""
+  # A bus launched past the check's own (dbus-launch --autolaunch) leaves
+  # its address in HOME.
+  if [ -n "$E2E_TMP" ] && [ -e "$E2E_TMP/home/.dbus" ]; then
+    launched=$(find "$E2E_TMP/home/.dbus" | tr '\n' ' ')
+  fi
   for pid in "${E2E_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  e2e_stop_bus
   if [ -n "$E2E_WM_PID" ]; then
     kill "$E2E_WM_PID" 2>/dev/null || true
     wait "$E2E_WM_PID" 2>/dev/null || true
@@ -56,6 +69,10 @@ e2e_cleanup() {
     wait "$E2E_XVFB_PID" 2>/dev/null || true
   fi
   if [ -n "$E2E_TMP" ] && [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_TMP"; fi
+  if [ -n "$launched" ]; then
+    echo "FAIL: a session bus of its own was launched: $launched" >&2
+    exit 1
+  fi
 }
 
 # Xvfb on a display it picks itself (-displayfd), so checks can run in parallel.
@@ -96,6 +113,88 @@ e2e_start_wm() {
   e2e_fail "openbox did not claim the screen"
 }
 
+# The check's own session bus, with the accessibility bus on it, both run as
+# the user the program runs as (E2E_AS_USER; a bus takes no one else): the
+# program shows its controls there (QT_LINUX_ACCESSIBILITY_ALWAYS_ON) and
+# atspi.py finds them by name. DBUS_SESSION_BUS_ADDRESS is never left unset,
+# or Qt and GLib would launch a bus of their own (dbus-launch, writing
+# ~/.dbus/session-bus into HOME). E2E_BUS=none gives "disabled:", no bus.
+e2e_start_bus() {
+  local socket="$XDG_RUNTIME_DIR/bus" i
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  if [ "${E2E_BUS:-private}" = none ]; then
+    export DBUS_SESSION_BUS_ADDRESS=disabled:
+    return 0
+  fi
+  [ "${E2E_BUS:-private}" = private ] || e2e_fail "unknown E2E_BUS=$E2E_BUS (private or none)"
+  command -v dbus-daemon >/dev/null && [ -x /usr/libexec/at-spi-bus-launcher ] ||
+    e2e_fail "dbus-daemon or at-spi2-core is not installed (scripts/install-deps.sh)"
+  rm -f "$socket"
+  "${E2E_AS_USER[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$socket" \
+    >>"$E2E_TMP/bus.log" 2>&1 &
+  E2E_BUS_PID=$!
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$socket"
+  for i in $(seq 100); do
+    [ -S "$socket" ] && break
+    kill -0 "$E2E_BUS_PID" 2>/dev/null || e2e_fail "dbus-daemon did not start"
+    sleep 0.05
+  done
+  # Qt joins the accessibility bus once the session bus names it; asking
+  # for its address starts it.
+  "${E2E_AS_USER[@]}" dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress >>"$E2E_TMP/bus.log" 2>&1 || e2e_fail "no accessibility bus"
+}
+
+# Ends the check's bus; the accessibility bus and its registry go with it.
+e2e_stop_bus() {
+  [ -n "$E2E_BUS_PID" ] || return 0
+  kill "$E2E_BUS_PID" 2>/dev/null || true
+  wait "$E2E_BUS_PID" 2>/dev/null || true
+  E2E_BUS_PID=""
+}
+
+# atspi.py (place, text or names) on the check's bus, as the program's user.
+e2e_atspi() { "${E2E_AS_USER[@]}" "$E2E_PYTHON" - "$@" <"$E2E_DIR/atspi.py"; }
+
+# Prints "X Y W H", the place of the one shown control of that accessible
+# name (or /REGEX/) in the window, in pixels of the window's client area,
+# waiting for it as atspi.py does:  e2e_rect WID NAME
+e2e_rect() { e2e_atspi place "$2" "$(e2e_window_size "$1")"; }
+
+# Prints "X Y", the middle of that control:  e2e_place WID NAME
+e2e_place() {
+  local at x y w h
+  at=$(e2e_rect "$1" "$2") || return 1
+  read -r x y w h <<<"$at"
+  echo $((x + w / 2)) $((y + h / 2))
+}
+
+# Clicks the control of that accessible name in the window with the pointer,
+# as e2e_click does:  e2e_click_name WID NAME [BUTTON]
+e2e_click_name() {
+  local at
+  at=$(e2e_place "$1" "$2") || e2e_fail "no control named \"$2\" to click"
+  # shellcheck disable=SC2086
+  e2e_click "$1" $at "${3:-1}"
+}
+
+# Moves the pointer onto the control of that accessible name in the window.
+e2e_move_name() {
+  local at
+  at=$(e2e_place "$1" "$2") || e2e_fail "no control named \"$2\" to point at"
+  # shellcheck disable=SC2086
+  e2e_move "$1" $at
+}
+
+# Answers the box of the caption that comes up over the given windows with
+# its button of that name:  e2e_answer NAME WID...
+e2e_answer() {
+  local name=$1 box
+  shift
+  box=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$@") || e2e_fail "no box to answer with $name"
+  e2e_click_name "$box" "$name"
+}
+
 # Run as root, the checks that touch permissions start the program as the
 # normal user "tester" when there is one (root ignores read-only files).
 # e2e_normal_user, after e2e_setup: sets E2E_AS_USER to the command prefix that
@@ -117,11 +216,17 @@ e2e_normal_user() {
     cp "$KORIMAX_BIN" "$E2E_TMP/korimax-menu"
     KORIMAX_BIN="$E2E_TMP/korimax-menu"
   fi
+  # The bus anew, as that user.
+  if [ -n "$E2E_BUS_PID" ]; then
+    e2e_stop_bus
+    e2e_start_bus
+  fi
 }
 e2e_ran_as() { [ ${#E2E_AS_USER[@]} -gt 0 ] && echo tester || id -un; }
 
 # A scratch desktop session: HOME with a Desktop folder, a private runtime
-# folder, no session bus or desktop environment, the stub opener first on PATH.
+# folder, the check's own session bus (e2e_start_bus), no desktop
+# environment, the stub opener first on PATH.
 e2e_setup() {
   E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/korimax-e2e.XXXXXX")"
   trap e2e_cleanup EXIT
@@ -143,6 +248,7 @@ STUB
   export PATH="$E2E_TMP/bin:$PATH"
   e2e_start_xvfb
   e2e_start_wm
+  e2e_start_bus
 }
 
 # A stub wine first on PATH: each start appends one line to $E2E_WINE_LOG,
@@ -246,12 +352,10 @@ e2e_window_size() {
 e2e_window_title() { xdotool getwindowname "$1"; }
 
 # Moves the mouse to x,y pixels of the window's client area, lets the hover
-# timer see it, and clicks (button 1 unless given).
+# timer see it (E2E_HOVER seconds, 0.7 unless given), and clicks (button 1
+# unless given).
 e2e_click() {
-  local wid=$1 x=$2 y=$3 button=${4:-1}
-  xdotool mousemove --window "$wid" "$x" "$y"
-  sleep 0.7
-  xdotool click "$button"
+  xdotool mousemove --window "$1" "$2" "$3" sleep "${E2E_HOVER:-0.7}" click "${4:-1}"
 }
 
 # Moves the mouse without clicking.
@@ -301,10 +405,10 @@ e2e_expect_at() {
 # stopped otherwise.
 e2e_gallery_to_main() {
   local viewer=$1 menu
-  e2e_click "$viewer" $((530 + 50)) $((10 + 15))         # 戻る
+  e2e_click_name "$viewer" 戻る
   sleep 1
   menu=$(e2e_current_window) || { e2e_log "no gallery menu after 戻る"; return 1; }
-  e2e_click "$menu" $((494 + 50)) $((437 + 15))          # back to the main menu
+  e2e_click_name "$menu" 戻る                    # back to the main menu
   sleep 1
   e2e_current_window || { e2e_log "no main menu after the gallery menu"; return 1; }
 }

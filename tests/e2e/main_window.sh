@@ -30,8 +30,8 @@ e2e_wait_exit "$third" 10 || e2e_fail "a second copy without an argument is stil
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "a second copy ended with status $E2E_STATUS"
 e2e_alive "$first" || e2e_fail "the first copy ended with the second"
 
-# Button 21, the exit button, at 548,434 (80 x 36); click its middle.
-e2e_click "$wid" $((548 + 40)) $((434 + 18))
+# The exit button.
+e2e_click_name "$wid" "終 了"
 e2e_wait_exit "$first" 15 || e2e_fail "the program did not end on its exit button"
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS"
 echo "PASS: main window, single instance and exit"

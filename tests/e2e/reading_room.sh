@@ -8,9 +8,6 @@ e2e_setup
 e2e_stub_wine
 [ -d "$KORIMAX_DISC/BOOK" ] || e2e_fail "no BOOK folder on the sample disc at $KORIMAX_DISC"
 
-# Window-relative pixels: the middle of a control given as left, top, width, height.
-centre() { echo $(($1 + $3 / 2)) $(($2 + $4 / 2)); }
-
 # Waits until the log file has more than the given number of lines.
 wait_for_lines() {
   local file=$1 count=$2 i
@@ -27,36 +24,36 @@ wid=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
 sleep 1
 
 # Main menu button 9 (digital novels): the book menu takes the main menu's place.
-e2e_click "$wid" $(centre 24 265 192 42)
+e2e_click_name "$wid" デジタル小説
 sleep 1.5
 [ "$(e2e_count_windows "$E2E_CAPTION_REGEX")" -eq 1 ] || e2e_fail "not exactly one window after button 9"
 book=$(e2e_find_window "$E2E_CAPTION_REGEX" 10) || e2e_fail "no book menu"
 e2e_screenshot "$E2E_OUT/book_menu.png"
 
 # Read first: the set-up window with the read-me text.
-e2e_click "$book" $(centre 50 66 543 45)
+e2e_click_name "$book" 最初にお読みください
 sleep 1.5
 setup=$(e2e_find_window "$E2E_CAPTION_REGEX" 10) || e2e_fail "no set-up window"
 e2e_screenshot "$E2E_OUT/book_setup.png"
 
 # The set-up button starts the browser's set-up program (a Windows program).
-e2e_click "$setup" $(centre 203 437 254 30)
+e2e_click_name "$setup" エキスパンドブックブラウザのインストール
 wait_for_lines "$E2E_WINE_LOG" 0 || e2e_fail "the set-up button started nothing"
 grep -q "/BOOK/bbj_17.EXE" "$E2E_WINE_LOG" || e2e_fail "started: $(cat "$E2E_WINE_LOG")"
 e2e_log "set-up started: $(cat "$E2E_WINE_LOG")"
 
 # Back to a fresh book menu, then writer 2.
-e2e_click "$setup" $(centre 494 437 100 30)
+e2e_click_name "$setup" 戻る
 sleep 1.5
 book=$(e2e_find_window "$E2E_CAPTION_REGEX" 10) || e2e_fail "no book menu after back"
-e2e_click "$book" $(centre 50 186 540 45)
+e2e_click_name "$book" "北条 透"
 sleep 1.5
 list=$(e2e_find_window "$E2E_CAPTION_REGEX" 10) || e2e_fail "no title list"
 [ "$(e2e_count_windows "$E2E_CAPTION_REGEX")" -eq 1 ] || e2e_fail "not exactly one window with the title list"
 e2e_screenshot "$E2E_OUT/book_titles.png"
 
 # A double-click on the first title, "  夜行列車 " with the file yakou.ebk.
-xdotool mousemove --window "$list" 420 52
+e2e_move_name "$list" /夜行列車/
 sleep 0.3
 xdotool click --repeat 2 --delay 80 1
 wait_for_lines "$E2E_XDG_OPEN_LOG" 0 || e2e_fail "the double-click opened nothing"
@@ -71,13 +68,13 @@ sed -n 2p "$E2E_XDG_OPEN_LOG" | grep -Eq "/BOOK/AUTHOR02/Blue(%20| )Moon\.ebk" |
 
 e2e_alive "$pid" || e2e_fail "the program ended"
 # Back to the book menu, back to the main menu, then its exit button.
-e2e_click "$list" $(centre 494 437 100 30)
+e2e_click_name "$list" 戻る
 sleep 1.5
 book=$(e2e_find_window "$E2E_CAPTION_REGEX" 10) || e2e_fail "no book menu after the title list"
-e2e_click "$book" $(centre 494 437 100 30)
+e2e_click_name "$book" 戻る
 sleep 1.5
 main=$(e2e_find_window "$E2E_CAPTION_REGEX" 10) || e2e_fail "no main menu after back"
-e2e_click "$main" $(centre 548 434 79 37)
+e2e_click_name "$main" "終 了"
 e2e_wait_exit "$pid" 15 || e2e_fail "the program did not end on its exit button"
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "exit status $E2E_STATUS"
 echo "PASS: book menu, reader set-up, title list and opening a title"

@@ -12,17 +12,17 @@ e2e_start_program "$KORIMAX_DISC"
 pid=$E2E_PID
 wid=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
 
-e2e_click "$wid" $((24 + 96)) $((220 + 21))   # button 6: ICON
+e2e_click_name "$wid" アイコン             # button 6: ICON
 e2e_wait_line "$E2E_XDG_OPEN_LOG" "^file://$disc/ICON\$" || e2e_fail "ICON not opened: $(cat "$E2E_XDG_OPEN_LOG")"
 
-e2e_click "$wid" $((12 + 63)) $((434 + 18))   # button 17: Readme.txt
+e2e_click_name "$wid" お読みください       # button 17: Readme.txt
 # The editor gets a UTF-8 copy of the disc's Shift-JIS Readme.txt.
 readme=$(e2e_wait_line "$E2E_XDG_OPEN_LOG" "^file://$HOME/\.cache/korimax-menu/text/[0-9a-f]+/Readme\.txt\$") ||
   e2e_fail "Readme.txt not opened: $(cat "$E2E_XDG_OPEN_LOG")"
 iconv -f CP932 -t UTF-8 "$disc/Readme.txt" | tr -d '\r' | cmp -s - "${readme#file://}" ||
   e2e_fail "the opened Readme.txt is not the disc's text in UTF-8"
 
-e2e_click "$wid" $((446 + 42)) $((434 + 18))  # button 20: BBplus\BB_setup.exe
+e2e_click_name "$wid" BBplus               # button 20: BBplus\BB_setup.exe
 line=$(e2e_wait_line "$E2E_WINE_LOG" "BB_setup.exe") || e2e_fail "wine not started: $(cat "$E2E_WINE_LOG")"
 [ "$line" = "$disc/BBplus	$disc/BBplus/BB_setup.exe" ] || e2e_fail "wine started as: $line"
 

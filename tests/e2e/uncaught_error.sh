@@ -2,6 +2,8 @@
 # An error that no handler catches (a background picture that cannot be
 # loaded) is shown in a message box with the program's default title, goes
 # to stderr on one line, and ends the program with a non-zero status.
+# The box is answered from the keyboard: no bus is needed.
+E2E_BUS=none
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 [ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"

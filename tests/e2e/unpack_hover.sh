@@ -27,16 +27,18 @@ e2e_normal_user
 pid=$!
 E2E_PIDS+=("$pid")
 main=$(e2e_find_window "$E2E_CAPTION_REGEX" 30) || e2e_fail "no main window"
-e2e_click "$main" $((423 + 96)) $((130 + 21))
+e2e_click_name "$main" 無料ソフト300本
 list=$(e2e_other_window "$E2E_CAPTION_REGEX" 10 "$main") || e2e_fail "no list window after button 2"
 sleep 0.5
 
-# 戻る is at (530, 440), 102 x 31; off it is a place on the list.
-back_on() { xdotool mousemove --window "$list" $((530 + 51)) $((440 + 15)); }
+# Where 戻る is, taken once: the moves below are timed. Off it is a place on
+# the list where no control lies.
+read -r bx by bw bh < <(e2e_rect "$list" 戻る) || e2e_fail "no 戻る on the list"
+back_on() { xdotool mousemove --window "$list" $((bx + bw / 2)) $((by + bh / 2)); }
 back_off() { xdotool mousemove --window "$list" 150 425; }
 back_pixels() {
   import -window "$list" "$E2E_OUT/$1.png"
-  convert "$E2E_OUT/$1.png" -crop 102x31+530+440 +repage "$E2E_TMP/$1.back.png"
+  convert "$E2E_OUT/$1.png" -crop "${bw}x${bh}+${bx}+${by}" +repage "$E2E_TMP/$1.back.png"
   echo "$E2E_TMP/$1.back.png"
 }
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
@@ -45,8 +47,9 @@ back_off
 sleep 0.7
 normal=$(back_pixels normal)
 
-# Install: the question, then Yes; the progress window shows after 600 ms.
-e2e_click "$list" $((357 + 51)) $((440 + 15))
+# Install: the question, then Yes by Enter, the pointer left on the install
+# button; the progress window shows after 600 ms.
+e2e_click_name "$list" 解凍
 e2e_other_window "$E2E_CAPTION_REGEX" 10 "$list" >/dev/null || e2e_fail "no question for big.lzh"
 xdotool key --clearmodifiers Return
 
@@ -64,7 +67,7 @@ sleep 0.65
 back_off
 sleep 0.3
 unlit=$(back_pixels during-off)
-xdotool search --onlyvisible --name '^LHASA$' >/dev/null 2>&1 ||
+[ "$(e2e_count_windows '^LHASA$')" -gt 0 ] ||
   e2e_fail "the unpack ended before the pointer left 戻る: nothing measured (a slower archive is needed)"
 wait "$shooting"
 [ "$(differing_pixels "$normal" "$E2E_TMP/during-lit.back.png")" != 0 ] ||

@@ -46,7 +46,7 @@ e2e_screenshot "$E2E_OUT/start.png"
 # Button 2 opens the FREE list; the list takes the main menu's place.
 place=$(e2e_client_at "$main")
 for round in 1 2 3; do
-  e2e_click "$main" $((423 + 96)) $((130 + 21))
+  e2e_click_name "$main" 無料ソフト300本
   sleep 1
   list=$(e2e_current_window) || e2e_fail "round $round: no list window"
   [ "$list" != "$main" ] || e2e_fail "round $round: the main menu is still in front"
@@ -62,7 +62,7 @@ for round in 1 2 3; do
   sleep 0.5
   place=$(e2e_client_at "$list")
   [ "$place" != "$before" ] || e2e_fail "round $round: the list did not move"
-  e2e_click "$list" $((530 + 51)) $((440 + 15))         # 戻る
+  e2e_click_name "$list" 戻る
   sleep 1
   main=$(e2e_current_window) || e2e_fail "round $round: no main menu after 戻る"
   e2e_expect_at "$main" "$place" "round $round: the main menu after 戻る"
@@ -72,16 +72,16 @@ e2e_screenshot "$E2E_OUT/after_lists.png"
 
 # The wallpaper menu unloads the main menu; its 戻る loads a fresh one there.
 for round in 1 2; do
-  e2e_click "$main" $((423 + 96)) $((175 + 21))
+  e2e_click_name "$main" 壁紙
   sleep 1
   menu=$(e2e_current_window) || e2e_fail "wallpaper round $round: no wallpaper menu"
   e2e_expect_at "$menu" "$place" "wallpaper round $round: the menu over the main menu"
-  e2e_click "$menu" $((494 + 50)) $((437 + 15))         # 戻る
+  e2e_click_name "$menu" 戻る
   sleep 1
   main=$(e2e_current_window) || e2e_fail "wallpaper round $round: no main menu"
   e2e_expect_at "$main" "$place" "wallpaper round $round: the fresh main menu"
 done
 
-e2e_click "$main" $((548 + 40)) $((434 + 18))          # exit
+e2e_click_name "$main" "終 了"
 e2e_wait_exit "$pid" 15 || e2e_fail "the program did not end on its exit button"
 echo "PASS: start-up place, hand-over after a drag, no creep"

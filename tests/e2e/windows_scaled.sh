@@ -17,9 +17,6 @@ screen_w=2560 screen_h=1600
 # N of the program's pixels in device pixels at the scale under test.
 px() { awk -v n="$1" -v s="$scale" 'BEGIN { printf "%d", n * s + 0.5 }'; }
 
-# Clicks at x,y of the program's pixels in the window's client area.
-click() { e2e_click "$1" "$(px "$2")" "$(px "$3")"; }
-
 # True when the places "X,Y" are at most $slack device pixels apart.
 near() {
   awk -v a="$1" -v b="$2" -v d="$slack" 'BEGIN {
@@ -105,7 +102,7 @@ run_at() {
 
   place=$(e2e_client_at "$main")
   for round in 1 2 3; do
-    click "$main" $((423 + 96)) $((130 + 21))           # the FREE list
+    e2e_click_name "$main" 無料ソフト300本             # the FREE list
     list=$(settle_near "$place" "round $round: the list over the main menu" "$main") || exit 1
     read -r dx dy <<<"${drags[round - 1]}"
     before=$(e2e_client_at "$list")
@@ -113,7 +110,7 @@ run_at() {
     sleep 0.5
     place=$(e2e_client_at "$list")
     [ "$place" != "$before" ] || e2e_fail "$run round $round: the list did not move"
-    click "$list" $((530 + 51)) $((440 + 15))           # 戻る
+    e2e_click_name "$list" 戻る
     main=$(settle_near "$place" "round $round: the main menu after 戻る" "$list") || exit 1
     expect_on_screen "$main" "round $round: the main menu after 戻る"
     e2e_log "$run round $round: list at $place, main menu at $(e2e_client_at "$main")"
@@ -124,7 +121,7 @@ run_at() {
   near "$at" "$place" || e2e_fail "$run: the main menu moved on to $at after it came back at $place"
   e2e_screenshot "$E2E_OUT/$run.png"
 
-  click "$main" $((548 + 40)) $((434 + 18))              # exit
+  e2e_click_name "$main" "終 了"
   e2e_wait_exit "$pid" 15 || e2e_fail "$run: the program did not end on its exit button"
 }
 

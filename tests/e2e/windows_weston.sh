@@ -43,17 +43,17 @@ place=$(e2e_client_at "$main")
 [ "${place%,*}" = $(( (1280 - 637) / 2 )) ] || e2e_fail "the main menu at start-up: $place"
 e2e_log "main menu at start-up: $place"
 for round in 1 2 3; do
-  e2e_click "$main" $((423 + 96)) $((130 + 21))
+  e2e_click_name "$main" 無料ソフト300本
   sleep 1.5
   list=$(e2e_current_window) || e2e_fail "round $round: no list window"
   [ "$list" != "$main" ] || e2e_fail "round $round: the main menu is still in front"
   e2e_expect_at "$list" "$place" "round $round: the list over the main menu"
-  e2e_click "$list" $((530 + 51)) $((440 + 15))         # 戻る
+  e2e_click_name "$list" 戻る
   sleep 1.5
   main=$(e2e_current_window) || e2e_fail "round $round: no main menu after 戻る"
   e2e_expect_at "$main" "$place" "round $round: the main menu after 戻る"
   e2e_log "round $round: list and main menu at $place"
 done
-e2e_click "$main" $((548 + 40)) $((434 + 18))          # exit
+e2e_click_name "$main" "終 了"
 e2e_wait_exit "$pid" 15 || e2e_fail "the program did not end on its exit button"
 echo "PASS: under weston's X window manager, hand-over in place, no creep"

@@ -7,6 +7,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -154,6 +155,57 @@ class tst_UnpackProgress : public QObject {
     CancelRunningUnpacks(5000);
     QVERIFY(clock.elapsed() < 1000);
     QCoreApplication::processEvents();
+  }
+
+  // The end of the program lets an unpack under way finish, its window up at
+  // once; or the window's Esc cancels it.
+  void endOfProgramFinishesTheUnpack_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("left to finish") << false;
+    QTest::newRow("cancelled with Esc") << true;
+  }
+
+  void endOfProgramFinishesTheUnpack() {
+    QFETCH(bool, escape);
+    std::atomic<int> steps{0};
+    std::atomic<bool> started{false};
+    ExtractResult seen;
+    UnpackJob unpack("long.lzh", "/tmp/desk/KORIMX/200310/FREE/long");
+    unpack.Run(
+        [&](const ExtractProgress& progress) {
+          started = true;
+          ExtractResult r;
+          // 60 steps of 10 ms unless cancelled; with Esc, until cancelled.
+          while (escape || steps < 60) {
+            if (!progress(++steps, escape ? -1 : 60, "x")) {
+              r.cancelled = true;
+              return r;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+          r.ok = true;
+          return r;
+        },
+        [&](const ExtractResult& r) { seen = r; });
+    QTRY_VERIFY(started.load());
+    bool shownAtOnce = false;
+    bool focusOnCancel = false;
+    QTimer::singleShot(100, [&] {
+      QProgressDialog* shown = ShownProgress();
+      shownAtOnce = shown != nullptr;
+      if (!shown) return;
+      focusOnCancel = qobject_cast<QPushButton*>(shown->focusWidget()) != nullptr;
+      if (escape) QTest::keyClick(shown, Qt::Key_Escape);
+    });
+    FinishRunningUnpacks();
+    QVERIFY(unpack.Wait(0));
+    QVERIFY(shownAtOnce);  // long before its 600 ms
+    QVERIFY(focusOnCancel);
+    QCOMPARE(seen.cancelled, escape);
+    QCOMPARE(seen.ok, !escape);
+    if (!escape) QCOMPARE(steps.load(), 60);
+    QTRY_VERIFY(ShownProgress() == nullptr);
+    QVERIFY(InUnpackWindow(nullptr) == false);
   }
 
   // An unpack started from a worker (the archive library's) runs there and
