@@ -177,8 +177,17 @@ class Checker {
   void CheckPicture(const QString& relative) {
     if (!FirstTime(relative) || !File(relative)) return;
     ++report_.pictures;
+    // A picture the windows show all the same may be damaged: libjpeg's
+    // warning (a file cut short, corrupt data) is a defect, and so is a
+    // file past the scan limit, named as such.
+    const QString problem = pictures_.JpegProblemOf(Full(relative));
     const auto picture = host_.pictures.Load(Full(relative));
-    if (!picture || picture->isNull()) Add(relative, 0, "picture", RunErrorText(RunError::InvalidPicture));
+    if (!problem.isEmpty()) {
+      Add(relative, 0, "picture",
+          QStringLiteral(QT_TRANSLATE_NOOP("korimax", "JPEG ファイルに問題があります: ")) + problem);
+    } else if (!picture || picture->isNull()) {
+      Add(relative, 0, "picture", RunErrorText(RunError::InvalidPicture));
+    }
   }
 
   // A background: loaded as the windows load it, which ends the program

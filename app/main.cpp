@@ -13,6 +13,7 @@
 #include "gallery/GalleryForms.h"
 #include "menu/MenuForms.h"
 #include "platform/HostPath.h"
+#include "platform/Temporaries.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveLibrary.h"
 #include "platform/disc/DiscFileSystem.h"
@@ -35,6 +36,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTranslator>
 
 #include <cstdio>
@@ -132,6 +134,7 @@ int Run(Application& app) {
   SetEnglishLayer(EnglishLayerWanted(arguments.language, MessageLocaleFromEnvironment()));
   InstallEnglishDescriptions(app);
   QtDesktop desktop;
+  desktop.EndOnSignals();
   const DiscChoice choice = ChooseDisc(arguments.disc, desktop);
   if (choice.folder.isEmpty()) return choice.exitCode;
   const QString& disc = choice.folder;
@@ -170,6 +173,12 @@ int Run(Application& app) {
 
   // The main menu's start-up ends the program when another copy runs.
   registry.Get(FormKind::Main).ShowForm();
+  // This is the one copy: what a killed run was writing in the install tree
+  // goes, off the window's thread.
+  QThreadPool::globalInstance()->start(
+      [tree = files.HostPath(files.DesktopDirectory() + QStringLiteral("\\KORIMX\\200310"), HostUse::Write)] {
+        if (!tree.empty()) RemoveDeadTemporaries(tree);
+      });
   return app.exec();
 }
 

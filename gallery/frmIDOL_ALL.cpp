@@ -98,23 +98,34 @@ void frmIDOL_ALL::ShowIndexPage(std::int64_t page) {
     if (inSet) paths << AppFilePath(host(), ThumbnailPath(set_.Prefix, i));
   }
   const std::vector<std::optional<QImage>> pictures = host().pictures.LoadAll(paths);
+  // A slot whose thumbnail cannot be loaded stays as large as the page's
+  // first thumbnail, so that its photo can still be opened by a click.
+  QSize emptySlot = kEmptyThumbnailPx;
+  for (const std::optional<QImage>& picture : pictures) {
+    if (picture && !picture->isNull()) {
+      emptySlot = picture->size();
+      break;
+    }
+  }
   for (int s = 0; s < kSlotsPerPage; ++s) {
     const bool inSet = loaded[s] >= 0;
-    imgPICT[s]->setVisible(inSet && PlaceThumbnail(PhotoOfSlot(page, s), pictures[std::size_t(loaded[s])]));
+    if (inSet) PlaceThumbnail(PhotoOfSlot(page, s), pictures[std::size_t(loaded[s])], emptySlot);
+    imgPICT[s]->setVisible(inSet);
   }
 }
 
-bool frmIDOL_ALL::PlaceThumbnail(std::int64_t i, const std::optional<QImage>& picture) {
+void frmIDOL_ALL::PlaceThumbnail(std::int64_t i, const std::optional<QImage>& picture, QSize emptySlot) {
   const int s = static_cast<int>((i - 1) % kSlotsPerPage);
   PictureBox* thumb = imgPICT[s];
   if (!picture || picture->isNull()) {
     // An empty slot rather than another page's photo under this number.
     thumb->SetPicture(QImage());
-    return false;
+    thumb->resize(emptySlot);
+    thumb->move(ThumbnailPlace(s, emptySlot));
+    return;
   }
   thumb->SetPicture(*picture);
   thumb->move(ThumbnailPlace(s, thumb->Picture().size()));
-  return true;
 }
 
 void frmIDOL_ALL::ShowPicture(std::int64_t photo) {

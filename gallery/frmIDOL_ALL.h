@@ -60,9 +60,11 @@ class frmIDOL_ALL : public Form {
   void Form_Load() override;
 
  private:
-  // Puts photo i's thumbnail, as loaded, into its slot and places it; false
-  // when it could not be loaded.
-  bool PlaceThumbnail(std::int64_t i, const std::optional<QImage>& picture);
+  // Puts photo i's thumbnail in its slot; without one the slot is left empty,
+  // emptySlot large, where a click still opens the photo.
+  void PlaceThumbnail(std::int64_t i, const std::optional<QImage>& picture, QSize emptySlot);
+  // An empty slot's size when no thumbnail of the page could be loaded.
+  static constexpr QSize kEmptyThumbnailPx{120, 90};
   void ShowIndexPage(std::int64_t page);
   void ShowPicture(std::int64_t photo);
   void ShowProfile();

@@ -2,8 +2,8 @@
 
 #include "platform/Descriptor.h"
 
+#include <atomic>
 #include <cerrno>
-#include <random>
 #include <string>
 
 #include <fcntl.h>
@@ -53,12 +53,14 @@ bool CopyFileAsUser(const fs::path& from, const fs::path& to, std::error_code& e
     return error = std::make_error_code(std::errc::is_a_directory), false;
 
   const mode_t mode = (info.st_mode & 0111) != 0 ? 0777 : 0666;  // the umask applies
-  std::random_device random;
+  // Named with this process, so that a later run can tell a killed run's
+  // leftover (platform/Temporaries.h) from a copy still being written.
+  static std::atomic<unsigned> counter{0};
   fs::path temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temporary =
-        to.parent_path() / ("." + to.filename().string() + ".part" + std::to_string(random() % 1000000));
+    temporary = to.parent_path() / ("." + to.filename().string() + ".part-" + std::to_string(::getpid()) +
+                                    "-" + std::to_string(counter++));
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -100,6 +100,10 @@ class FileSystem {
     const std::filesystem::path host = HostPath(path, HostUse::Write);
     return host.empty() ? path : QString::fromStdString(host.string());
   }
+  // The size of the disc in bytes (an image's length, the size of the file
+  // system a disc folder lies on), or 0 when not known: unpacks from it are
+  // bounded by it.
+  virtual std::int64_t DiscBytes() const { return 0; }
 };
 
 // The Windows shell: open by association, start a program from a command

@@ -7,7 +7,8 @@
 
 namespace korimax {
 
-// A whole text file of the disc that was found to exist; throws RuntimeError
+// A whole text file of the disc that was found to exist; empty (with a line
+// on stderr) when it is longer than kMaxTextFileBytes; throws RuntimeError
 // (the run-time's file access error) when it cannot be read.
 QString ReadWholeText(const Host& host, const QString& path);
 

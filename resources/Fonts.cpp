@@ -23,6 +23,9 @@ void SubstituteJapaneseFonts() {
 }
 
 QFont WindowsFont(const QString& face, double points, bool bold) {
+  // A face asked for before the substitutions would be measured as fontconfig
+  // answers it, and a window made first would lay out in the wrong face.
+  SubstituteJapaneseFonts();
   QFont font(face);
   font.setPointSizeF(points);
   font.setBold(bold);

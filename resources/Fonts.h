@@ -13,7 +13,7 @@ namespace korimax {
 // Repeated calls add nothing.
 void SubstituteJapaneseFonts();
 
-// A Windows face by name at a point size (substituted at start-up).
+// A Windows face by name at a point size (the substitutions made first).
 QFont WindowsFont(const QString& face, double points, bool bold = false);
 // ＭＳ Ｐゴシック, the face most controls use, at a point size.
 QFont PGothic(double points, bool bold = false);

@@ -674,6 +674,22 @@ The installed Wine can run 64-bit programs only.
         <translation>Software list</translation>
     </message>
     <message>
+        <source>二重起動を防ぐためのロックが取れないため、起動できません。</source>
+        <translation>The program cannot start: the lock that keeps a second copy from running cannot be taken.</translation>
+    </message>
+    <message>
+        <source>JPEG ファイルに問題があります: </source>
+        <translation>The JPEG file is damaged: </translation>
+    </message>
+    <message>
+        <source>インストール用のフォルダが安全でないため、解凍しませんでした: </source>
+        <translation>Not unpacked, because the install folder is not safe: </translation>
+    </message>
+    <message>
+        <source>書庫を読み込めません（読み取りエラー）: </source>
+        <translation>The archive cannot be read (a read error): </translation>
+    </message>
+    <message>
         <source>（名前のないファイル）</source>
         <translation>(a file without a name)</translation>
     </message>

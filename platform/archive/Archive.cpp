@@ -34,23 +34,44 @@ std::int64_t DefaultReserve(const struct statvfs& vfs) {
   return std::clamp(size / 100, 64 * kMiB, 1024 * kMiB);
 }
 
-// The sum of the sizes the archive's regular files declare; -1 when one
-// does not say or the headers cannot all be read.
-std::int64_t DeclaredTotal(const std::filesystem::path& archivePath, Decoder decoder) {
+// What the archive's headers declare: its regular files' bytes (-1 when one
+// does not say or a header cannot be read) and its entries.
+struct Declaration {
+  std::int64_t bytes = -1;
+  std::int64_t entries = 0;
+};
+
+Declaration Declare(const std::filesystem::path& archivePath, Decoder decoder) {
+  Declaration declared;
   const auto reader = OpenEntryReader(archivePath, decoder);
-  if (!reader) return -1;
+  if (!reader) return declared;
   std::int64_t total = 0;
   for (;;) {
     EntryHeader header;
     const EntryReader::Status r = reader->Next(&header);
-    if (r == EntryReader::Status::End) return total;
-    if (r != EntryReader::Status::Ok) return -1;
+    if (r == EntryReader::Status::End) break;
+    if (r != EntryReader::Status::Ok) return declared;
+    ++declared.entries;
     if (header.kind == EntryHeader::Kind::File) {
-      if (!header.size) return -1;
+      if (!header.size) return declared;
       total += *header.size;
+      if (total > kUnpackCeiling * 1024) break;  // far past any cap
     }
-    if (reader->Skip() != EntryReader::Status::Ok) return -1;
+    if (reader->Skip() != EntryReader::Status::Ok) return declared;
   }
+  declared.bytes = total;
+  return declared;
+}
+
+// The sum of the sizes the archive's regular files declare; -1 when one
+// does not say or the headers cannot all be read.
+std::int64_t DeclaredTotal(const std::filesystem::path& archivePath, Decoder decoder) {
+  return Declare(archivePath, decoder).bytes;
+}
+
+Declaration Declare(const std::filesystem::path& archivePath) {
+  Utf8CharacterType utf8;
+  return Declare(archivePath, ChooseDecoder(archivePath));
 }
 
 // How the work pays best: readers in parallel share the decoding of large
@@ -233,6 +254,25 @@ ExtractResult Extract(const std::filesystem::path& archivePath, const std::files
 }
 
 }  // namespace
+
+std::int64_t DeclaredTotal(const std::filesystem::path& archivePath) { return Declare(archivePath).bytes; }
+
+std::int64_t UnpackByteCap(const std::filesystem::path& archivePath, std::int64_t discBytes) {
+  const Declaration declared = Declare(archivePath);
+  // The extraction counts a block of the disk for every file beside its
+  // bytes; a block is rarely more than this.
+  constexpr std::int64_t kPerEntry = 64 * 1024;
+  if (declared.bytes < 0) return UnpackByteCap(-1, discBytes);
+  return UnpackByteCap(declared.bytes + declared.entries * kPerEntry, discBytes);
+}
+
+std::int64_t UnpackByteCap(std::int64_t declaredTotal, std::int64_t discBytes) {
+  std::int64_t bound = kUnpackCeiling;
+  if (discBytes > 0 && discBytes < kUnpackCeiling / 4) bound = std::max(64 * kMiB, 4 * discBytes);
+  if (declaredTotal < 0) return bound;
+  const std::int64_t spare = std::min(declaredTotal / 16, bound) + kMiB;
+  return declaredTotal >= bound - spare ? bound : declaredTotal + spare;
+}
 
 ArchiveTestResult TestArchive(const std::filesystem::path& archivePath) {
   ArchiveTestResult result;

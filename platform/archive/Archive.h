@@ -15,6 +15,22 @@ namespace korimax {
 // decoded exactly as ExtractArchive decodes them. Safe from any thread.
 ArchiveTestResult TestArchive(const std::filesystem::path& archive);
 
+// The byte cap of an unpack the menu starts (ExtractOptions::maxTotalBytes):
+// what the archive's files declare, with a sixteenth and 1 MiB to spare for
+// what a declaration leaves out, and never more than the disc's bound: four
+// times the disc (at least 64 MiB; discBytes 0 when not known) and at most
+// kUnpackCeiling. An archive that does not declare (declaredTotal -1) gets
+// the bound. No archive of a CD unpacks to more; a bomb stops there.
+inline constexpr std::int64_t kUnpackCeiling = std::int64_t{2} << 30;
+std::int64_t UnpackByteCap(std::int64_t declaredTotal, std::int64_t discBytes);
+// The same for an archive: its declared bytes, and 64 KiB for each entry
+// (the extraction counts a block of the disk for every file).
+std::int64_t UnpackByteCap(const std::filesystem::path& archive, std::int64_t discBytes);
+
+// The sum of the sizes the archive's regular files declare; -1 when one
+// does not say or the headers cannot all be read.
+std::int64_t DeclaredTotal(const std::filesystem::path& archive);
+
 // Extracts every file of the archive below the destination folder, keeping
 // the archive's folders; the destination is made when missing. Files of the
 // same name are replaced, each only once its new copy is whole (written

@@ -78,6 +78,9 @@ QString ProblemText(EntryProblem problem, const std::filesystem::path& archivePa
       return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "リンクは展開しません: ")) + Shown(name);
     case EntryProblem::SpecialFile:
       return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "特殊なファイルは展開しません: ")) + Shown(name);
+    case EntryProblem::ReadError:
+      return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "書庫を読み込めません（読み取りエラー）: ")) +
+             FileName(archivePath);
     case EntryProblem::Encrypted:
       return QStringLiteral(QT_TRANSLATE_NOOP("korimax", "暗号化されたファイルは展開できません: ")) +
              Shown(name);

@@ -2,6 +2,7 @@
 
 #include "platform/InstallRoot.h"
 #include "platform/Job.h"
+#include "platform/OwnFolders.h"
 #include "platform/program/CommandLine.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,20 @@ std::optional<fs::path> ConfinedDestination(const FileSystem& files, const QStri
   return destination;
 }
 
+QString InstallTreeRefusal(const FileSystem& files, const QString& folder) {
+  const fs::path desktop = files.HostPath(files.DesktopDirectory(), HostUse::Write);
+  const fs::path destination = files.HostPath(folder, HostUse::Write).lexically_normal();
+  if (desktop.empty() || destination.empty()) return {};  // ConfinedDestination refuses those
+  const fs::path relative = destination.lexically_relative(desktop.lexically_normal());
+  if (relative.empty() || *relative.begin() == "..") return {};
+  const OwnFolder own = OpenOwnFolders(desktop, relative, false, 0);
+  if (own.ok()) return {};
+  return QStringLiteral(
+             QT_TRANSLATE_NOOP("korimax", "インストール用のフォルダが安全でないため、解凍しませんでした: ")) +
+         QFile::decodeName(own.refusedAt.c_str()) + QStringLiteral(" (") +
+         QString::fromStdString(own.reason) + QLatin1Char(')');
+}
+
 QString RefusedDestinationText(const QString& folder) {
   return QStringLiteral(QT_TRANSLATE_NOOP(
              "korimax", "展開先がインストール用のフォルダの外にあるため、解凍しませんでした: ")) +
@@ -57,16 +72,15 @@ QString DescribeFailedUnpack(const ExtractResult& result) {
                 QT_TRANSLATE_NOOP("korimax", "%1 個のファイルは解凍しましたが、残りは解凍されていません。"))
                 .arg(result.filesWritten)
           : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ファイルは一つも解凍されていません。"));
-  return result.message + QStringLiteral(" ") + what;
+  return result.message + QLatin1Char('\n') + what;
 }
 
 BuiltInArchiveLibrary::BuiltInArchiveLibrary(FileSystem& files, std::function<void()> whileWorking,
                                              Extractor extract)
     : files_(files), whileWorking_(std::move(whileWorking)), extract_(std::move(extract)) {
   if (!extract_)
-    extract_ = [](const std::filesystem::path& archive, const std::filesystem::path& destination) {
-      return ExtractArchive(archive, destination);
-    };
+    extract_ = [](const std::filesystem::path& archive, const std::filesystem::path& destination,
+                  const ExtractOptions& options) { return ExtractArchive(archive, destination, options); };
 }
 
 int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
@@ -86,13 +100,17 @@ int BuiltInArchiveLibrary::Unlha(const QString& commandLine, QString* output) {
                 files_.ShownPath(unpack.archive));
   const auto destination = ConfinedDestination(files_, unpack.destination);
   if (!destination) return fail(RefusedDestinationText(files_.ShownPath(unpack.destination)));
+  if (const QString refusal = InstallTreeRefusal(files_, unpack.destination); !refusal.isEmpty())
+    return fail(refusal);
 
   // Paths are mapped here, on the calling thread; the worker sees only them.
   ++running_;
   ExtractResult result;
   const auto job = Job::Create();
-  job->Start([this, &result, from = archive, to = *destination](Job&) {
-    result = extract_(from, to);
+  job->Start([this, &result, from = archive, to = *destination, discBytes = files_.DiscBytes()](Job&) {
+    ExtractOptions options;
+    options.maxTotalBytes = UnpackByteCap(from, discBytes);
+    result = extract_(from, to, options);
     // Wakes a calling thread that waits for window events.
     if (QCoreApplication* app = QCoreApplication::instance())
       QMetaObject::invokeMethod(

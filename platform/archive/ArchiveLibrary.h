@@ -20,17 +20,26 @@ namespace korimax {
 // the same way. nullopt for anything else, whatever the text says.
 std::optional<std::filesystem::path> ConfinedDestination(const FileSystem& files, const QString& folder);
 
+// Empty when every existing level of the install tree from the desktop down
+// to folder is a folder of the user's own, not a link (opened with
+// O_NOFOLLOW) and closed to others' writes; else one line naming the level
+// refused and why. A Desktop/KORIMX linked to another user's folder is never
+// installed into.
+QString InstallTreeRefusal(const FileSystem& files, const QString& folder);
+
 // One line for a refused destination, naming it.
 QString RefusedDestinationText(const QString& folder);
 
-// One line for the reader on a failed unpack: the problem, then how many
-// files did arrive (and that the rest did not).
+// Two lines for the reader on a failed unpack: the problem, then how many
+// files did arrive (and that the rest did not). Each is a text of its own
+// for the English layer.
 QString DescribeFailedUnpack(const ExtractResult& result);
 
 class BuiltInArchiveLibrary : public ArchiveLibrary {
  public:
-  using Extractor = std::function<ExtractResult(const std::filesystem::path& archive,
-                                                const std::filesystem::path& destination)>;
+  using Extractor =
+      std::function<ExtractResult(const std::filesystem::path& archive,
+                                  const std::filesystem::path& destination, const ExtractOptions& options)>;
 
   // Windows paths of command lines are mapped to host paths through files.
   // The extraction runs on a thread of its own; whileWorking runs again and
@@ -45,8 +54,11 @@ class BuiltInArchiveLibrary : public ArchiveLibrary {
   void UnlhaSetCursorMode(int mode) override { cursorMode_ = mode; }
   void UnlhaSetBackGroundMode(int mode) override { backGroundMode_ = mode; }
   // E [-switches] "archive" "destination\": 0 when every file was unpacked;
-  // otherwise non-zero and one line in *output saying what went wrong. A
+  // otherwise non-zero and in *output what went wrong (a failed unpack adds
+  // a second line: what arrived). A
   // destination outside the install tree is refused before anything is read.
+  // The extraction is bounded by UnpackByteCap (the archive's declaration
+  // and the disc's size).
   int Unlha(const QString& commandLine, QString* output) override;
 
   int CursorMode() const { return cursorMode_; }

@@ -23,6 +23,7 @@ enum class EntryProblem {
   Link,               // a symbolic or hard link
   SpecialFile,        // a device, FIFO or socket, or a file without a name
   Encrypted,          // its data cannot be read without a password
+  ReadError,          // the archive's file could not be read there (a damaged disc)
 };
 
 struct EntryReport {

@@ -111,6 +111,11 @@ class LhasaReader final : public EntryReader {
   Status Next(EntryHeader* header) override {
     *header = EntryHeader{};
     current_ = lib_.lha_reader_next_file(reader_);
+    if (current_ == nullptr && readError_ != 0) {
+      // liblhasa takes a failed read (EIO from a damaged disc) for the end.
+      problem_ = EntryProblem::ReadError;
+      return Status::Fatal;
+    }
     if (current_ == nullptr) {
       // liblhasa says only that no header followed. The archive ends where
       // the last entry's data ends, or at a zero byte there.
@@ -170,6 +175,10 @@ class LhasaReader final : public EntryReader {
       *size = n;
       return Status::Ok;
     }
+    if (readError_ != 0) {
+      problem_ = EntryProblem::ReadError;
+      return Status::Fatal;
+    }
     if (headerAt_ > fileSize_) {
       problem_ = EntryProblem::Truncated;
       return Status::Fatal;
@@ -198,7 +207,10 @@ class LhasaReader final : public EntryReader {
     while (got < length) {
       const ssize_t r = ::read(self->file_.get(), static_cast<char*>(buffer) + got, length - got);
       if (r < 0 && errno == EINTR) continue;
-      if (r < 0) return -1;
+      if (r < 0) {
+        self->readError_ = errno;  // asked at what liblhasa takes for the end
+        return -1;
+      }
       if (r == 0) break;
       got += static_cast<size_t>(r);
     }
@@ -221,6 +233,7 @@ class LhasaReader final : public EntryReader {
   LHAReader* reader_ = nullptr;
   LHAFileHeader* current_ = nullptr;
   std::int64_t position_ = 0;  // of the descriptor: what liblhasa has read or passed over
+  int readError_ = 0;          // errno of a read of the file that failed
   std::int64_t dataAt_ = 0;    // where the current entry's data begins
   std::int64_t headerAt_ = 0;  // where the next header should begin
   std::int64_t entries_ = 0;

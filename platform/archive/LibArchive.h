@@ -24,6 +24,13 @@ struct LibArchive {
   X(archive_read_support_format_zip) \
   X(archive_read_set_format_option) \
   X(archive_read_open_filename) \
+  X(archive_read_set_callback_data) \
+  X(archive_read_set_read_callback) \
+  X(archive_read_set_seek_callback) \
+  X(archive_read_set_skip_callback) \
+  X(archive_read_set_close_callback) \
+  X(archive_read_open1) \
+  X(archive_set_error) \
   X(archive_read_open_memory) \
   X(archive_read_next_header) \
   X(archive_read_data_block) \

@@ -7,11 +7,15 @@
 #include "platform/archive/ZipIndex.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 namespace korimax::extraction {
 namespace {
@@ -27,15 +31,66 @@ struct ArchiveFree {
   void operator()(archive* a) const { Lib().archive_read_free(a); }
 };
 
+// The archive's bytes as libarchive asks for them, from the checked file. A
+// failed read is recorded: libarchive's LHA reader takes a read error near
+// the end (EIO from a damaged disc) for the archive's clean end, so the
+// reader asks afterwards. Deleted by libarchive's close.
+struct Source {
+  Descriptor fd;
+  std::vector<char> buffer;
+  int error = 0;
+};
+
+la_ssize_t ReadSource(archive* a, void* data, const void** block) {
+  auto* source = static_cast<Source*>(data);
+  for (;;) {
+    const ssize_t n = ::read(source->fd.get(), source->buffer.data(), source->buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      source->error = errno;
+      Lib().archive_set_error(a, errno, "read error: %s", std::strerror(errno));
+      return -1;
+    }
+    *block = source->buffer.data();
+    return n;
+  }
+}
+
+la_int64_t SeekSource(archive* a, void* data, la_int64_t offset, int whence) {
+  auto* source = static_cast<Source*>(data);
+  const off_t at = ::lseek(source->fd.get(), offset, whence);
+  if (at < 0) {
+    source->error = errno;
+    Lib().archive_set_error(a, errno, "seek error: %s", std::strerror(errno));
+    return ARCHIVE_FATAL;
+  }
+  return at;
+}
+
+la_int64_t SkipSource(archive*, void* data, la_int64_t request) {
+  auto* source = static_cast<Source*>(data);
+  const off_t here = ::lseek(source->fd.get(), 0, SEEK_CUR);
+  struct stat status {};
+  if (here < 0 || ::fstat(source->fd.get(), &status) != 0) return 0;  // libarchive reads over it instead
+  const la_int64_t skipped = std::min<la_int64_t>(request, std::max<la_int64_t>(0, status.st_size - here));
+  return ::lseek(source->fd.get(), skipped, SEEK_CUR) < 0 ? 0 : skipped;
+}
+
+int CloseSource(archive*, void* data) {
+  delete static_cast<Source*>(data);
+  return ARCHIVE_OK;
+}
+
 class LibArchiveReader final : public EntryReader {
  public:
-  LibArchiveReader(std::unique_ptr<archive, ArchiveFree> reader, Descriptor file, std::int64_t size)
-      : reader_(std::move(reader)), file_(std::move(file)), size_(size) {}
+  LibArchiveReader(std::unique_ptr<archive, ArchiveFree> reader, Descriptor file, std::int64_t size,
+                   const Source* source)
+      : reader_(std::move(reader)), file_(std::move(file)), size_(size), source_(source) {}
 
   Status Next(EntryHeader* header) override {
     archive_entry* entry = nullptr;
     const int r = Lib().archive_read_next_header(reader_.get(), &entry);
-    if (r == ARCHIVE_EOF) return Status::End;
+    if (r == ARCHIVE_EOF) return ReadFailed() ? Status::Fatal : Status::End;
     *header = EntryHeader{};
     if (r == ARCHIVE_FATAL || r == ARCHIVE_RETRY) {
       const char* raw = entry != nullptr ? Lib().archive_entry_pathname(entry) : nullptr;
@@ -73,7 +128,7 @@ class LibArchiveReader final : public EntryReader {
     la_int64_t at = 0;
     const int r = Lib().archive_read_data_block(reader_.get(), block, size, &at);
     *offset = at;
-    if (r == ARCHIVE_EOF) return Status::End;
+    if (r == ARCHIVE_EOF) return ReadFailed() ? Status::Fatal : Status::End;
     if (r == ARCHIVE_OK) return Status::Ok;
     return Fail(r);
   }
@@ -96,6 +151,7 @@ class LibArchiveReader final : public EntryReader {
   // What a failed read means, from libarchive's text: the archive ended
   // early, a name did not convert, a method it lacks, or else corrupt data.
   Status Fail(int status) {
+    if (ReadFailed()) return Status::Fatal;
     const char* text = Lib().archive_error_string(reader_.get());
     problem_ = EntryProblem::CorruptData;
     method_.clear();
@@ -127,9 +183,19 @@ class LibArchiveReader final : public EntryReader {
     return status == ARCHIVE_FATAL || status == ARCHIVE_RETRY ? Status::Fatal : Status::Failed;
   }
 
+  // A read of the file failed, whatever libarchive made of it: the disc's
+  // fault, and nothing after it can be trusted.
+  bool ReadFailed() {
+    if (source_ == nullptr || source_->error == 0) return false;
+    problem_ = EntryProblem::ReadError;
+    method_.clear();
+    return true;
+  }
+
   std::unique_ptr<archive, ArchiveFree> reader_;
   Descriptor file_;  // the file libarchive reads, for its index
   std::int64_t size_;
+  const Source* source_;      // owned by reader_; null when read otherwise
   std::int64_t entries_ = 0;  // headers read
   EntryProblem problem_ = EntryProblem::CorruptData;
   std::string method_;
@@ -159,7 +225,8 @@ void FillLzhTables() {
 // A libarchive reader of LZH and ZIP whose names are taken as Shift-JIS
 // unless flagged UTF-8; null when the file is not one of them.
 std::unique_ptr<archive, ArchiveFree> OpenArchive(const std::filesystem::path& archivePath, size_t block,
-                                                  Descriptor* keep = nullptr, std::int64_t* size = nullptr) {
+                                                  Descriptor* keep = nullptr, std::int64_t* size = nullptr,
+                                                  const Source** reads = nullptr) {
   if (LoadLibArchive() == nullptr) return nullptr;
   FillLzhTables();
   std::unique_ptr<archive, ArchiveFree> reader(Lib().archive_read_new());
@@ -174,10 +241,23 @@ std::unique_ptr<archive, ArchiveFree> OpenArchive(const std::filesystem::path& a
   // through /proc, so the file read is the one that was checked.
   const auto file = RegularFile::Open(archivePath, std::numeric_limits<std::int64_t>::max());
   if (!file) return nullptr;
-  const std::string checked = "/proc/self/fd/" + std::to_string(file->Descriptor());
-  if (Lib().archive_read_open_filename(a, checked.c_str(), block) != ARCHIVE_OK) return nullptr;
+  // Read through callbacks that record a failed read (see Source).
+  auto* source = new Source;
+  source->fd.Reset(::fcntl(file->Descriptor(), F_DUPFD_CLOEXEC, 0));
+  source->buffer.resize(block);
+  if (!source->fd.valid() || ::lseek(source->fd.get(), 0, SEEK_SET) != 0) {
+    delete source;
+    return nullptr;
+  }
+  Lib().archive_read_set_callback_data(a, source);
+  Lib().archive_read_set_read_callback(a, ReadSource);
+  Lib().archive_read_set_seek_callback(a, SeekSource);
+  Lib().archive_read_set_skip_callback(a, SkipSource);
+  Lib().archive_read_set_close_callback(a, CloseSource);
+  if (Lib().archive_read_open1(a) != ARCHIVE_OK) return nullptr;  // its close deleted the source
   if (keep != nullptr) *keep = Descriptor(::fcntl(file->Descriptor(), F_DUPFD_CLOEXEC, 0));
   if (size != nullptr) *size = file->Size();
+  if (reads != nullptr) *reads = source;
   return reader;
 }
 
@@ -186,9 +266,10 @@ std::unique_ptr<archive, ArchiveFree> OpenArchive(const std::filesystem::path& a
 std::unique_ptr<EntryReader> OpenLibArchiveReader(const std::filesystem::path& archivePath) {
   Descriptor file;
   std::int64_t size = 0;
-  auto reader = OpenArchive(archivePath, kReadBlock, &file, &size);
+  const Source* source = nullptr;
+  auto reader = OpenArchive(archivePath, kReadBlock, &file, &size, &source);
   if (!reader) return nullptr;
-  return std::make_unique<LibArchiveReader>(std::move(reader), std::move(file), size);
+  return std::make_unique<LibArchiveReader>(std::move(reader), std::move(file), size, source);
 }
 
 bool LibArchiveDecodes(const std::string& method) {

@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <sys/statvfs.h>
 #include <algorithm>
 #include <system_error>
 #include <unordered_map>
@@ -346,8 +347,11 @@ QString DiscFileSystem::WindowsDirectory() const {
 
 QString DiscFileSystem::DesktopDirectory() const { return WindowsPathOf(layout_.desktopFolder); }
 
-QString DiscFileSystem::FullPath(const QString& path) const {
-  if (path.isEmpty()) return QString();
+QString DiscFileSystem::FullPath(const QString& given) const {
+  if (given.isEmpty()) return QString();
+  // Windows takes "/" for "\" as well.
+  QString path = given;
+  path.replace(QLatin1Char('/'), kBackslash);
   QChar drive = currentDrive_;
   QString rest = path;
   if (path.size() >= 2 && path.at(1) == QLatin1Char(':')) {
@@ -359,7 +363,16 @@ QString DiscFileSystem::FullPath(const QString& path) const {
 
   QStringList parts;
   if (!rest.startsWith(kBackslash)) parts = Components(currentFolders_.value(drive));
-  for (const QString& part : rest.split(kBackslash, Qt::SkipEmptyParts)) {
+  for (QString part : rest.split(kBackslash, Qt::SkipEmptyParts)) {
+    // As Windows does, a name loses its trailing blanks and dots ("setup.exe "
+    // is setup.exe, "trail " is trail); a wildcard pattern keeps them ("*."
+    // matches names without an extension).
+    if (part != QStringLiteral(".") && part != QStringLiteral("..") && !HasWildcards(part)) {
+      qsizetype end = part.size();
+      while (end > 0 && (part.at(end - 1) == QLatin1Char(' ') || part.at(end - 1) == QLatin1Char('.'))) --end;
+      part.truncate(end);
+      if (part.isEmpty()) continue;
+    }
     if (part == QStringLiteral(".")) continue;
     if (part == QStringLiteral("..")) {
       if (!parts.isEmpty()) parts.removeLast();  // ".." at a root stays there
@@ -601,6 +614,17 @@ QString DiscFileSystem::ShownPath(const QString& path) const {
   inside.replace(QLatin1Char('\\'), QLatin1Char('/'));
   const QString image = QString::fromStdString(layout_.discFolder.string());
   return inside.isEmpty() ? image : image + QLatin1Char('/') + inside;
+}
+
+std::int64_t DiscFileSystem::DiscBytes() const {
+  if (image_) {
+    std::error_code error;
+    const auto size = fs::file_size(layout_.discFolder, error);
+    return error ? 0 : static_cast<std::int64_t>(size);
+  }
+  struct statvfs vfs {};
+  if (statvfs(layout_.discFolder.c_str(), &vfs) != 0) return 0;
+  return static_cast<std::int64_t>(vfs.f_blocks) * static_cast<std::int64_t>(vfs.f_frsize);
 }
 
 }  // namespace korimax

@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include "platform/OwnFolders.h"
+#include "platform/Temporaries.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +23,8 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -141,14 +146,44 @@ bool IsImageId(const std::string& name) {
          });
 }
 
-// Makes the folder and any missing folders above it, each mode 0700.
-bool MakePrivateFolders(const fs::path& folder) {
-  std::error_code ec;
-  if (fs::is_directory(folder, ec)) return true;
-  if (folder.has_parent_path() && folder.parent_path() != folder && !MakePrivateFolders(folder.parent_path()))
-    return false;
-  if (::mkdir(folder.c_str(), 0700) == 0) return true;
-  return errno == EEXIST && fs::is_directory(folder, ec);
+// Makes the folder and any missing folders between base and it, each mode
+// 0700. Every level below base is opened without following a link and must
+// be the user's own: a link planted in the cache (to ~/.config/autostart)
+// is never copied through. A refusal is said once on stderr.
+bool MakePrivateFolders(const fs::path& base, const fs::path& folder) {
+  const fs::path relative = folder.lexically_relative(base);
+  if (relative.empty() || *relative.begin() == "..") return false;
+  const OwnFolder own = OpenOwnFolders(base, relative, true, 0700);
+  if (own.ok()) return true;
+  static std::atomic<bool> said{false};
+  if (!said.exchange(true))
+    std::fprintf(stderr, "korimax-menu: cache folder refused: %s: %s\n", own.refusedAt.c_str(),
+                 own.reason.c_str());
+  return false;
+}
+
+// The modification time a whole copy carries: the entry's place and size in
+// the image. A copy changed since (written to, cut short, replaced) no
+// longer carries it and is made again, instead of handing on what the disc
+// does not hold.
+timespec CopyStamp(const ImageEntry& file) {
+  const std::uint32_t first = file.extents.empty() ? 0 : file.extents.front().sector;
+  return timespec{946684800 + static_cast<time_t>(first), static_cast<long>(file.size % 1000000000)};
+}
+
+bool StampCopy(int fd, const ImageEntry& file) {
+  const timespec times[2] = {{0, UTIME_OMIT}, CopyStamp(file)};
+  return ::futimens(fd, times) == 0;
+}
+
+// A copy made here earlier and not touched since: a read-only regular file
+// of the entry's size and stamp.
+bool IsWholeCopy(const fs::path& copy, const ImageEntry& file) {
+  struct stat status {};
+  if (::lstat(copy.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  const timespec stamp = CopyStamp(file);
+  return static_cast<std::uint64_t>(status.st_size) == file.size && (status.st_mode & 0222) == 0 &&
+         status.st_mtim.tv_sec == stamp.tv_sec && status.st_mtim.tv_nsec == stamp.tv_nsec;
 }
 
 std::uint64_t TreeSize(const fs::path& folder) {
@@ -205,7 +240,7 @@ Result<fs::path> ConvertedChd(const fs::path& chd, const fs::path& cacheRoot,
   }
   const fs::path part = converted / (ImageId(chd) + ".part-" + std::to_string(::getpid()));
   fs::remove_all(part, ec);
-  if (!MakePrivateFolders(part)) return Unreadable(chd);
+  if (!MakePrivateFolders(cacheRoot.parent_path(), part)) return Unreadable(chd);
   const auto failed = [&](const QString& why) -> Result<fs::path> {
     std::error_code removeEc;
     fs::remove_all(part, removeEc);  // nothing half-made is left
@@ -389,7 +424,8 @@ std::optional<QByteArray> DiscImage::Read(const ImageEntry& file, std::uint64_t 
 
 bool DiscImage::PrepareCache() const {
   if (cachePrepared_) return true;
-  if (!MakePrivateFolders(cacheFolder_)) return false;
+  if (!MakePrivateFolders(cacheRoot_.parent_path(), cacheFolder_)) return false;
+  RemoveDeadTemporaries(cacheFolder_);
   std::error_code ec;
   fs::last_write_time(cacheFolder_, fs::file_time_type::clock::now(), ec);  // most recently used
   // The oldest images' copies go first while all of them are above the limit.
@@ -422,7 +458,7 @@ bool DiscImage::PrepareCache() const {
 bool DiscImage::CopyFileOut(const ImageEntry& file, const fs::path& to) const {
   std::error_code ec;
   const auto status = fs::symlink_status(to, ec);
-  if (fs::is_regular_file(status) && fs::file_size(to, ec) == file.size && !ec) return true;  // whole
+  if (IsWholeCopy(to, file)) return true;
   if (fs::exists(status) && !fs::is_regular_file(status)) return false;
   if (!reader_->Holds(file)) return false;
 
@@ -435,6 +471,7 @@ bool DiscImage::CopyFileOut(const ImageEntry& file, const fs::path& to) const {
   // Copies are read-only, as the disc is: a program handed one cannot change
   // what the next one is handed.
   ok = ::fchmod(out.get(), 0444) == 0 && ok;
+  ok = ok && StampCopy(out.get(), file);
   ok = out.Close() == 0 && ok;
   if (ok) ok = ::rename(temp.c_str(), to.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
@@ -445,7 +482,7 @@ bool DiscImage::CopyFolderOut(const std::string& path, const fs::path& to, int d
                               std::uint64_t* budget) const {
   if (depth > kMaxDepth) return false;
   const auto entries = List(path);
-  if (!entries || !MakePrivateFolders(to)) return false;
+  if (!entries || !MakePrivateFolders(cacheRoot_.parent_path(), to)) return false;
   for (const ImageEntry& e : *entries) {
     const std::string below = path.empty() ? e.raw : path + "/" + e.raw;
     if (e.folder) {
@@ -467,7 +504,7 @@ fs::path DiscImage::CopyOut(const std::string& path, const ImageEntry& entry) co
     std::uint64_t budget = kCacheLimit;
     return CopyFolderOut(path, to, 0, &budget) ? to : fs::path();
   }
-  if (!MakePrivateFolders(to.parent_path())) return {};
+  if (!MakePrivateFolders(cacheRoot_.parent_path(), to.parent_path())) return {};
   return CopyFileOut(entry, to) ? to : fs::path();
 }
 

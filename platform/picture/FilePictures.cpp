@@ -28,15 +28,39 @@ namespace {
 // damaged file, a missing library) goes to Qt's readers, which give the
 // final answer. Measured by bench_GalleryViewers (docs/PERFORMANCE.md).
 struct JpegErrors {
-  jpeg_error_mgr manager;
+  jpeg_error_mgr manager;  // first: libjpeg hands back its address
+  jpeg_progress_mgr progress;
   std::jmp_buf jump;
+  bool overScanned = false;
+  char firstProblem[JMSG_LENGTH_MAX] = {};  // libjpeg's first warning or error
 };
 
-[[noreturn]] void JumpOnError(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+JpegErrors& ErrorsOf(j_common_ptr info) { return *reinterpret_cast<JpegErrors*>(info->err); }
+
+void Remember(j_common_ptr info) {
+  JpegErrors& errors = ErrorsOf(info);
+  if (errors.firstProblem[0] == '\0') info->err->format_message(info, errors.firstProblem);
 }
 
-void IgnoreMessage(j_common_ptr, int) {}
+[[noreturn]] void JumpOnError(j_common_ptr info) {
+  Remember(info);
+  std::longjmp(ErrorsOf(info).jump, 1);
+}
+
+// Warnings (level -1: a file cut short, corrupt data that was patched over)
+// do not stop the picture; they are kept for the disc check.
+void KeepWarning(j_common_ptr info, int level) {
+  if (level < 0) Remember(info);
+}
+
+// A progressive file may repeat its scans without end, each a pass over the
+// whole picture: past the limit the decoding stops.
+void CountScans(j_common_ptr info) {
+  if (!info->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxJpegScans) return;
+  ErrorsOf(info).overScanned = true;
+  std::longjmp(ErrorsOf(info).jump, 1);
+}
 
 // The setjmp functions keep only trivial objects of their own, so that a jump
 // back skips no destructor.
@@ -44,6 +68,7 @@ bool ReadJpegHeader(const LibJpeg& jpeg, jpeg_decompress_struct* info, const QBy
                     JpegErrors* errors) {
   if (setjmp(errors->jump)) return false;
   jpeg.jpeg_CreateDecompress(info, JPEG_LIB_VERSION, sizeof *info);
+  info->progress = &errors->progress;
   jpeg.jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                     static_cast<unsigned long>(bytes.size()));
   if (jpeg.jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
@@ -68,25 +93,42 @@ bool DecompressJpeg(const LibJpeg& jpeg, jpeg_decompress_struct* info, uchar* bi
   return true;
 }
 
-std::optional<QImage> DecodeJpeg(const QByteArray& bytes) {
+struct JpegDecode {
+  std::optional<QImage> image;
+  bool refused = false;  // too much work: no other reader may try it either
+  QString problem;       // libjpeg's first warning or error, or the scan limit
+};
+
+JpegDecode DecodeJpegFully(const QByteArray& bytes) {
+  JpegDecode result;
   const LibJpeg* jpeg = LoadLibJpeg();
-  if (jpeg == nullptr) return std::nullopt;
+  if (jpeg == nullptr) return result;
   jpeg_decompress_struct info;
   JpegErrors errors;
   info.err = jpeg->jpeg_std_error(&errors.manager);
   errors.manager.error_exit = JumpOnError;
-  errors.manager.emit_message = IgnoreMessage;
-  std::optional<QImage> result;
+  errors.manager.emit_message = KeepWarning;
+  errors.progress.progress_monitor = CountScans;
   if (ReadJpegHeader(*jpeg, &info, bytes, &errors)) {
     // The same limit as Qt's readers (QImageReader::allocationLimit).
     const qint64 pixelBytes = qint64(info.image_width) * info.image_height * 4;
     if (pixelBytes > 0 && pixelBytes <= qint64(QImageReader::allocationLimit()) * 1024 * 1024) {
       QImage image(int(info.image_width), int(info.image_height), QImage::Format_RGB32);
       if (!image.isNull() && DecompressJpeg(*jpeg, &info, image.bits(), image.bytesPerLine(), &errors))
-        result = std::move(image);
+        result.image = std::move(image);
+    } else {
+      std::snprintf(errors.firstProblem, sizeof errors.firstProblem, "%ux%u pixels are too many to decode",
+                    info.image_width, info.image_height);
     }
   }
   jpeg->jpeg_destroy_decompress(&info);
+  if (errors.overScanned) {
+    result.image.reset();
+    result.refused = true;
+    result.problem = QStringLiteral("more than %1 scans").arg(kMaxJpegScans);
+  } else {
+    result.problem = QString::fromLatin1(errors.firstProblem);
+  }
   return result;
 }
 
@@ -145,9 +187,13 @@ bool LooksLikeJpeg(const QByteArray& bytes) {
 bool LooksLikeBmp(const QByteArray& bytes) { return bytes.startsWith("BM"); }
 
 // The kinds decoded here, from bytes in memory; nullopt for any other, or
-// when it does not decode.
-std::optional<QImage> DecodeOwn(const QByteArray& bytes) {
-  if (LooksLikeJpeg(bytes)) return DecodeJpeg(bytes);
+// when it does not decode (refused: nor may another reader try).
+std::optional<QImage> DecodeOwn(const QByteArray& bytes, bool* refused) {
+  if (LooksLikeJpeg(bytes)) {
+    JpegDecode jpeg = DecodeJpegFully(bytes);
+    *refused = jpeg.refused;
+    return std::move(jpeg.image);
+  }
   if (!LooksLikeBmp(bytes)) return std::nullopt;
   const ReadAt fromMemory = [&bytes](std::int64_t offset, char* to, qsizetype count) -> qsizetype {
     if (offset < 0 || offset > bytes.size()) return -1;
@@ -178,7 +224,8 @@ std::optional<QImage> FilePictures::Load(const QString& path) const {
     if (LooksLikeJpeg(head)) {
       const auto bytes = opened->ReadAll();
       if (!bytes) return std::nullopt;
-      if (auto image = DecodeJpeg(*bytes)) return image;
+      JpegDecode jpeg = DecodeJpegFully(*bytes);
+      if (jpeg.image || jpeg.refused) return std::move(jpeg.image);
     } else if (LooksLikeBmp(head)) {
       const RegularFile& bmp = *opened;
       const ReadAt fromFile = [&bmp](std::int64_t offset, char* to, qsizetype count) {
@@ -191,7 +238,9 @@ std::optional<QImage> FilePictures::Load(const QString& path) const {
     // A picture inside a disc image is read through the file system.
     auto bytes = files_.ReadFile(path, kMaxPictureFileBytes);
     if (!bytes) return std::nullopt;
-    if (auto image = DecodeOwn(*bytes)) return image;
+    bool refused = false;
+    if (auto image = DecodeOwn(*bytes, &refused)) return image;
+    if (refused) return std::nullopt;
     buffer.setData(std::move(*bytes));
     buffer.open(QIODevice::ReadOnly);
     device = &buffer;
@@ -215,10 +264,22 @@ std::optional<QByteArray> FilePictures::ReadJpeg(const QString& path) const {
   return opened->ReadAll();
 }
 
+QString JpegProblem(const QByteArray& bytes) {
+  if (!LooksLikeJpeg(bytes)) return {};
+  if (LoadLibJpeg() == nullptr) return {};
+  return DecodeJpegFully(bytes).problem;
+}
+
+QString FilePictures::JpegProblemOf(const QString& path) const {
+  const auto bytes = ReadJpeg(path);
+  return bytes ? JpegProblem(*bytes) : QString();
+}
+
 std::vector<std::optional<QImage>> FilePictures::LoadAll(const QStringList& paths) const {
   const std::size_t count = std::size_t(paths.size());
   std::vector<std::optional<QImage>> pictures(count);
   std::vector<QByteArray> jpegs(count);
+  std::vector<char> refused(count, 0);
   for (std::size_t i = 0; i < count; ++i) {
     if (auto bytes = ReadJpeg(paths[qsizetype(i)])) jpegs[i] = std::move(*bytes);
   }
@@ -229,7 +290,10 @@ std::vector<std::optional<QImage>> FilePictures::LoadAll(const QStringList& path
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-      if (!jpegs[i].isEmpty()) pictures[i] = DecodeJpeg(jpegs[i]);
+      if (jpegs[i].isEmpty()) continue;
+      JpegDecode jpeg = DecodeJpegFully(jpegs[i]);
+      pictures[i] = std::move(jpeg.image);
+      refused[i] = jpeg.refused;
     }
   };
   // A few helpers: each start costs this thread a wake-up.
@@ -247,7 +311,7 @@ std::vector<std::optional<QImage>> FilePictures::LoadAll(const QStringList& path
   // What was no JPEG, or did not decode here, goes the single way, whose
   // readers give the final answer.
   for (std::size_t i = 0; i < count; ++i) {
-    if (!pictures[i]) pictures[i] = Load(paths[qsizetype(i)]);
+    if (!pictures[i] && !refused[i]) pictures[i] = Load(paths[qsizetype(i)]);
   }
   return pictures;
 }

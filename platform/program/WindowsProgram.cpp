@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <cstring>
+
 namespace korimax {
 
 ProgramMachine ReadProgramMachine(const QByteArray& head) {
@@ -107,6 +109,39 @@ QString JapaneseLocale(const QStringList& installedLocales) {
     if (fallback.isEmpty()) fallback = name.trimmed();
   }
   return fallback;
+}
+
+bool PassedToWine(const std::string& variable) {
+  const std::string name = variable.substr(0, variable.find('='));
+  static const char* const kNames[] = {"HOME",
+                                       "USER",
+                                       "LOGNAME",
+                                       "PATH",
+                                       "SHELL",
+                                       "TMPDIR",
+                                       "TZ",
+                                       "DISPLAY",
+                                       "WAYLAND_DISPLAY",
+                                       "XAUTHORITY",
+                                       "LANG",
+                                       "LANGUAGE",
+                                       "XMODIFIERS",
+                                       "GTK_IM_MODULE",
+                                       "QT_IM_MODULE",
+                                       "PULSE_SERVER",
+                                       "PIPEWIRE_RUNTIME_DIR",
+                                       "XDG_RUNTIME_DIR",
+                                       "XDG_SESSION_TYPE",
+                                       "XDG_CONFIG_HOME",
+                                       "XDG_DATA_HOME",
+                                       "XDG_CACHE_HOME",
+                                       "XDG_CONFIG_DIRS",
+                                       "XDG_DATA_DIRS"};
+  for (const char* passed : kNames)
+    if (name == passed) return true;
+  for (const char* prefix : {"LC_", "WINE", "KORIMAX_"})
+    if (name.rfind(prefix, 0) == 0 && name.size() > std::strlen(prefix)) return true;
+  return false;
 }
 
 }  // namespace korimax

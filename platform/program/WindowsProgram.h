@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <QStringList>
+#include <string>
 
 #include <optional>
 
@@ -43,5 +45,18 @@ std::optional<QString> WineRefusal(ProgramMachine machine, const WineInstall& wi
 // The Japanese locale Windows programs should get (so their code page is 932),
 // picked from `locale -a` output; empty when none is installed.
 QString JapaneseLocale(const QStringList& installedLocales);
+
+// Whether a variable of the program's environment ("NAME=value") goes on to
+// a program started through Wine. Only what Wine and a Windows program need:
+// the user and paths (HOME, USER, LOGNAME, PATH, SHELL, TMPDIR, TZ, XDG_*
+// folders and XDG_RUNTIME_DIR, XDG_SESSION_TYPE), the display (DISPLAY,
+// WAYLAND_DISPLAY, XAUTHORITY), language and input (LANG, LANGUAGE, LC_*,
+// XMODIFIERS, GTK_IM_MODULE, QT_IM_MODULE), sound (PULSE_SERVER,
+// PIPEWIRE_RUNTIME_DIR), Wine's own settings (WINE*) and this program's
+// (KORIMAX_*). Not passed: what gives access to the user's other tools and
+// services (SSH_AUTH_SOCK, GPG_AGENT_INFO, DBUS_SESSION_BUS_ADDRESS, tokens
+// and credentials of any kind) and what changes how programs load
+// (LD_PRELOAD, LD_LIBRARY_PATH).
+bool PassedToWine(const std::string& variable);
 
 }  // namespace korimax

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -24,13 +25,30 @@ namespace {
 // At most this many callers are served at once; more are turned away.
 constexpr int kMaxCallers = 16;
 
-std::optional<sockaddr_un> AddressOf(const QString& path) {
-  const QByteArray bytes = QFile::encodeName(path);
+// A socket's address, with the folder held open when the path is longer
+// than an address holds: then the address names the socket through that
+// open folder (/proc/self/fd/<n>/<name>), which the kernel resolves alike.
+struct SocketAddress {
   sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (bytes.isEmpty() || std::size_t(bytes.size()) >= sizeof(address.sun_path)) return std::nullopt;
-  std::memcpy(address.sun_path, bytes.constData(), std::size_t(bytes.size()));
-  return address;
+  Descriptor folder;
+};
+
+std::optional<SocketAddress> AddressOf(const QString& path) {
+  QByteArray bytes = QFile::encodeName(path);
+  SocketAddress result;
+  result.address.sun_family = AF_UNIX;
+  if (bytes.isEmpty()) return std::nullopt;
+  if (std::size_t(bytes.size()) >= sizeof(result.address.sun_path)) {
+    const qsizetype slash = bytes.lastIndexOf('/');
+    if (slash < 0) return std::nullopt;
+    result.folder.Reset(
+        open(slash == 0 ? "/" : bytes.left(slash).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!result.folder.valid()) return std::nullopt;
+    bytes = "/proc/self/fd/" + QByteArray::number(result.folder.get()) + bytes.mid(slash);
+    if (std::size_t(bytes.size()) >= sizeof(result.address.sun_path)) return std::nullopt;
+  }
+  std::memcpy(result.address.sun_path, bytes.constData(), std::size_t(bytes.size()));
+  return result;
 }
 
 QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
@@ -128,7 +146,7 @@ LineServer::~LineServer() = default;
 std::unique_ptr<LineServer> LineServer::Listen(const QString& path, Answer answer, QString* error) {
   const auto address = AddressOf(path);
   if (!address) {
-    *error = QStringLiteral("the path is too long for a socket");
+    *error = QStringLiteral("the path is too long for a socket, or its folder cannot be opened");
     return nullptr;
   }
   auto state = std::make_unique<State>();
@@ -143,7 +161,7 @@ std::unique_ptr<LineServer> LineServer::Listen(const QString& path, Answer answe
   }
   // Made with no access for anyone, then opened to this user alone.
   const mode_t mask = umask(0777);
-  const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
+  const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address->address), sizeof address->address);
   umask(mask);
   if (bound != 0 || chmod(state->path.constData(), 0600) != 0 || listen(fd, kMaxCallers) != 0) {
     *error = ErrnoText();
@@ -180,7 +198,7 @@ std::optional<QByteArray> AskLine(const QString& path, const QByteArray& line, i
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
   int connected;
   do {
-    connected = connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
+    connected = connect(fd, reinterpret_cast<const sockaddr*>(&address->address), sizeof address->address);
   } while (connected != 0 && errno == EINTR);
   if (connected != 0) return std::nullopt;
   SendAll(fd, line + '\n');

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
@@ -22,11 +23,13 @@
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -178,19 +181,44 @@ QString QtDesktop::ForegroundTitle() const {
   return active ? active->windowTitle() : QString();
 }
 
-QString QtDesktop::LockFilePath() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) {
-    folder = QStringLiteral("/tmp/korimax-menu-%1").arg(getuid());
-    mkdir(QFile::encodeName(folder).constData(), 0700);
-  }
-  return folder + QStringLiteral("/korimax-menu.lock");
+QString QtDesktop::RuntimeFolder() {
+  const QString given = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!given.isEmpty()) return given;
+  return QDir::tempPath() + QStringLiteral("/korimax-menu-%1").arg(geteuid());
 }
 
-QString QtDesktop::SocketPath() {
-  QString path = LockFilePath();
-  path.replace(path.size() - 4, 4, QStringLiteral("socket"));
-  return path;
+QString QtDesktop::LockFilePath() { return RuntimeFolder() + QStringLiteral("/korimax-menu.lock"); }
+
+QString QtDesktop::SocketPath() { return RuntimeFolder() + QStringLiteral("/korimax-menu.socket"); }
+
+Descriptor OpenPrivateFolder(const QByteArray& path, bool create, QString* reason) {
+  // Made closed to everyone else; a folder already there (another user's,
+  // planted before this user's first start) is checked, never trusted.
+  if (create && mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+    *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+  }
+  Descriptor fd(open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (!fd.valid()) {
+    *reason = errno == ENOTDIR || errno == ELOOP ? QStringLiteral("it is not a folder (a link or a file)")
+                                                 : QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+  }
+  if (fstat(fd.get(), &status) != 0) {
+    *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+  }
+  if (status.st_uid != geteuid()) {
+    *reason = QStringLiteral("it belongs to another user (uid %1)").arg(status.st_uid);
+    return {};
+  }
+  if ((status.st_mode & 077) != 0) {
+    *reason = QStringLiteral("it is open to other users (mode %1)")
+                  .arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    return {};
+  }
+  return fd;
 }
 
 void QtDesktop::ListenForLaterCopies() {
@@ -213,35 +241,102 @@ void QtDesktop::ListenForLaterCopies() {
 }
 
 bool AskFirstCopyToRaise(const QString& socketPath) {
-  const bool raised = AskLine(socketPath, "raise", 2000, 3000) == QByteArray("raised");
-  if (raised) {
+  const std::optional<QByteArray> answer = AskLine(socketPath, "raise", 2000, 3000);
+  if (answer == QByteArray("raised")) {
     std::fprintf(stderr, "korimax-menu: already running; its window was brought to the front\n");
+  } else if (answer) {
+    std::fprintf(stderr, "korimax-menu: already running (it has no window to bring to the front)\n");
   } else {
-    std::fprintf(stderr, "korimax-menu: already running\n");
+    // The lock is held, but nothing answers where the holder listens: a
+    // copy that could not listen, or one that hangs.
+    std::fprintf(stderr,
+                 "korimax-menu: another copy holds the lock but does not answer on %s; "
+                 "its window was not brought to the front\n",
+                 QFile::encodeName(socketPath).constData());
   }
   std::fflush(stderr);
-  return raised;
+  return answer == QByteArray("raised");
+}
+
+void QtDesktop::RefuseToStart(const QString& reason) {
+  std::fprintf(stderr, "korimax-menu: %s\n", reason.toLocal8Bit().constData());
+  std::fflush(stderr);
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    ShowMessageBox(nullptr,
+                   QStringLiteral(QT_TRANSLATE_NOOP(
+                       "korimax", "二重起動を防ぐためのロックが取れないため、起動できません。")) +
+                       QStringLiteral("\n\n") + reason,
+                   MessageButtons::Ok, MessageIcon::Critical, QString());
+  }
+  QtDesktop::EndProgram(kGuardFailedStatus);
 }
 
 bool QtDesktop::AnotherCopyRunning() {
   if (lock_.valid()) return false;  // this process holds the lock already
-  const QByteArray path = QFile::encodeName(LockFilePath());
+  const QString folder = RuntimeFolder();
+  const bool own = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR");
+  QString reason;
+  const Descriptor dir = OpenPrivateFolder(QFile::encodeName(folder), own, &reason);
+  if (!dir.valid()) {
+    RefuseToStart(QStringLiteral("cannot use the runtime folder %1: %2").arg(folder, reason));
+  }
   // The lock dies with its holder, so a copy killed with -9 leaves nothing
   // stale behind; close-on-exec keeps started programs from inheriting it.
-  Descriptor fd(open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  // Opened inside the folder just checked, so that folder cannot be swapped.
+  Descriptor fd(
+      openat(dir.get(), "korimax-menu.lock", O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+  struct stat status {};
+  if (fd.valid() && (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))) {
+    fd.Reset();
+    errno = EINVAL;
+  }
   if (!fd.valid()) {
-    std::fprintf(stderr, "korimax-menu: cannot open the lock file %s\n", path.constData());
-    return false;
+    // Without the lock the guard cannot work: two copies would run.
+    RefuseToStart(QStringLiteral("cannot open the lock file %1: %2")
+                      .arg(LockFilePath(), errno == EINVAL ? QStringLiteral("it is not a plain file")
+                                                           : QString::fromLocal8Bit(std::strerror(errno))));
   }
   if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-    const bool held = errno == EWOULDBLOCK;
+    if (errno != EWOULDBLOCK) {
+      RefuseToStart(QStringLiteral("cannot lock %1: %2")
+                        .arg(LockFilePath(), QString::fromLocal8Bit(std::strerror(errno))));
+    }
     fd.Reset();
-    if (held) AskFirstCopyToRaise(SocketPath());
-    return held;
+    AskFirstCopyToRaise(SocketPath());
+    return true;
   }
   lock_ = std::move(fd);
   ListenForLaterCopies();
   return false;
+}
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void WriteSignal(int number) {
+  const int saved = errno;
+  const unsigned char byte = static_cast<unsigned char>(number);
+  (void)!::write(signalPipe[1], &byte, 1);  // a full pipe has one pending already
+  errno = saved;
+}
+
+}  // namespace
+
+void QtDesktop::EndOnSignals() {
+  ::signal(SIGXFSZ, SIG_IGN);
+  if (signalPipe[0] >= 0 || !QCoreApplication::instance()) return;
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, qApp, [this] {
+    unsigned char byte = 0;
+    if (::read(signalPipe[0], &byte, 1) == 1) EndProgram(128 + byte);
+  });
+  struct sigaction action {};
+  action.sa_handler = WriteSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
 }
 
 void QtDesktop::ProcessEvents() { QCoreApplication::processEvents(); }
@@ -288,7 +383,8 @@ void QtDesktop::EndProgram(int exitCode) {
   // A picture still waiting for a repaint goes to the clipboard now, for the
   // clipboard manager to take over.
   if (offerAfterRepaint_) offerAfterRepaint_->Run();
-  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 && x11->connection()) xcb_flush(x11->connection());  // offscreen has the interface, no connection
   // A copy started now is a new program, not a second one.
   server_.reset();
   lock_.Reset();

@@ -82,19 +82,36 @@ class QtDesktop : public Desktop {
   QSize ScreenSize() const override;
   std::optional<QPoint> FramedClientOrigin(const QWidget& window) const override;
 
-  // The lock file of the single-instance guard: korimax-menu.lock in the
-  // user's runtime folder, or in /tmp/korimax-menu-<uid> without one.
-  // AnotherCopyRunning takes it; the copy that holds it listens on the
-  // socket korimax-menu.socket beside it, where a later copy asks it to
-  // bring its window to the front ("raise") before that later copy ends.
+  // The folder of the single-instance guard: $XDG_RUNTIME_DIR, else
+  // korimax-menu-<uid> in the temporary folder (made 0700 when missing).
+  // Either must be a folder, not a link, of this user's and closed to
+  // everyone else; otherwise the program refuses to start and says why.
+  // AnotherCopyRunning takes the lock korimax-menu.lock there; the copy that
+  // holds it listens on the socket korimax-menu.socket beside it, where a
+  // later copy asks it to bring its window to the front ("raise") before
+  // that later copy ends. A guard that cannot be taken (a folder refused, a
+  // lock file that cannot be opened or locked) ends the program with
+  // kGuardFailedStatus after saying why (stderr, and a box under a
+  // QApplication): it never lets a second copy run.
+  static QString RuntimeFolder();
   static QString LockFilePath();
   static QString SocketPath();
+  static constexpr int kGuardFailedStatus = 2;
+
+  // SIGTERM, SIGINT and SIGHUP end the program the normal way (EndProgram,
+  // with status 128 + the signal's number: unpacks cancelled and their
+  // partial files removed, the clipboard handed over) through a pipe the
+  // event loop watches; a second one while ending ends at once. SIGXFSZ is
+  // ignored, so that a write past the file-size limit fails with EFBIG and
+  // is reported like a full disk. Call once, with the application made.
+  void EndOnSignals();
   // How long EndProgram waits, with every window gone, for the clipboard
   // manager to take the picture over.
   static constexpr int kHandOverBoundMs = 3000;
 
  private:
   void ListenForLaterCopies();
+  [[noreturn]] void RefuseToStart(const QString& reason);
 
   Descriptor lock_;  // held for the life of the process once taken
   std::unique_ptr<LineServer> server_;
@@ -127,7 +144,13 @@ bool HandClipboardToManager(int boundMs);
 void RunEventsOrWait();
 
 // Asks the copy that holds the lock to bring its window to the front and
-// says so on stderr. True when that copy answered.
+// says on stderr what came of it (no answer is not "already running").
+// True when that copy raised its window.
 bool AskFirstCopyToRaise(const QString& socketPath);
+
+// Opens path as a folder without following a link, made 0700 first when
+// create is set and it is missing; refused (reason says why) unless it is
+// this user's and closed to group and others.
+Descriptor OpenPrivateFolder(const QByteArray& path, bool create, QString* reason);
 
 }  // namespace korimax

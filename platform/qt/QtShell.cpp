@@ -70,8 +70,8 @@ QUrl FileUrl(const fs::path& hostPath) {
 
 // Starts a program detached (it outlives the menu and is never waited for),
 // its arguments and working folder passed as bytes, with some variables of
-// the environment set. The started process's id, or 0 when it could not be
-// started.
+// the environment set and only those PassedToWine allows passed on. The
+// started process's id, or 0 when it could not be started.
 qint64 StartDetached(const fs::path& program, const std::vector<std::string>& arguments,
                      const fs::path& folder, const std::vector<std::string>& settings) {
   std::vector<std::string> words{program.native()};
@@ -82,6 +82,7 @@ qint64 StartDetached(const fs::path& program, const std::vector<std::string>& ar
   std::vector<std::string> variables = settings;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string v = *e;
+    if (!PassedToWine(v)) continue;
     const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) {
       return v.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0;
     });
@@ -298,14 +299,22 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
                       .arg(hostArchive, reason));
     return false;
   }
+  if (const QString refusal = InstallTreeRefusal(files_, destination); !refusal.isEmpty()) {
+    Complain(QStringLiteral("cannot unpack %1: %2").arg(archive, refusal));
+    ShowUnpackBox(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍できませんでした。\n%1\n%2"))
+                      .arg(hostArchive, refusal));
+    return false;
+  }
   // The unpacking program ran on its own; the extraction runs on a worker so
   // that the windows go on and nobody waits. It shows its progress when it
   // takes a while; a failure gets its own box, a cancel none.
   UnpackJob unpack(hostArchive, QFile::decodeName(hostDestination->c_str()));
   unpack.Run(
-      [extract = extract_, from = hostArchiveFile, to = *hostDestination](const ExtractProgress& progress) {
+      [extract = extract_, from = hostArchiveFile, to = *hostDestination,
+       discBytes = files_.DiscBytes()](const ExtractProgress& progress) {
         ExtractOptions options;
         options.progress = progress;
+        options.maxTotalBytes = UnpackByteCap(from, discBytes);
         return extract(from, to, options);
       },
       [hostArchive](const ExtractResult& result) {

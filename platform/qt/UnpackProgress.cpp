@@ -253,14 +253,13 @@ bool InUnpackWindow(const QObject* object) {
 }
 
 ExtractResult ExtractShowingProgress(const std::filesystem::path& archive,
-                                     const std::filesystem::path& destination) {
+                                     const std::filesystem::path& destination, ExtractOptions options) {
   // Called on a worker of its own (the archive library's): the extraction
   // runs here, the window follows its reports.
   UnpackJob unpack(QFile::decodeName(archive.c_str()), QFile::decodeName(destination.c_str()));
   ExtractResult result;
   unpack.Run(
       [&](const ExtractProgress& progress) {
-        ExtractOptions options;
         options.progress = progress;
         return ExtractArchive(archive, destination, options);
       },

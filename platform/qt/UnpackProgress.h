@@ -42,10 +42,11 @@ class UnpackJob {
   std::shared_ptr<State> state_;
 };
 
-// ExtractArchive with the progress window, from any thread (the archive
-// library's unpack runs it on a thread of its own).
+// ExtractArchive with the progress window (the options' progress callback is
+// its own), from any thread (the archive library's unpack runs it on a
+// thread of its own).
 ExtractResult ExtractShowingProgress(const std::filesystem::path& archive,
-                                     const std::filesystem::path& destination);
+                                     const std::filesystem::path& destination, ExtractOptions options = {});
 
 // Cancels every running unpack and waits at most waitMs for each to end
 // (an ended unpack has removed the file it was writing).

@@ -159,8 +159,9 @@ class tst_DiscCheck : public QObject {
     const fs::path archive = disc / "FONT/marumoji.lzh";
     QVERIFY(fs::exists(archive));
     fs::resize_file(archive, fs::file_size(archive) / 2);
-    // A missing wallpaper.
+    // A missing wallpaper, and one cut to 3,000 bytes (it still shows).
     QVERIFY(fs::remove(disc / "WALL/WALL2/yakei_1024.jpg"));
+    fs::resize_file(disc / "WALL/WALL1/aki_800.jpg", 3000);
     // A catalog entry line cut to its file name.
     QFile catalog(QString::fromStdString((disc / "FREE/FREE.INI").string()));
     QVERIFY(catalog.open(QIODevice::ReadOnly));
@@ -187,9 +188,27 @@ class tst_DiscCheck : public QObject {
       seen.sort();
       QCOMPARE(seen, (QStringList{QStringLiteral("FONT\\marumoji.lzh|0|archive"),
                                   QStringLiteral("FREE\\FREE.INI|%1|index").arg(bad + 1),
+                                  QStringLiteral("WALL\\WALL1\\aki_800.jpg|0|picture"),
                                   QStringLiteral("WALL\\WALL2\\yakei_1024.jpg|0|missing")}));
       for (const DiscDefect& d : report.defects) QVERIFY(!d.reason.isEmpty());
+      const QList<DiscDefect> cut = DefectsOf(report, QStringLiteral("WALL\\WALL1\\aki_800.jpg"));
+      QVERIFY(!cut.isEmpty() && cut[0].reason.endsWith(QLatin1String("Premature end of JPEG file")));
     }
+  }
+
+  // A file where a folder should be is a missing folder; an index that many
+  // readers ask for (the photo sets all read IDOL.INI) is reported once.
+  void eachDefectOnce() {
+    DiscCopy disc;
+    fs::remove_all(disc / "ICON");
+    std::ofstream(disc / "ICON") << "not a folder";
+    QVERIFY(fs::remove(disc / "IDOL/IDOL.INI"));
+    const DiscCheckReport report = Check(disc.root);
+    QStringList seen;
+    for (const DiscDefect& d : report.defects) seen << QStringLiteral("%1|%2").arg(d.file, d.kind);
+    QCOMPARE(seen.count(QStringLiteral("ICON|missing")), 1);
+    QCOMPARE(seen.count(QStringLiteral("IDOL\\IDOL.INI|missing")), 1);
+    QCOMPARE(seen.size(), 2);
   }
 
   void sampleDiscImageIsWhole_data() {

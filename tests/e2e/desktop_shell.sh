@@ -10,12 +10,12 @@ e2e_setup
 command -v python3 >/dev/null || e2e_fail "python3 is not installed"
 
 
-# The disc copy: a large archive first in the FREE list (four entries of
-# 2 GiB of zeros, deflated to a few MB: its unpack takes seconds even where
-# one such entry unpacks in under one).
+# The disc copy: a large archive first in the FREE list (one entry of
+# 1900 MiB of zeros, deflated to a few MB, just below the 2 GiB an unpack
+# the menu starts may write: its unpack takes a second or more).
 disc="$E2E_TMP/disc"
 cp -R "$KORIMAX_DISC" "$disc"
-python3 "$(dirname "$0")/zeros_zip.py" "$disc/FREE/NET/big.zip" 4
+python3 "$(dirname "$0")/zeros_zip.py" "$disc/FREE/NET/big.zip" 1 1900
 {
   printf '6,14\r\n\r\n[0:NET]1\r\n'
   printf '%s\r\n' 'big.zip~大きな書庫~解凍に時間がかかります'
@@ -110,4 +110,4 @@ xdotool key --clearmodifiers Escape
 e2e_wait_exit "$pid" 15 || e2e_fail "Esc in the unpack's window did not end the program"
 left=$(ls -A "$free/big" 2>/dev/null || true)
 [ -z "$left" ] || e2e_fail "the unpack cancelled at the end of the program left: $left"
-echo "PASS: how-to as UTF-8 copy; $([ "$wine_here" -eq 0 ] && echo 'Wine box, one start at a time; ')progress and cancel of a 2 GiB unpack, and the end of the program during one: its window stays and Esc there cancels it, with nothing left ($(e2e_ran_as))"
+echo "PASS: how-to as UTF-8 copy; $([ "$wine_here" -eq 0 ] && echo 'Wine box, one start at a time; ')progress and cancel of a 1.9 GiB unpack, and the end of the program during one: its window stays and Esc there cancels it, with nothing left ($(e2e_ran_as))"

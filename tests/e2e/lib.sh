@@ -252,13 +252,15 @@ STUB
 }
 
 # A stub wine first on PATH: each start appends one line to $E2E_WINE_LOG,
-# the working folder and then the arguments, separated by tabs.
+# the working folder and then the arguments, separated by tabs. The log's
+# path is written into the stub: the program hands Wine only the variables
+# Wine and a Windows program need.
 e2e_stub_wine() {
   export E2E_WINE_LOG="$E2E_TMP/wine.log"
   : >"$E2E_WINE_LOG"
-  cat >"$E2E_TMP/bin/wine" <<'STUB'
+  cat >"$E2E_TMP/bin/wine" <<STUB
 #!/bin/sh
-{ printf '%s' "$(pwd)"; for a in "$@"; do printf '\t%s' "$a"; done; echo; } >>"$E2E_WINE_LOG"
+{ printf '%s' "\$(pwd)"; for a in "\$@"; do printf '\\t%s' "\$a"; done; echo; } >>"$E2E_WINE_LOG"
 STUB
   chmod +x "$E2E_TMP/bin/wine"
 }

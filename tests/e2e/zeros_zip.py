@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
-# Writes a ZIP of COUNT deflated entries of 2 GiB of zeros each, an archive
-# of a few MB whose unpack takes seconds even on a fast machine. The deflate
-# stream is made once and stored COUNT times, so writing the archive costs
-# about one entry's compression.
-#   zeros_zip.py OUT.zip COUNT
+# Writes a ZIP of COUNT deflated entries of MIB MiB of zeros each (2 GiB by
+# default), an archive of a few MB whose unpack takes seconds even on a fast
+# machine. The deflate stream is made once and stored COUNT times, so
+# writing the archive costs about one entry's compression.
+#   zeros_zip.py OUT.zip COUNT [MIB]
 import struct
 import sys
 import zlib
 
 out_path, count = sys.argv[1], int(sys.argv[2])
-size = 1 << 31
+size = (int(sys.argv[3]) if len(sys.argv) > 3 else 2048) << 20
 chunk = bytes(1 << 24)
 compressor = zlib.compressobj(1, zlib.DEFLATED, -15)
 parts, crc = [], 0

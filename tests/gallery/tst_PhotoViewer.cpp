@@ -42,7 +42,8 @@ struct PhotoFixture : GalleryFixture {
 };
 
 // The photo numbers shown in the twelve slots, 0 for a hidden slot; checks
-// on the way that each shown thumbnail sits in its slot with its own colour.
+// on the way that each shown thumbnail sits in its slot with its own colour
+// (an empty slot, whose thumbnail could not be loaded, with none).
 QList<int> ShownSlots(frmIDOL_ALL& viewer) {
   QList<int> shown;
   for (int s = 0; s < kSlotsPerPage; ++s) {
@@ -52,8 +53,8 @@ QList<int> ShownSlots(frmIDOL_ALL& viewer) {
       continue;
     }
     const int photo = static_cast<int>(PhotoOfSlot(viewer.PageNumber, s));
-    if (!IsColour(thumb->Picture(), ColourOf(photo))) return {-1};
-    if (thumb->pos() != ThumbnailPlace(s, thumb->Picture().size())) return {-2};
+    if (!thumb->Picture().isNull() && !IsColour(thumb->Picture(), ColourOf(photo))) return {-1};
+    if (thumb->pos() != ThumbnailPlace(s, thumb->size())) return {-2};
     shown << photo;
   }
   return shown;
@@ -68,7 +69,7 @@ QColor BackgroundAt(QWidget& window) {
 
 QList<int> Range(int from, int to) {
   QList<int> list;
-  for (int i = from; i <= to; ++i) list << i;
+  for (qint64 i = from; i <= to; ++i) list << int(i);
   while (list.size() < kSlotsPerPage) list << 0;
   return list;
 }
@@ -291,9 +292,17 @@ void tst_PhotoViewer::missingThumbnailLeavesItsSlotEmpty() {
   auto& viewer = f.Viewer(7);  // 14 photos, thumbnail 14 missing
   QCOMPARE(ShownSlots(viewer), Range(1, 12));
   viewer.imgBUTTON_Click(1);
-  // Slot 1 showed photo 2 on page 1; on page 2 it stays empty.
-  QCOMPARE(ShownSlots(viewer), Range(13, 13));
-  QVERIFY(viewer.imgPICT[1]->Picture().isNull());
+  // Slot 1 showed photo 2 on page 1; on page 2 it stays empty, as large as
+  // the page's other thumbnail, and a click there opens photo 14.
+  PictureBox* empty = viewer.imgPICT[1];
+  QVERIFY(empty->Picture().isNull());
+  QVERIFY(empty->isVisible());
+  const QSize size = viewer.imgPICT[0]->Picture().size();
+  QCOMPARE(empty->geometry(), QRect(ThumbnailPlace(1, size), size));
+  for (int s = 2; s < kSlotsPerPage; ++s) QVERIFY(!viewer.imgPICT[s]->isVisible());
+  GalleryFixture::ClickAt(empty);
+  QCOMPARE(viewer.ViewMode, 1);
+  QVERIFY(IsColour(viewer.imgBIG->Picture(), ColourOf(14)));
 }
 
 void tst_PhotoViewer::missingPhotoKeepsThePrevious() {
@@ -328,7 +337,8 @@ void tst_PhotoViewer::largestCountPagesWithoutOverflow() {
   QCOMPARE(viewer.lblNUMBER->text(), QStringLiteral("  1/178956971"));
   viewer.imgBUTTON_Click(0);
   QCOMPARE(viewer.PageNumber, qint64(178956971));
-  QCOMPARE(ShownSlots(viewer), Range(1, 0));
+  // Its seven photos, their thumbnails missing: empty slots that open them.
+  QCOMPARE(ShownSlots(viewer), Range(2147483641, 2147483647));
   viewer.imgBUTTON_Click(1);
   QCOMPARE(viewer.PageNumber, qint64(1));
 

@@ -83,6 +83,7 @@ class tst_BookWindows : public QObject {
   void writerButtonsChooseTheWriter();
   void readFirstShowsTheReadme();
   void readmeMissingLeavesTheTextEmpty();
+  void overlongTextsLeaveTheTextEmpty();
   void setupBackGivesAFreshBookMenuInPlace();
   void setupButtonOpensTheBrowserSetup();
   void setupButtonIsGuardedOnlyWhileOpening();
@@ -167,6 +168,26 @@ void tst_BookWindows::readFirstShowsTheReadme() {
   QCOMPARE(setup.txtINFO->document()->blockCount(), 4);
   QCOMPARE(setup.imgBUTTON(0)->picture(), 806);
   QCOMPARE(setup.cmdSETUP->geometry(), QRect(203, 437, 254, 30));
+}
+
+// A read-me or a writer's description past the bound for texts shows as a
+// missing one: the box stays empty and the program goes on.
+void tst_BookWindows::overlongTextsLeaveTheTextEmpty() {
+  Fixture f;
+  const QByteArray overlong(int(kMaxTextFileBytes) + 1, 'a');
+  f.recording.WriteDiscFile(QStringLiteral("BOOK\\README.txt"), overlong);
+  f.OpenBook().imgBUTTON_Click(0);
+  auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::BookSetup));
+  QVERIFY(setup.isVisible());
+  QVERIFY(setup.txtINFO->toPlainText().isEmpty());
+  QVERIFY(f.recording.desktop.messages.isEmpty());
+
+  Fixture g;
+  g.WriteWriter(2, kIndex2);
+  g.recording.WriteDiscFile(QStringLiteral("BOOK\\AUTHOR02\\AUTHOR02.txt"), overlong);
+  frmBOOK_MAIN& list = g.OpenWriter(2);
+  QVERIFY(list.txtINFO->toPlainText().isEmpty());
+  QCOMPARE(list.lstTITLE->count(), 3);
 }
 
 void tst_BookWindows::readmeMissingLeavesTheTextEmpty() {

@@ -122,7 +122,8 @@ void tst_ReaderFailures::unreadableFiles_data() {
       << "book" << book << "long" << -1 << QStringList{bookUnreadable} << bookUnreadable;
   QTest::newRow("catalog too long") << "catalog" << catalog << "long" << -1 << QStringList{}
                                     << catalogUnreadable;
-  QTest::newRow("reading text too long") << "text" << readme << "long" << 0 << QStringList{pathName} << none;
+  // A text past the bound shows as a missing one: an empty box.
+  QTest::newRow("reading text too long") << "text" << readme << "long" << 1 << QStringList{} << none;
   // Directory searches do not list a FIFO: an index there is missing.
   QTest::newRow("wallpaper index a FIFO")
       << "wallpapers" << wall << "fifo" << -1 << QStringList{missing} << missing;

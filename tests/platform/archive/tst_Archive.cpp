@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -30,10 +31,13 @@
 
 namespace fs = std::filesystem;
 using korimax::ArchiveTestResult;
+using korimax::DeclaredTotal;
 using korimax::EntryProblem;
 using korimax::ExtractArchive;
 using korimax::ExtractOptions;
 using korimax::ExtractResult;
+using korimax::kUnpackCeiling;
+using korimax::UnpackByteCap;
 
 Q_DECLARE_METATYPE(EntryProblem)
 
@@ -567,6 +571,129 @@ class tst_Archive : public QObject {
     QCOMPARE(r.message, QStringLiteral("リンクは展開しません: abs"));
   }
 
+  // The cap of an unpack the menu starts: the declaration with some to
+  // spare, bounded by four times the disc (64 MiB at least) and the ceiling.
+  void unpackByteCap_data() {
+    QTest::addColumn<qint64>("declared");
+    QTest::addColumn<qint64>("disc");
+    QTest::addColumn<qint64>("cap");
+    const qint64 MiB = 1 << 20;
+    QTest::newRow("small declaration, disc unknown") << 112LL << 0LL << 112 + 7 + MiB;
+    QTest::newRow("declaration and a sixteenth") << 160 * MiB << 700 * MiB << 171 * MiB;
+    QTest::newRow("no declaration: the disc's bound") << -1LL << 100 * MiB << 400 * MiB;
+    QTest::newRow("no declaration, disc unknown: the ceiling") << -1LL << 0LL << qint64(kUnpackCeiling);
+    QTest::newRow("declared past a small image's bound") << 500 * MiB << 11 * MiB << 64 * MiB;
+    QTest::newRow("declared past the ceiling") << 5 * 1024 * MiB << 700 * MiB << qint64(kUnpackCeiling);
+    QTest::newRow("a DVD's bound is the ceiling") << -1LL << 4700 * MiB << qint64(kUnpackCeiling);
+  }
+  void unpackByteCap() {
+    QFETCH(qint64, declared);
+    QFETCH(qint64, disc);
+    QFETCH(qint64, cap);
+    QCOMPARE(UnpackByteCap(declared, disc), cap);
+  }
+
+  // The cap an archive of many small files gets lets it unpack whole: each
+  // file's disk block is counted besides its bytes.
+  void unpackByteCapFitsManySmallFiles() {
+    Scratch s;
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 400; ++i) entries.push_back({"f" + std::to_string(i) + ".txt", "tiny"});
+    WriteAll(s.root / "many.zip", StoredZip(entries));
+    ExtractOptions options;
+    options.maxTotalBytes = UnpackByteCap(s.root / "many.zip", 0);
+    const ExtractResult r = Unpack(s.root / "many.zip", s.destination, options);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(r.filesWritten, 400);
+  }
+
+  // What an archive declares: the regular files' sizes, a liar's lie.
+  void declaredTotal() {
+    QCOMPARE(DeclaredTotal(DataDir() / "hostile" / "bomb.zip"), 67108876LL);
+    QCOMPARE(DeclaredTotal(DataDir() / "hostile" / "bomb_lying.zip"), 112LL);
+    QCOMPARE(DeclaredTotal(DataDir() / "hostile" / "no-such.zip"), -1LL);
+  }
+
+  // The byte cap holds exactly: output up to it is unpacked, one byte past
+  // it is not.
+  void byteCapIsExact_data() {
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<bool>("whole");
+    // Each file counts a block of the disk beside its bytes.
+    struct statvfs vfs {};
+    QVERIFY(::statvfs(QDir::tempPath().toLocal8Bit().constData(), &vfs) == 0);
+    const qint64 exact = 3000 + 3 * qint64(vfs.f_frsize);
+    QTest::newRow("at the cap") << exact << true;
+    QTest::newRow("one byte short") << exact - 1 << false;
+  }
+  void byteCapIsExact() {
+    QFETCH(qint64, cap);
+    QFETCH(bool, whole);
+    Scratch s;
+    WriteAll(s.root / "exact.zip", StoredZip({{"a.txt", std::string(1000, 'a')},
+                                              {"b.txt", std::string(1500, 'b')},
+                                              {"c.txt", std::string(500, 'c')}}));
+    ExtractOptions options;
+    options.maxTotalBytes = cap;
+    // One reader: parallel readers count their entries against the cap in
+    // the order they reach them, so which one meets it is not the archive's
+    // order (a known fault of the parallel engine, left to its own fix).
+    options.workers = 1;
+    const ExtractResult r = Unpack(s.root / "exact.zip", s.destination, options);
+    QCOMPARE(r.ok, whole);
+    QCOMPARE(r.limitReached, !whole);
+    QCOMPARE(int(Tree(s.destination).size()), whole ? 3 : 2);
+  }
+
+  // A full file system or a file-size limit stops the whole extraction at
+  // the file that met it: no later file is tried (nor skipped one by one).
+  void aFullDiskStopsTheExtraction_data() {
+    QTest::addColumn<bool>("fileSystem");  // a file system out of inodes; else a file-size limit
+    QTest::newRow("no space left for a new file") << true;
+    QTest::newRow("past the file-size limit") << false;
+  }
+  void aFullDiskStopsTheExtraction() {
+    QFETCH(bool, fileSystem);
+    Scratch s;
+    std::vector<std::pair<std::string, std::string>> entries{{"first.txt", "first"}};
+    for (char c : std::string("abc"))
+      entries.push_back({std::string(1, c) + ".bin", std::string(600 << 10, c)});
+    entries.push_back({"z.txt", "last"});
+    WriteAll(s.root / "full.zip", StoredZip(entries));
+    fs::create_directories(s.destination);
+    ExtractOptions options;
+    options.reserveBytes = 0;  // only the file system stops it
+    ExtractResult r;
+    if (fileSystem) {
+      // Room for data, but for four files only: the free-space watch lets
+      // the next file through and making it fails with ENOSPC.
+      if (::mount("tmpfs", s.destination.c_str(), "tmpfs", 0, "size=16m,nr_inodes=4") != 0)
+        QSKIP("cannot mount a small file system");
+      r = Unpack(s.root / "full.zip", s.destination, options);
+      const auto tree = Tree(s.destination);
+      ::umount(s.destination.c_str());
+      QVERIFY2(!tree.count("z.txt"), Describe(tree).c_str());
+      QVERIFY2(r.message.startsWith(QStringLiteral("ディスクの空き容量が足りません: ")),
+               qPrintable(r.message));
+    } else {
+      const auto saved = ::signal(SIGXFSZ, SIG_IGN);
+      rlimit old{};
+      ::getrlimit(RLIMIT_FSIZE, &old);
+      const rlimit limit{500 << 10, old.rlim_max};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      r = Unpack(s.root / "full.zip", s.destination, options);
+      ::setrlimit(RLIMIT_FSIZE, &old);
+      ::signal(SIGXFSZ, saved);
+      const auto tree = Tree(s.destination);
+      QVERIFY2(!tree.count("z.txt"), Describe(tree).c_str());
+      QVERIFY2(!tree.count("a.bin") && tree.count("first.txt"), Describe(tree).c_str());
+      QVERIFY2(r.message.startsWith(QStringLiteral("書き込めません: a.bin")), qPrintable(r.message));
+    }
+    QVERIFY(!r.ok);
+    QCOMPARE(r.skippedCount, 0);
+    QVERIFY(!HasTemporaryFiles(s.destination));
+  }
+
   // A bomb stops before the byte cap or the free-space reserve: its file is
   // removed, the file before it stays, nothing after it is unpacked. The
   // lying bomb declares 100 bytes, so only the running count can stop it.
@@ -908,7 +1035,7 @@ class tst_Archive : public QObject {
     if (!succeeds) {
       QVERIFY(answer != 0);
       QVERIFY(!output.isEmpty() && output != QStringLiteral("untouched"));
-      QVERIFY(!output.contains(QLatin1Char('\n')));
+      QVERIFY(output.count(QLatin1Char('\n')) <= 1);  // the problem, and what arrived
       QVERIFY(Tree(folder) != Tree(DataDir() / "original"));
     } else {
       QVERIFY2(answer == 0, qPrintable(output));

@@ -1,8 +1,10 @@
 // The archive library stand-in: where an unpack may write (the desktop's
 // install tree, links followed), the extraction off the calling thread, and
 // what a failure says.
-#include "platform/archive/ArchiveLibrary.h"
+#include "platform//archive/ArchiveLibrary.h"
 #include "platform/disc/DiscFileSystem.h"
+#include "platform/text/English.h"
+#include "tests/support/TestData.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -65,6 +67,9 @@ class tst_ArchiveLibrary : public QObject {
                                            << "KORIMX/200310/FREE/new";
     QTest::newRow("letter case of the disc's form") << "{D}\\korimx\\200310\\free\\clock"
                                                     << "KORIMX/200310/FREE/clock";
+    QTest::newRow("a folder named with a trailing blank, as Windows makes it")
+        << "{D}\\KORIMX\\200310\\FREE\\trail \\"
+        << "KORIMX/200310/FREE/trail";
     QTest::newRow("the tree itself") << "{D}\\KORIMX\\200310"
                                      << "KORIMX/200310";
     QTest::newRow("a climb that comes back in") << "{D}\\KORIMX\\200310\\FREE\\clock\\..\\..\\FREE\\x"
@@ -138,7 +143,7 @@ class tst_ArchiveLibrary : public QObject {
           if (++waits == 3) go.release();
           runningWhileWaiting = self->UnlhaGetRunning();
         },
-        [&](const fs::path& archive, const fs::path& destination) {
+        [&](const fs::path& archive, const fs::path& destination, const ExtractOptions&) {
           go.acquire();  // only once the calling thread has waited three times
           worker = std::this_thread::get_id();
           if (archive != s.root / "disc" / "clock.lzh") return NotUnpacked(0, QStringLiteral("archive"));
@@ -164,7 +169,7 @@ class tst_ArchiveLibrary : public QObject {
     Scratch s;
     std::ofstream(s.root / "disc" / "clock.lzh") << "lzh";
     bool extracted = false;
-    BuiltInArchiveLibrary library(s.files, {}, [&](const fs::path&, const fs::path&) {
+    BuiltInArchiveLibrary library(s.files, {}, [&](const fs::path&, const fs::path&, const ExtractOptions&) {
       extracted = true;
       return Unpacked(1);
     });
@@ -176,11 +181,76 @@ class tst_ArchiveLibrary : public QObject {
     QCOMPARE(output, RefusedDestinationText(QString::fromStdString((s.root / "home").string())));
   }
 
+  // A bomb that lies about its sizes is stopped at what it declares (the
+  // free-space reserve would let it fill the disk), and the reader is told
+  // so in English as well, to the end of the text.
+  void aBombStopsAtItsDeclaredSizes() {
+    Scratch s;
+    fs::copy_file(korimax::test::TestDataPath() / "archive/hostile/bomb_lying.zip",
+                  s.root / "disc" / "bomb.zip");
+    BuiltInArchiveLibrary library(s.files);
+    QString output;
+    QVERIFY(library.Unlha(QStringLiteral("E -a1 \"Q:\\bomb.zip\" \"%1\\\"")
+                              .arg(Windows(s.desktop / "KORIMX/200310/FREE/clock")),
+                          &output) != 0);
+    const fs::path into = s.desktop / "KORIMX/200310/FREE/clock";
+    QVERIFY(fs::exists(into / "first.txt"));
+    QVERIFY(!fs::exists(into / "bomb.bin"));
+    QVERIFY(!fs::exists(into / "after.txt"));
+    QCOMPARE(output, QStringLiteral("展開するデータが大きすぎるため展開を止めました: bomb.bin\n"
+                                    "1 個のファイルは解凍しましたが、残りは解凍されていません。"));
+    const QString english = EnglishTranslationOf(output);
+    QVERIFY2(!english.isEmpty(), qPrintable(output));
+    for (const QChar c : english) QVERIFY2(c.unicode() < 0x3000, qPrintable(english));
+  }
+
+  // A level of the install tree that is a link (to a folder open to all,
+  // which its owner could swap) or that others may write in is refused with
+  // its name; nothing is unpacked there.
+  void anUnsafeInstallTreeIsRefused_data() {
+    QTest::addColumn<QString>("level");  // below the desktop
+    QTest::addColumn<bool>("link");      // else the level is made writable by all
+    QTest::newRow("KORIMX a link") << "KORIMX" << true;
+    QTest::newRow("200310 a link") << "KORIMX/200310" << true;
+    QTest::newRow("FREE open to all") << "KORIMX/200310/FREE" << false;
+  }
+  void anUnsafeInstallTreeIsRefused() {
+    QFETCH(QString, level);
+    QFETCH(bool, link);
+    Scratch s;
+    fs::copy_file(korimax::test::TestDataPath() / "archive/lzh/lh5_h1.lzh", s.root / "disc" / "clock.lzh");
+    const fs::path planted = s.desktop / level.toStdString();
+    const fs::path shared = s.root / "shared";
+    if (link) {
+      fs::remove_all(planted);
+      fs::create_directories(shared);
+      fs::permissions(shared, fs::perms::all);
+      fs::create_directories(shared / "200310" / "FREE" / "clock");
+      fs::create_directory_symlink(shared, planted);
+    } else {
+      fs::permissions(planted, fs::perms::all);
+    }
+    BuiltInArchiveLibrary library(s.files);
+    QString output;
+    QVERIFY(library.Unlha(QStringLiteral("E -a1 \"Q:\\clock.lzh\" \"%1\\\"")
+                              .arg(Windows(s.desktop / "KORIMX/200310/FREE/clock")),
+                          &output) != 0);
+    QVERIFY2(
+        output.startsWith(QStringLiteral("インストール用のフォルダが安全でないため、解凍しませんでした: ") +
+                          QString::fromStdString(planted.string())),
+        qPrintable(output));
+    for (const fs::path& root : {s.desktop / "KORIMX", shared}) {
+      std::error_code ec;
+      for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        QVERIFY2(!it->is_regular_file(), it->path().c_str());
+    }
+  }
+
   void describesWhatArrived_data() {
     QTest::addColumn<int>("written");
     QTest::addColumn<QString>("text");
-    QTest::newRow("nothing") << 0 << "CRC エラー ファイルは一つも解凍されていません。";
-    QTest::newRow("some") << 3 << "CRC エラー 3 個のファイルは解凍しましたが、残りは解凍されていません。";
+    QTest::newRow("nothing") << 0 << "CRC エラー\nファイルは一つも解凍されていません。";
+    QTest::newRow("some") << 3 << "CRC エラー\n3 個のファイルは解凍しましたが、残りは解凍されていません。";
   }
 
   void describesWhatArrived() {

@@ -128,8 +128,16 @@ void tst_DiscFileSystem::resolve_data() {
       << u"Q:\\MENU\\..\\..\\..\\home"_qs << QByteArray("disc/home");
   QTest::newRow(". and doubled backslashes")
       << u"Q:\\.\\MENU\\\\.\\top.bmp"_qs << QByteArray("disc/MENU/TOP.bmp");
-  QTest::newRow("a slash inside a name maps nowhere") << u"Q:\\MENU/TOP.bmp"_qs << QByteArray("-");
-  QTest::newRow("a slash cannot climb either") << u"Q:\\../../etc"_qs << QByteArray("-");
+  // Names as Windows reads them: "/" separates as "\\" does, and a name's
+  // trailing blanks and dots are not part of it.
+  QTest::newRow("a slash separates") << u"Q:\\MENU/TOP.bmp"_qs << QByteArray("disc/MENU/TOP.bmp");
+  QTest::newRow("a slash cannot climb out either") << u"Q:\\../../etc"_qs << QByteArray("disc/etc");
+  QTest::newRow("./ before a name") << u"Q:\\MENU\\./top.bmp"_qs << QByteArray("disc/MENU/TOP.bmp");
+  QTest::newRow("trailing blank") << u"Q:\\MENU\\top.bmp "_qs << QByteArray("disc/MENU/TOP.bmp");
+  QTest::newRow("trailing blanks and dots on folders")
+      << u"Q:\\MENU. \\top.bmp.."_qs << QByteArray("disc/MENU/TOP.bmp");
+  QTest::newRow("a name of blanks and dots is none")
+      << u"Q:\\MENU\\ . \\top.bmp"_qs << QByteArray("disc/MENU/TOP.bmp");
   QTest::newRow("unmapped drive") << u"C:\\WINDOWS"_qs << QByteArray("-");
   QTest::newRow("not a drive letter") << u"1:\\x"_qs << QByteArray("-");
   QTest::newRow("empty path") << QString() << QByteArray("-");
@@ -188,7 +196,8 @@ void tst_DiscFileSystem::dir_data() {
   QTest::newRow("trailing backslash, files only") << u"Q:\\WALL\\"_qs << int(kDirNormal) << QString();
   QTest::newRow("trailing backslash, first file") << u"Q:\\menu\\"_qs << int(kDirNormal) << u"orgBG.bmp"_qs;
   QTest::newRow("missing folder, trailing backslash") << u"Q:\\NOPE\\"_qs << int(kDirFolders) << QString();
-  QTest::newRow("slash in the name") << u"Q:\\MENU/TOP.bmp"_qs << int(kDirNormal) << QString();
+  QTest::newRow("slash in the name") << u"Q:\\MENU/TOP.bmp"_qs << int(kDirNormal) << u"TOP.bmp"_qs;
+  QTest::newRow("trailing blank in the name") << u"Q:\\MENU\\TOP.bmp "_qs << int(kDirNormal) << u"TOP.bmp"_qs;
   QTest::newRow("slash in the pattern") << u"Q:\\MENU\\*/*"_qs << int(kDirNormal) << QString();
   QTest::newRow("empty pattern") << QString() << int(kDirFolders) << QString();
   QTest::newRow("unmapped drive") << u"C:\\*"_qs << int(kDirFolders) << QString();
@@ -229,7 +238,7 @@ void tst_DiscFileSystem::currentFolderPerDrive() {
   QVERIFY(!files.ChangeDrive(QString()));
   QVERIFY(!files.ChangeFolder(u"Q:\\NOPE"_qs));
   QVERIFY(!files.ChangeFolder(u"Q:\\Readme.txt"_qs));
-  QVERIFY(!files.ChangeFolder(u"Q:\\MENU/.."_qs));
+  QVERIFY(!files.ChangeFolder(u"Q:\\MENU/nope"_qs));
   QCOMPARE(files.CurrentDrive(), QLatin1Char('Q'));
   QCOMPARE(files.CurrentFolder(), u"Q:\\menu"_qs);
 

@@ -11,7 +11,9 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <fstream>
 
 using namespace korimax;
@@ -105,6 +107,7 @@ class tst_DiscImage : public QObject {
   void readOnly();
   void copiesOut();
   void cacheIsBounded();
+  void cacheRefusesLinksAndStaleCopies();
   void notAnImage();
   void damagedImage();
 
@@ -370,6 +373,53 @@ void tst_DiscImage::cacheIsBounded() {
   QVERIFY(!fs::exists(older));         // the oldest goes while all are above the limit
   QVERIFY(fs::exists(old / "A.TXT"));  // then they are below it
   QVERIFY(fs::exists(other / "keep.txt"));
+}
+
+// The cache is walked without following links: a link planted as the
+// image's folder or at a level inside it is refused, nothing lands where it
+// points. A copy changed since it was made, even to the same size, is made
+// again; a killed run's temporary copies go at the next start.
+void tst_DiscImage::cacheRefusesLinksAndStaleCopies() {
+  const fs::path cache = root_ / "guarded";
+  fs::path own;
+  {
+    DiscFileSystem files = FilesOn(Image("rock"), cache);
+    const fs::path top = files.HostPath(u"Q:\\MENU\\TOP.BMP"_qs);
+    QCOMPARE(ReadAll(top), std::string("top"));
+    own = top.parent_path().parent_path();
+    fs::permissions(top, fs::perms::owner_write, fs::perm_options::add);
+    Write(top, "TOP");  // same size, other bytes
+    fs::permissions(top, fs::perms::owner_write, fs::perm_options::remove);
+  }
+  const std::string dead = ".TOP.BMP.part-" + std::to_string(INT_MAX - 7) + "-0";
+  const std::string live = ".TOP.BMP.part-" + std::to_string(::getpid()) + "-0";
+  Write(own / "MENU" / dead, "partial");
+  Write(own / "MENU" / live, "partial");
+  {
+    DiscFileSystem files = FilesOn(Image("rock"), cache);
+    QCOMPARE(ReadAll(files.HostPath(u"Q:\\MENU\\TOP.BMP"_qs)), std::string("top"));
+    QVERIFY(!fs::exists(own / "MENU" / dead));
+    QVERIFY(fs::exists(own / "MENU" / live));  // its program still runs
+  }
+  // A link inside the image's folder.
+  const fs::path elsewhere = root_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::remove_all(own / "SUB");
+  fs::create_directory_symlink(elsewhere, own / "SUB");
+  {
+    DiscFileSystem files = FilesOn(Image("rock"), cache);
+    QVERIFY(files.HostPath(u"Q:\\SUB\\DEEP\\FILE.DAT"_qs).empty());
+    QVERIFY(files.HostPath(u"Q:\\SUB"_qs).empty());
+  }
+  QVERIFY(fs::is_empty(elsewhere));
+  // The image's folder itself a link.
+  fs::remove_all(own);
+  fs::create_directory_symlink(elsewhere, own);
+  {
+    DiscFileSystem files = FilesOn(Image("rock"), cache);
+    QVERIFY(files.HostPath(u"Q:\\MENU\\TOP.BMP"_qs).empty());
+  }
+  QVERIFY(fs::is_empty(elsewhere));
 }
 
 void tst_DiscImage::notAnImage() {

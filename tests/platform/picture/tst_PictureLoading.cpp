@@ -121,6 +121,24 @@ QByteArray Bmp24(const QImage& art, bool topDown, int gap, int dotsPerMeter) {
   return bytes;
 }
 
+// A progressive JPEG with its last scan repeated, a pass over the whole
+// picture each time.
+QByteArray RepeatedScans(const QImage& art, int repeats) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setProgressiveScanWrite(true);
+  if (!writer.write(art)) qFatal("cannot encode");
+  const qsizetype last = bytes.lastIndexOf(QByteArray("\xff\xda", 2));
+  const qsizetype end = bytes.lastIndexOf(QByteArray("\xff\xd9", 2));
+  if (last < 0 || end < last) qFatal("no scan");
+  const QByteArray scan = bytes.mid(last, end - last);
+  QByteArray out = bytes.left(end);
+  for (int i = 0; i < repeats; ++i) out += scan;
+  return out + bytes.mid(end);
+}
+
 }  // namespace
 
 class tst_PictureLoading : public QObject {
@@ -136,6 +154,8 @@ class tst_PictureLoading : public QObject {
   void longFiles();
   void pageLoadsAsEachAlone();
   void libraryLoadsOnDemand();
+  void boundedWorkAndWarnings_data();
+  void boundedWorkAndWarnings();
 };
 
 void tst_PictureLoading::sameAsQtsReader_data() {
@@ -316,6 +336,45 @@ void tst_PictureLoading::libraryLoadsOnDemand() {
   QVERIFY(!OpenLibJpeg("libkorimax-no-such-library.so.0", &error));
   QVERIFY2(error.find("libkorimax-no-such-library.so.0") != std::string::npos, error.c_str());
   QVERIFY(LoadLibJpeg() != nullptr);
+}
+
+// A progressive file past the scan limit is no picture, whichever way it
+// is loaded (no other reader decodes it at length either); libjpeg's
+// warnings, which the windows pass over, are what the disc check reports.
+void tst_PictureLoading::boundedWorkAndWarnings_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("shown");
+  QTest::addColumn<QString>("problem");
+  const QImage art = Artwork({400, 300});
+  QTest::newRow("progressive, clean") << RepeatedScans(art, 0) << true << QString();
+  QTest::newRow("progressive, at the limit") << RepeatedScans(art, kMaxJpegScans - 10) << true << "*";
+  QTest::newRow("progressive, last scan 200 times")
+      << RepeatedScans(art, 200) << false << QStringLiteral("more than %1 scans").arg(kMaxJpegScans);
+  const QByteArray baseline = Encode(art, "jpeg");
+  QVERIFY(baseline.size() > 6000);
+  QTest::newRow("baseline, clean") << baseline << true << QString();
+  QTest::newRow("baseline cut to 3000 bytes")
+      << baseline.left(3000) << true << QStringLiteral("Premature end of JPEG file");
+}
+
+void tst_PictureLoading::boundedWorkAndWarnings() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(bool, shown);
+  QFETCH(QString, problem);
+  RecordingHost rec;
+  rec.WriteDiscFile("X.JPG", bytes);
+  rec.WriteDiscFile("Y.JPG", Encode(Artwork({40, 30}), "jpeg"));
+  QCOMPARE(rec.pictures.Load("Q:\\X.JPG").has_value(), shown);
+  const auto page = rec.pictures.LoadAll({QStringLiteral("Q:\\X.JPG"), QStringLiteral("Q:\\Y.JPG")});
+  QCOMPARE(page[0].has_value(), shown);
+  QVERIFY(page[1].has_value());
+  const QString found = JpegProblem(bytes);
+  if (problem == QLatin1String("*")) {
+    // Repeated refinement scans are out of order: a warning, but decoded.
+    QVERIFY2(!found.contains(QLatin1String("scans")), qPrintable(found));
+  } else {
+    QCOMPARE(found, problem);
+  }
 }
 
 QTEST_MAIN(tst_PictureLoading)

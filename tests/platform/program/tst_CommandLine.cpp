@@ -213,15 +213,19 @@ void tst_CommandLine::decideStart_data() {
       << u"Unpack[Q:\\F\\`id`&.zip] to ["_qs + kDesk + u"\\$(id);a]"_qs;
 
   // The lines a quote in a catalog's file field made of the installer's
-  // ZIP and LHA form: a second -d and a second archive start nothing.
-  const QString lhasa = u"Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d"_qs + free;
+  // ZIP and LHA form (its folder quoted, as the installer writes it): a
+  // second -d and a second archive start nothing, each on its own.
+  const QString lhasa = u"Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d\""_qs + free;
   QTest::newRow("unpacking with a second -d from a file name")
-      << QStringList{} << lhasa + u"y \"Q:\\FREE\\NET\\y.A\" \"-d..\\..\\..\\..\\..\" \".ZIP\""_qs
+      << QStringList{} << lhasa + u"y\" \"Q:\\FREE\\NET\\y.ZIP\" \"-d..\\..\\..\\..\\..\""_qs
       << u"NotStarted"_qs;
   QTest::newRow("unpacking with two -d and one archive")
-      << QStringList{} << lhasa + u"y -d..\\.. Q:\\FREE\\y.zip"_qs << u"NotStarted"_qs;
+      << QStringList{} << lhasa + u"y\" -d..\\.. Q:\\FREE\\y.zip"_qs << u"NotStarted"_qs;
+  QTest::newRow("unpacking with one -d and one archive, quoted as the installer does")
+      << QStringList{} << lhasa + u"y\" Q:\\FREE\\y.zip"_qs
+      << u"Unpack[Q:\\FREE\\y.zip] to ["_qs + free + u"y]"_qs;
   QTest::newRow("unpacking with two archives")
-      << QStringList{} << lhasa + u"y Q:\\FREE\\y.zip Q:\\FREE\\z.zip"_qs << u"NotStarted"_qs;
+      << QStringList{} << lhasa + u"y\" Q:\\FREE\\y.zip Q:\\FREE\\z.zip"_qs << u"NotStarted"_qs;
 }
 
 void tst_CommandLine::readUnlhaCommand_data() {

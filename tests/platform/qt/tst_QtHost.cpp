@@ -108,6 +108,23 @@ int RaiseTargetChild(int argc, char** argv) {
   return app.exec();
 }
 
+// The picture the ending child puts on the clipboard.
+QImage EndPicture() {
+  QImage image(64, 48, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 3));
+  return image;
+}
+
+// Child mode: puts a picture on the clipboard and ends the program its way.
+int EndWithPictureChild(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QtDesktop desktop;
+  if (!desktop.SetClipboardImage(EndPicture())) return 3;
+  QTimer::singleShot(100, [&desktop] { desktop.EndProgram(0); });
+  return app.exec();
+}
+
 // A clipboard manager of the freedesktop kind on a connection of its own:
 // owns CLIPBOARD_MANAGER; asked for SAVE_TARGETS it takes the clipboard's
 // image/png and then confirms to the asker.
@@ -669,6 +686,20 @@ class tst_QtHost : public QObject {
     QCOMPARE(QImage::fromData(saved, "PNG").convertToFormat(QImage::Format_RGB32), image);
   }
 
+  // The program's end hands its picture to the manager before it goes: a
+  // copy that puts a picture on the clipboard and ends, seen from outside.
+  void clipboard_x11_handedOverByTheProgramsEnd() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");
+    FakeClipboardManager manager;
+    QVERIFY(manager.Start());
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--end-with-picture")});
+    QVERIFY(child.waitForFinished(15000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QImage::fromData(manager.Saved(), "PNG").convertToFormat(QImage::Format_RGB32), EndPicture());
+  }
+
   void clock_countsMillisecondsTogether() {
     QtClock clock;
     const std::int32_t tick0 = clock.TickCount();
@@ -923,7 +954,9 @@ class tst_QtHost : public QObject {
                                                 << "disc/FREE/NET";
     QTest::newRow("Explorer.exe /e, on the desktop with a blank")
         << QStringLiteral("Explorer.exe /e, Z:%1\\KORIMX\\200310\\My Soft")
-               .arg(QString(desktopDir_).replace(QLatin1Char('/'), QLatin1Char('\\')))
+               // The data come before init(), which sets desktopDir_ to this.
+               .arg(scratch_.filePath(QStringLiteral("home/Desktop"))
+                        .replace(QLatin1Char('/'), QLatin1Char('\\')))
         << "home/Desktop/KORIMX/200310/My Soft";
     QTest::newRow("a folder that is not there") << "EXPLORER.EXE ,Q:\\NOPE"
                                                 << "";
@@ -1287,6 +1320,7 @@ class tst_QtHost : public QObject {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--hold-lock") == 0) return HoldLockChild();
   if (argc >= 2 && std::strcmp(argv[1], "--raise-target") == 0) return RaiseTargetChild(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "--end-with-picture") == 0) return EndWithPictureChild(argc, argv);
   QApplication app(argc, argv);
   tst_QtHost test;
   return QTest::qExec(&test, argc, argv);
