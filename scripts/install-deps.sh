@@ -28,6 +28,10 @@ packages=(
   xorriso
   # chdman: CHD images are opened through it, and the tests make one
   mame-tools
+  # zlib's CRC32 for the sums compared with preservation DATs (--check --dat)
+  zlib1g-dev
+  # crc32, against which bench_PreservationDat times the sums
+  libarchive-zip-perl
 )
 
 SUDO=""

@@ -1,0 +1,337 @@
+#include "platform/disc/PreservationDat.h"
+
+#include "platform/RegularFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <climits>
+#include <system_error>
+#include <tuple>
+
+namespace korimax {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Elements nest no deeper than this; a DAT needs four levels.
+constexpr int kMaxDepth = 32;
+// Characters kept of a value shown in a message.
+constexpr int kShownChars = 64;
+
+QString Tr(const char* text) { return QCoreApplication::translate("korimax", text); }
+
+class DatReader {
+ public:
+  explicit DatReader(QIODevice& device) : device_(device), xml_(&device) {}
+
+  Result<PreservationDat> Read() {
+    if (!NextStart()) return Failed();
+    if (xml_.name() != QLatin1String("datafile"))
+      return Fail(Tr(QT_TRANSLATE_NOOP("korimax", "Logiqx の datafile ではありません")));
+    while (NextStart()) {
+      const QStringView name = xml_.name();
+      if (name == QLatin1String("header")) {
+        if (!ReadHeader()) return Failed();
+      } else if (name == QLatin1String("game") || name == QLatin1String("machine")) {
+        if (!ReadGame()) return Failed();
+      } else if (!Skip()) {
+        return Failed();
+      }
+    }
+    if (!error_.isEmpty() || xml_.hasError()) return Failed();
+    if (dat_.games.empty()) return Fail(Tr(QT_TRANSLATE_NOOP("korimax", "DAT にゲームがありません")));
+    return std::move(dat_);
+  }
+
+ private:
+  // The next start element among the current one's children; false at its
+  // end, on an error or past a bound.
+  bool NextStart() {
+    while (!xml_.atEnd()) {
+      if (device_.pos() > kMaxDatBytes)
+        return SetError(Tr(QT_TRANSLATE_NOOP("korimax", "DAT ファイルが大きすぎます")));
+      switch (xml_.readNext()) {
+        case QXmlStreamReader::StartElement:
+          if (++depth_ > kMaxDepth)
+            return SetError(Tr(QT_TRANSLATE_NOOP("korimax", "要素の入れ子が深すぎます")));
+          return true;
+        case QXmlStreamReader::EndElement:
+          --depth_;
+          return false;
+        default:
+          break;
+      }
+    }
+    return false;
+  }
+
+  // Passes over the current element and everything in it.
+  bool Skip() {
+    while (NextStart())
+      if (!Skip()) return false;
+    return error_.isEmpty() && !xml_.hasError();
+  }
+
+  // The text of the current element, at most kMaxDatNameChars of it.
+  std::optional<QString> Text() {
+    QString text;
+    while (!xml_.atEnd()) {
+      const auto token = xml_.readNext();
+      if (token == QXmlStreamReader::Characters) {
+        text += xml_.text();
+        if (text.size() > kMaxDatNameChars) {
+          SetError(Tr(QT_TRANSLATE_NOOP("korimax", "名前が長すぎます")));
+          return std::nullopt;
+        }
+      } else if (token == QXmlStreamReader::StartElement) {
+        ++depth_;
+        if (!Skip()) return std::nullopt;
+      } else if (token == QXmlStreamReader::EndElement) {
+        --depth_;
+        return text;
+      }
+    }
+    return std::nullopt;
+  }
+
+  bool ReadHeader() {
+    while (NextStart()) {
+      QString* into = xml_.name() == QLatin1String("name")      ? &dat_.name
+                      : xml_.name() == QLatin1String("version") ? &dat_.version
+                                                                : nullptr;
+      if (!into) {
+        if (!Skip()) return false;
+        continue;
+      }
+      auto text = Text();
+      if (!text) return false;
+      *into = *text;
+    }
+    return error_.isEmpty() && !xml_.hasError();
+  }
+
+  bool ReadGame() {
+    const QString element = xml_.name().toString();
+    DatGame game;
+    if (!Name(element, &game.name)) return false;
+    while (NextStart()) {
+      if (xml_.name() != QLatin1String("rom")) {
+        if (!Skip()) return false;
+        continue;
+      }
+      DatRom rom;
+      bool dumped = true;
+      if (!ReadRom(&rom, &dumped) || !Skip()) return false;
+      if (!dumped) continue;
+      if (game.roms.size() >= std::size_t(kMaxRomsPerGame))
+        return SetError(Tr(QT_TRANSLATE_NOOP("korimax", "ゲームの rom が多すぎます")));
+      if (++roms_ > kMaxDatRoms) return SetError(Tr(QT_TRANSLATE_NOOP("korimax", "DAT の rom が多すぎます")));
+      game.roms.push_back(std::move(rom));
+    }
+    if (!error_.isEmpty() || xml_.hasError()) return false;
+    if (game.roms.empty()) return true;
+    if (dat_.games.size() >= std::size_t(kMaxDatGames))
+      return SetError(Tr(QT_TRANSLATE_NOOP("korimax", "DAT のゲームが多すぎます")));
+    dat_.games.push_back(std::move(game));
+    return true;
+  }
+
+  bool ReadRom(DatRom* rom, bool* dumped) {
+    const QXmlStreamAttributes attributes = xml_.attributes();
+    if (!Name(QStringLiteral("rom"), &rom->name)) return false;
+    *dumped = attributes.value(QLatin1String("status")) != QLatin1String("nodump");
+    if (!*dumped) return true;
+    const QStringView size = attributes.value(QLatin1String("size"));
+    if (size.isEmpty()) return Missing(QStringLiteral("rom"), QStringLiteral("size"));
+    bool ok = size.size() <= 20 && std::all_of(size.begin(), size.end(), [](QChar c) {
+                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+              });
+    if (ok) rom->sums.size = size.toULongLong(&ok, 10);
+    if (!ok || rom->sums.size > kMaxRomBytes) return Wrong(QStringLiteral("size"), size);
+    const QStringView crc = attributes.value(QLatin1String("crc"));
+    if (!crc.isEmpty()) {
+      const QByteArray bytes = Hex(crc, 8);
+      if (bytes.isEmpty()) return Wrong(QStringLiteral("crc"), crc);
+      rom->sums.crc = std::uint32_t((uchar(bytes[0]) << 24) | (uchar(bytes[1]) << 16) |
+                                    (uchar(bytes[2]) << 8) | uchar(bytes[3]));
+      rom->sums.hasCrc = true;
+    }
+    if (!Sum(attributes, QLatin1String("md5"), rom->sums.md5.data(), 16, &rom->sums.hasMd5)) return false;
+    return Sum(attributes, QLatin1String("sha1"), rom->sums.sha1.data(), 20, &rom->sums.hasSha1);
+  }
+
+  bool Sum(const QXmlStreamAttributes& attributes, QLatin1String name, unsigned char* to, int bytes,
+           bool* has) {
+    const QStringView value = attributes.value(name);
+    if (value.isEmpty()) return true;
+    const QByteArray sum = value.size() == bytes * 2 ? Hex(value, bytes * 2) : QByteArray();
+    if (sum.size() != bytes) return Wrong(QString(name), value);
+    std::copy(sum.begin(), sum.end(), to);
+    *has = true;
+    return true;
+  }
+
+  // Hex digits (at most `digits`, left-padded with zeros) as bytes; empty
+  // when the text is not that.
+  static QByteArray Hex(QStringView text, int digits) {
+    if (text.size() > digits) return {};
+    for (const QChar c : text)
+      if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+            (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+            (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
+        return {};
+    return QByteArray::fromHex(QString(digits - text.size(), QLatin1Char('0')).append(text).toLatin1());
+  }
+
+  bool Name(const QString& element, QString* into) {
+    const QStringView name = xml_.attributes().value(QLatin1String("name"));
+    if (name.isEmpty()) return Missing(element, QStringLiteral("name"));
+    if (name.size() > kMaxDatNameChars) return SetError(Tr(QT_TRANSLATE_NOOP("korimax", "名前が長すぎます")));
+    *into = name.toString();
+    return true;
+  }
+
+  bool Missing(const QString& element, const QString& attribute) {
+    return SetError(Tr(QT_TRANSLATE_NOOP("korimax", "%1 に %2 がありません")).arg(element, attribute));
+  }
+  bool Wrong(const QString& attribute, QStringView value) {
+    return SetError(Tr(QT_TRANSLATE_NOOP("korimax", "%1 の値が正しくありません: %2"))
+                        .arg(attribute, value.left(kShownChars)));
+  }
+
+  bool SetError(const QString& error) {
+    if (error_.isEmpty()) error_ = error;
+    return false;
+  }
+
+  // The first error met: ours, else the XML reader's.
+  Error Failed() {
+    if (error_.isEmpty()) {
+      if (!xml_.hasError()) return Fail(Tr(QT_TRANSLATE_NOOP("korimax", "DAT が途中で終わっています")));
+      if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        return Fail(Tr(QT_TRANSLATE_NOOP("korimax", "DAT が途中で終わっています")));
+      return Fail(Tr(QT_TRANSLATE_NOOP("korimax", "XML として読めません（%1）")).arg(xml_.errorString()));
+    }
+    return Fail(error_);
+  }
+  Error Fail(const QString& why) {
+    return Error::Message(
+        Tr(QT_TRANSLATE_NOOP("korimax", "DAT の %1 行目が読めません: %2")).arg(xml_.lineNumber()).arg(why),
+        int(std::min<qint64>(xml_.lineNumber(), INT_MAX)));
+  }
+
+  QIODevice& device_;
+  QXmlStreamReader xml_;
+  PreservationDat dat_;
+  QString error_;
+  int depth_ = 0;
+  int roms_ = 0;
+};
+
+}  // namespace
+
+Result<PreservationDat> ReadDat(QIODevice& device) { return DatReader(device).Read(); }
+
+Result<PreservationDat> ReadDatFile(const fs::path& path) {
+  const QString shown = QString::fromStdString(path.string());
+  std::error_code ec;
+  if (!fs::exists(path, ec))
+    return Error::Message(Tr(QT_TRANSLATE_NOOP("korimax", "DAT ファイルがありません: %1")).arg(shown));
+  if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) > std::uintmax_t(kMaxDatBytes))
+    return Error::Message(Tr(QT_TRANSLATE_NOOP("korimax", "DAT ファイルが大きすぎます: %1")).arg(shown));
+  auto file = RegularFile::Open(path, kMaxDatBytes);
+  QFile device;
+  if (!file || !device.open(file->Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    return Error::Message(Tr(QT_TRANSLATE_NOOP("korimax", "DAT ファイルが読めません: %1")).arg(shown));
+  return ReadDat(device);
+}
+
+bool SameContent(const FileSums& rom, const FileSums& file) {
+  if (rom.size != file.size || !(rom.hasCrc || rom.hasMd5 || rom.hasSha1)) return false;
+  if (rom.hasSha1 && (!file.hasSha1 || rom.sha1 != file.sha1)) return false;
+  if (rom.hasMd5 && (!file.hasMd5 || rom.md5 != file.md5)) return false;
+  return !rom.hasCrc || (file.hasCrc && rom.crc == file.crc);
+}
+
+DatMatch MatchDat(const PreservationDat& dat, const std::vector<SummedFile>& files) {
+  QHash<QString, int> byName;
+  for (std::size_t i = 0; i < files.size(); ++i) byName.insert(files[i].name, int(i));
+  const auto contentOf = [&](const DatRom& rom) {
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (SameContent(rom.sums, files[i].sums)) return int(i);
+    return -1;
+  };
+
+  // The best game so far: whole first, then most roms by content, then by
+  // name, then the most roms.
+  struct Score {
+    bool whole = false;
+    int content = 0;
+    int named = 0;
+    int roms = 0;
+    auto Key() const { return std::tuple(whole, content, named, roms); }
+  };
+  Score best;
+  int bestGame = -1;
+  for (std::size_t g = 0; g < dat.games.size(); ++g) {
+    const DatGame& game = dat.games[g];
+    Score score;
+    score.roms = int(game.roms.size());
+    for (const DatRom& rom : game.roms) {
+      if (contentOf(rom) >= 0)
+        ++score.content;
+      else if (byName.contains(rom.name))
+        ++score.named;
+    }
+    if (score.content == 0 && score.named == 0) continue;
+    score.whole = score.content == score.roms;
+    if (bestGame < 0 || score.Key() > best.Key()) {
+      best = score;
+      bestGame = int(g);
+    }
+  }
+
+  DatMatch match;
+  std::vector<bool> used(files.size());
+  if (bestGame >= 0) {
+    const DatGame& game = dat.games[std::size_t(bestGame)];
+    match.game = bestGame;
+    match.matched = best.whole;
+    match.roms = best.roms;
+    match.matching = best.content;
+    for (const DatRom& rom : game.roms) {
+      DatFileResult result{rom.name, {}, rom.sums, std::nullopt, DatFileStatus::Missing};
+      // The file of the rom's name when it has the content, else any that has it.
+      int file = byName.value(rom.name, -1);
+      if (file < 0 || used[std::size_t(file)] || !SameContent(rom.sums, files[std::size_t(file)].sums)) {
+        file = -1;
+        for (std::size_t i = 0; i < files.size() && file < 0; ++i)
+          if (!used[i] && SameContent(rom.sums, files[i].sums)) file = int(i);
+      }
+      if (file >= 0) {
+        result.status = DatFileStatus::Matches;
+      } else if (const int named = byName.value(rom.name, -1); named >= 0 && !used[std::size_t(named)]) {
+        file = named;
+        result.status = DatFileStatus::Differs;
+      }
+      if (file >= 0) {
+        used[std::size_t(file)] = true;
+        result.file = files[std::size_t(file)].name;
+        result.found = files[std::size_t(file)].sums;
+      }
+      match.files.push_back(std::move(result));
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (!used[i])
+      match.files.push_back(
+          {files[i].name, files[i].name, std::nullopt, files[i].sums, DatFileStatus::Extra});
+  return match;
+}
+
+}  // namespace korimax
