@@ -1,6 +1,7 @@
 #include "app/DiscCheck.h"
 
 #include "app/Application.h"
+#include "app/DatCheck.h"
 #include "app/DiscLocation.h"
 #include "catalog/Catalog.h"
 #include "catalog/Installer.h"
@@ -27,6 +28,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <variant>
 
 namespace korimax {
@@ -384,7 +386,8 @@ class ProgressLine {
 };
 
 void PrintUsage(std::FILE* out) {
-  std::fputs("usage: korimax-menu --check [--json] [--lang en|ja] DISC_FOLDER|DISC_IMAGE\n", out);
+  std::fputs("usage: korimax-menu --check [--json] [--dat FILE.dat] [--lang en|ja] DISC_FOLDER|DISC_IMAGE\n",
+             out);
 }
 
 // A disc has the menu's MENU folder, whatever the letter case; what is
@@ -486,11 +489,16 @@ namespace {
 int CheckAndReport(const DiscCheckOptions& options) {
   const bool json = options.json;
   const QString& disc = options.disc;
-  if (!options.dat.isEmpty())
-    return CannotRun(json, disc,
-                     QStringLiteral("--dat (comparing the image with a DAT file) is not supported yet"));
-
   const QFileInfo info(disc);
+  // A DAT is read whole before anything else, so that a bad one ends the run at once.
+  std::optional<PreservationDat> dat;
+  if (!options.dat.isEmpty()) {
+    if (KindOf(disc) == DiscKind::Folder)
+      return CannotRun(json, disc, Text::tr("--dat は CD イメージにだけ使えます: %1").arg(disc));
+    auto read = ReadDatFile(ToPath(options.dat));
+    if (!read) return CannotRun(json, disc, read.error().text);
+    dat.emplace(std::move(*read));
+  }
   // A folder, or an image read in place as the menu reads it.
   std::shared_ptr<DiscImage> image;
   switch (KindOf(disc)) {
@@ -514,15 +522,45 @@ int CheckAndReport(const DiscCheckOptions& options) {
   if (!LooksLikeDisc(files))
     return CannotRun(json, disc,
                      Text::tr("ディスクではありません（MENU フォルダがありません）: %1").arg(disc));
+  // The files of the image set are summed on threads of their own while the
+  // check reads the disc.
+  std::future<Result<std::vector<SummedFile>>> summing;
+  if (dat) {
+    auto set = ImageFiles(ToPath(info.absoluteFilePath()));
+    if (!set) return CannotRun(json, disc, set.error().text);
+    summing = std::async(std::launch::async, [set = std::move(*set)] { return SumImageSet(set); });
+  }
   DiscCheckReport report;
   {
     ProgressLine progress;
     report = CheckDisc(files, TestArchivesOf(files), std::ref(progress));
   }
-  const QByteArray out = json ? ReportJson(report, info.absoluteFilePath()) : ReportText(report).toUtf8();
+  std::optional<DatMatch> match;
+  if (dat) {
+    const auto summed = summing.get();
+    if (!summed) return CannotRun(json, disc, summed.error().text);
+    match = MatchDat(*dat, *summed);
+  }
+  QByteArray out;
+  if (json) {
+    out = ReportJson(report, info.absoluteFilePath());
+    if (match) {
+      QJsonObject object = QJsonDocument::fromJson(out).object();
+      QJsonObject comparison = DatReportJson({*dat, *match});
+      comparison.insert(QStringLiteral("file"), QFileInfo(options.dat).absoluteFilePath());
+      object.insert(QStringLiteral("dat"), comparison);
+      out = QJsonDocument(object).toJson();
+    }
+  } else {
+    QString text = ReportText(report);
+    if (match)
+      for (const QString& line : DatReportLines({*dat, *match}))
+        text += EscapeControls(WithEnglishAfter(line)) + QLatin1Char('\n');
+    out = text.toUtf8();
+  }
   std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
   std::fflush(stdout);
-  return report.whole() ? 0 : 1;
+  return report.whole() && (!match || match->matched) ? 0 : 1;
 }
 
 }  // namespace

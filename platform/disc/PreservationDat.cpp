@@ -268,13 +268,14 @@ DatMatch MatchDat(const PreservationDat& dat, const std::vector<SummedFile>& fil
   };
 
   // The best game so far: whole first, then most roms by content, then by
-  // name, then the most roms.
+  // name (and of those by size), then the most roms.
   struct Score {
     bool whole = false;
     int content = 0;
     int named = 0;
+    int sized = 0;  // of those by name, the ones of the file's size
     int roms = 0;
-    auto Key() const { return std::tuple(whole, content, named, roms); }
+    auto Key() const { return std::tuple(whole, content, named, sized, roms); }
   };
   Score best;
   int bestGame = -1;
@@ -285,8 +286,10 @@ DatMatch MatchDat(const PreservationDat& dat, const std::vector<SummedFile>& fil
     for (const DatRom& rom : game.roms) {
       if (contentOf(rom) >= 0)
         ++score.content;
-      else if (byName.contains(rom.name))
+      else if (const auto file = byName.constFind(rom.name); file != byName.cend()) {
         ++score.named;
+        if (files[std::size_t(*file)].sums.size == rom.sums.size) ++score.sized;
+      }
     }
     if (score.content == 0 && score.named == 0) continue;
     score.whole = score.content == score.roms;
