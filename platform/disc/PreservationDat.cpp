@@ -118,7 +118,7 @@ class DatReader {
   bool ReadGame() {
     const QString element = xml_.name().toString();
     DatGame game;
-    if (!Name(element, &game.name)) return false;
+    if (!Name(xml_.attributes(), element, &game.name)) return false;
     while (NextStart()) {
       if (xml_.name() != QLatin1String("rom")) {
         if (!Skip()) return false;
@@ -143,7 +143,7 @@ class DatReader {
 
   bool ReadRom(DatRom* rom, bool* dumped) {
     const QXmlStreamAttributes attributes = xml_.attributes();
-    if (!Name(QStringLiteral("rom"), &rom->name)) return false;
+    if (!Name(attributes, QStringLiteral("rom"), &rom->name)) return false;
     *dumped = attributes.value(QLatin1String("status")) != QLatin1String("nodump");
     if (!*dumped) return true;
     const QStringView size = attributes.value(QLatin1String("size"));
@@ -155,10 +155,11 @@ class DatReader {
     if (!ok || rom->sums.size > kMaxRomBytes) return Wrong(QStringLiteral("size"), size);
     const QStringView crc = attributes.value(QLatin1String("crc"));
     if (!crc.isEmpty()) {
-      const QByteArray bytes = Hex(crc, 8);
-      if (bytes.isEmpty()) return Wrong(QStringLiteral("crc"), crc);
-      rom->sums.crc = std::uint32_t((uchar(bytes[0]) << 24) | (uchar(bytes[1]) << 16) |
-                                    (uchar(bytes[2]) << 8) | uchar(bytes[3]));
+      // Up to eight digits; some DATs leave out leading zeros.
+      unsigned char bytes[4];
+      if (crc.size() > 8 || !Hex(QString(8 - crc.size(), QLatin1Char('0')).append(crc), bytes, 4))
+        return Wrong(QStringLiteral("crc"), crc);
+      rom->sums.crc = std::uint32_t((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]);
       rom->sums.hasCrc = true;
     }
     if (!Sum(attributes, QLatin1String("md5"), rom->sums.md5.data(), 16, &rom->sums.hasMd5)) return false;
@@ -169,27 +170,31 @@ class DatReader {
            bool* has) {
     const QStringView value = attributes.value(name);
     if (value.isEmpty()) return true;
-    const QByteArray sum = value.size() == bytes * 2 ? Hex(value, bytes * 2) : QByteArray();
-    if (sum.size() != bytes) return Wrong(QString(name), value);
-    std::copy(sum.begin(), sum.end(), to);
+    if (!Hex(value, to, bytes)) return Wrong(QString(name), value);
     *has = true;
     return true;
   }
 
-  // Hex digits (at most `digits`, left-padded with zeros) as bytes; empty
-  // when the text is not that.
-  static QByteArray Hex(QStringView text, int digits) {
-    if (text.size() > digits) return {};
-    for (const QChar c : text)
-      if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-            (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
-            (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
-        return {};
-    return QByteArray::fromHex(QString(digits - text.size(), QLatin1Char('0')).append(text).toLatin1());
+  // Exactly 2 * bytes hex digits into bytes; false when the text is not that.
+  static bool Hex(QStringView text, unsigned char* to, int bytes) {
+    if (text.size() != 2 * bytes) return false;
+    const auto digit = [](QChar c) {
+      const char16_t u = c.unicode();
+      return u >= '0' && u <= '9'   ? u - '0'
+             : u >= 'a' && u <= 'f' ? u - 'a' + 10
+             : u >= 'A' && u <= 'F' ? u - 'A' + 10
+                                    : -1;
+    };
+    for (int i = 0; i < bytes; ++i) {
+      const int high = digit(text[2 * i]), low = digit(text[2 * i + 1]);
+      if (high < 0 || low < 0) return false;
+      to[i] = (unsigned char)(high << 4 | low);
+    }
+    return true;
   }
 
-  bool Name(const QString& element, QString* into) {
-    const QStringView name = xml_.attributes().value(QLatin1String("name"));
+  bool Name(const QXmlStreamAttributes& attributes, const QString& element, QString* into) {
+    const QStringView name = attributes.value(QLatin1String("name"));
     if (name.isEmpty()) return Missing(element, QStringLiteral("name"));
     if (name.size() > kMaxDatNameChars) return SetError(Tr(QT_TRANSLATE_NOOP("korimax", "名前が長すぎます")));
     *into = name.toString();
