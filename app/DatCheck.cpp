@@ -54,10 +54,11 @@ QString StatusName(DatFileStatus status) {
 
 }  // namespace
 
-Result<std::vector<SummedFile>> SumImageSet(const std::vector<std::filesystem::path>& files) {
+Result<std::vector<SummedFile>> SumImageSet(const std::vector<std::filesystem::path>& files,
+                                            const std::atomic<bool>* stop) {
   std::vector<SummedFile> summed;
   for (const std::filesystem::path& path : files) {
-    auto sums = SumFile(path);
+    auto sums = SumFile(path, stop);
     if (!sums) return sums.error();
     summed.push_back({QString::fromStdString(path.filename().string()), *sums});
   }

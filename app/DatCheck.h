@@ -11,14 +11,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <filesystem>
 #include <vector>
 
 namespace korimax {
 
 // The files of an image set with their sums, each file read once; the first
-// file that cannot be read ends it with the reason.
-Result<std::vector<SummedFile>> SumImageSet(const std::vector<std::filesystem::path>& files);
+// file that cannot be read ends it with the reason. Setting *stop ends it
+// early (with an error that says nothing).
+Result<std::vector<SummedFile>> SumImageSet(const std::vector<std::filesystem::path>& files,
+                                            const std::atomic<bool>* stop = nullptr);
 
 struct DatComparison {
   const PreservationDat& dat;

@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <future>
 #include <variant>
@@ -485,34 +486,54 @@ QByteArray ReportJson(const DiscCheckReport& report, const QString& disc) {
 
 namespace {
 
+// The sums of an image set, made on a thread of their own; on every way out
+// of the run they are stopped and waited for.
+class ImageSetSums {
+ public:
+  ~ImageSetSums() {
+    stop_ = true;
+    if (result_.valid()) result_.wait();
+  }
+  void Start(std::vector<std::filesystem::path> files) {
+    result_ = std::async(std::launch::async,
+                         [this, files = std::move(files)] { return SumImageSet(files, &stop_); });
+  }
+  Result<std::vector<SummedFile>> Get() { return result_.get(); }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::future<Result<std::vector<SummedFile>>> result_;
+};
+
 // The check the options ask for, with the application made.
 int CheckAndReport(const DiscCheckOptions& options) {
   const bool json = options.json;
   const QString& disc = options.disc;
   const QFileInfo info(disc);
-  // A DAT is read whole before anything else, so that a bad one ends the run at once.
+  const DiscKind kind = KindOf(disc);
+  if (kind == DiscKind::Missing) return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
+  // With a DAT, the image set's files are summed from the start, on threads
+  // of their own, while the DAT is read and the disc checked; a bad DAT ends
+  // the run before the disc is opened.
+  ImageSetSums summing;
   std::optional<PreservationDat> dat;
   if (!options.dat.isEmpty()) {
-    if (KindOf(disc) == DiscKind::Folder)
+    if (kind == DiscKind::Folder)
       return CannotRun(json, disc, Text::tr("--dat は CD イメージにだけ使えます: %1").arg(disc));
+    auto set = ImageFiles(ToPath(info.absoluteFilePath()));
+    if (!set) return CannotRun(json, disc, disc + QStringLiteral(": ") + set.error().text);
+    summing.Start(std::move(*set));
     auto read = ReadDatFile(ToPath(options.dat));
     if (!read) return CannotRun(json, disc, read.error().text);
     dat.emplace(std::move(*read));
   }
   // A folder, or an image read in place as the menu reads it.
   std::shared_ptr<DiscImage> image;
-  switch (KindOf(disc)) {
-    case DiscKind::Missing:
-      return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
-    case DiscKind::Image: {
-      auto opened = DiscImage::Opened(ToPath(info.absoluteFilePath()), ToPath(ImageCacheRoot()));
-      // The image named, then why it cannot be read.
-      if (!opened) return CannotRun(json, disc, disc + QStringLiteral(": ") + opened.error().text);
-      image = std::move(*opened);
-      break;
-    }
-    case DiscKind::Folder:
-      break;
+  if (kind == DiscKind::Image) {
+    auto opened = DiscImage::Opened(ToPath(info.absoluteFilePath()), ToPath(ImageCacheRoot()));
+    // The image named, then why it cannot be read.
+    if (!opened) return CannotRun(json, disc, disc + QStringLiteral(": ") + opened.error().text);
+    image = std::move(*opened);
   }
   // The disc does not change during the check: each folder is listed once.
   DiscFileSystem files(DriveLayout{ToPath(info.absoluteFilePath()), QLatin1Char('Q'),
@@ -522,14 +543,6 @@ int CheckAndReport(const DiscCheckOptions& options) {
   if (!LooksLikeDisc(files))
     return CannotRun(json, disc,
                      Text::tr("ディスクではありません（MENU フォルダがありません）: %1").arg(disc));
-  // The files of the image set are summed on threads of their own while the
-  // check reads the disc.
-  std::future<Result<std::vector<SummedFile>>> summing;
-  if (dat) {
-    auto set = ImageFiles(ToPath(info.absoluteFilePath()));
-    if (!set) return CannotRun(json, disc, set.error().text);
-    summing = std::async(std::launch::async, [set = std::move(*set)] { return SumImageSet(set); });
-  }
   DiscCheckReport report;
   {
     ProgressLine progress;
@@ -537,7 +550,7 @@ int CheckAndReport(const DiscCheckOptions& options) {
   }
   std::optional<DatMatch> match;
   if (dat) {
-    const auto summed = summing.get();
+    const auto summed = summing.Get();
     if (!summed) return CannotRun(json, disc, summed.error().text);
     match = MatchDat(*dat, *summed);
   }

@@ -30,6 +30,8 @@ packages=(
   mame-tools
   # zlib's CRC32 for the sums compared with preservation DATs (--check --dat)
   zlib1g-dev
+  # OpenSSL's MD5 and SHA-1 for the same sums, one thread each
+  libssl-dev
   # crc32, against which bench_PreservationDat times the sums
   libarchive-zip-perl
 )

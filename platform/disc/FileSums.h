@@ -5,6 +5,7 @@
 #include "platform/Result.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 
@@ -23,8 +24,10 @@ struct FileSums {
 
 // Reads the file once, in large blocks, and sums it. SHA-1 and MD5 each run
 // on a thread of their own while the reading thread computes the CRC32 and
-// reads the next block, so the whole takes about the time of the slowest sum.
-// Only a regular file is read (a FIFO or a device is refused).
-Result<FileSums> SumFile(const std::filesystem::path& path);
+// reads the next block, so the whole takes about the time of the slowest sum
+// (MD5).
+// Only a regular file is read (a FIFO or a device is refused). Setting
+// *stop ends the read at the next block, with an error that says nothing.
+Result<FileSums> SumFile(const std::filesystem::path& path, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace korimax
