@@ -2,14 +2,16 @@
 
 #include "platform/RegularFile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <climits>
+#include <future>
 #include <system_error>
+#include <thread>
 #include <tuple>
 
 namespace korimax {
@@ -27,7 +29,12 @@ QString Tr(const char* text) { return QCoreApplication::translate("korimax", tex
 
 class DatReader {
  public:
-  explicit DatReader(QIODevice& device) : device_(device), xml_(&device) {}
+  // A piece of a DAT (see ReadDat over bytes) may hold no game.
+  DatReader(QIODevice& device, bool piece = false) : device_(device), xml_(&device), piece_(piece) {}
+
+  // Whether the header gave a name and a version (a later header's win).
+  bool named() const { return named_; }
+  bool versioned() const { return versioned_; }
 
   Result<PreservationDat> Read() {
     if (!NextStart()) return Failed();
@@ -44,7 +51,8 @@ class DatReader {
       }
     }
     if (!error_.isEmpty() || xml_.hasError()) return Failed();
-    if (dat_.games.empty()) return Fail(Tr(QT_TRANSLATE_NOOP("korimax", "DAT にゲームがありません")));
+    if (dat_.games.empty() && !piece_)
+      return Fail(Tr(QT_TRANSLATE_NOOP("korimax", "DAT にゲームがありません")));
     return std::move(dat_);
   }
 
@@ -111,6 +119,7 @@ class DatReader {
       auto text = Text();
       if (!text) return false;
       *into = *text;
+      (into == &dat_.name ? named_ : versioned_) = true;
     }
     return error_.isEmpty() && !xml_.hasError();
   }
@@ -236,11 +245,107 @@ class DatReader {
   QString error_;
   int depth_ = 0;
   int roms_ = 0;
+  bool piece_ = false;
+  bool named_ = false;
+  bool versioned_ = false;
 };
+
+// Where to cut a DAT for reading it in pieces: right after a </game> or
+// </machine> at or past `from`; -1 when there is none.
+qsizetype CutAfter(const QByteArray& bytes, qsizetype from) {
+  const qsizetype game = bytes.indexOf("</game>", from);
+  const qsizetype machine = bytes.indexOf("</machine>", from);
+  if (game < 0 && machine < 0) return -1;
+  if (machine < 0 || (game >= 0 && game < machine)) return game + 7;
+  return machine + 10;
+}
+
+// Whether the pieces of a DAT read alone mean what they mean in the whole:
+// UTF-8 (no byte-order mark of another encoding, no other encoding declared)
+// and no entities of its own declared.
+bool PiecesStandAlone(const QByteArray& bytes) {
+  if (bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith(QByteArray("\0", 1)))
+    return false;
+  const qsizetype root = bytes.indexOf("<datafile");
+  if (root < 0) return false;
+  const QByteArray prolog = bytes.first(root).toLower();
+  if (prolog.contains("<!entity")) return false;
+  const qsizetype encoding = prolog.indexOf("encoding");
+  if (encoding < 0) return true;
+  const qsizetype end = prolog.indexOf("?>", encoding);
+  const QByteArray declared = prolog.mid(encoding, end < 0 ? -1 : end - encoding);
+  return declared.contains("utf-8") || declared.contains("utf8");
+}
 
 }  // namespace
 
 Result<PreservationDat> ReadDat(QIODevice& device) { return DatReader(device).Read(); }
+
+Result<PreservationDat> ReadDat(const QByteArray& bytes, int parts, bool* pieced) {
+  if (pieced) *pieced = false;
+  const auto whole = [&bytes]() {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadDat(buffer);
+  };
+  if (parts <= 1 || !PiecesStandAlone(bytes)) return whole();
+  // The cuts: after the </game> nearest past each 1/parts of the bytes.
+  std::vector<qsizetype> cuts{0};
+  for (int i = 1; i < parts; ++i) {
+    const qsizetype cut = CutAfter(bytes, std::max(cuts.back(), bytes.size() / parts * i));
+    if (cut < 0) break;
+    if (cut > cuts.back()) cuts.push_back(cut);
+  }
+  cuts.push_back(bytes.size());
+  if (cuts.size() <= 2) return whole();
+  // Each piece made a document of its own: the first keeps the prolog and
+  // the root's start, the last the root's end.
+  struct Piece {
+    std::optional<PreservationDat> dat;
+    bool named = false;
+    bool versioned = false;
+  };
+  std::vector<std::future<Piece>> reading;
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    QByteArray piece = bytes.mid(cuts[i], cuts[i + 1] - cuts[i]);
+    if (i > 0) piece.prepend("<datafile>");
+    if (i + 2 < cuts.size()) piece.append("</datafile>");
+    reading.push_back(std::async(std::launch::async, [piece = std::move(piece)] {
+      QBuffer buffer;
+      buffer.setData(piece);
+      buffer.open(QIODevice::ReadOnly);
+      DatReader reader(buffer, /*piece=*/true);
+      auto read = reader.Read();
+      Piece result;
+      if (read) result = {std::move(*read), reader.named(), reader.versioned()};
+      return result;
+    }));
+  }
+  PreservationDat dat;
+  bool all = true;
+  std::size_t roms = 0;
+  for (auto& future : reading) {
+    Piece piece = future.get();
+    if (!piece.dat) {
+      all = false;
+      continue;
+    }
+    if (piece.named) dat.name = std::move(piece.dat->name);
+    if (piece.versioned) dat.version = std::move(piece.dat->version);
+    for (DatGame& game : piece.dat->games) {
+      roms += game.roms.size();
+      dat.games.push_back(std::move(game));
+    }
+  }
+  // Anything the pieces cannot answer alone (an error and its line, a bound
+  // of the whole, no game at all) is the whole's to answer.
+  if (!all || dat.games.empty() || dat.games.size() > std::size_t(kMaxDatGames) ||
+      roms > std::size_t(kMaxDatRoms))
+    return whole();
+  if (pieced) *pieced = true;
+  return dat;
+}
 
 Result<PreservationDat> ReadDatFile(const fs::path& path) {
   const QString shown = QString::fromStdString(path.string());
@@ -250,10 +355,12 @@ Result<PreservationDat> ReadDatFile(const fs::path& path) {
   if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) > std::uintmax_t(kMaxDatBytes))
     return Error::Message(Tr(QT_TRANSLATE_NOOP("korimax", "DAT ファイルが大きすぎます: %1")).arg(shown));
   auto file = RegularFile::Open(path, kMaxDatBytes);
-  QFile device;
-  if (!file || !device.open(file->Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+  auto bytes = file ? file->ReadAll() : std::nullopt;
+  if (!bytes)
     return Error::Message(Tr(QT_TRANSLATE_NOOP("korimax", "DAT ファイルが読めません: %1")).arg(shown));
-  return ReadDat(device);
+  // A piece for each 4 MiB, read on as many threads as there are (8 at most).
+  const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  return ReadDat(*bytes, int(std::clamp<qsizetype>(bytes->size() >> 22, 1, threads)));
 }
 
 bool SameContent(const FileSums& rom, const FileSums& file) {

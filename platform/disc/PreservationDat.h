@@ -7,6 +7,7 @@
 #include "platform/Result.h"
 #include "platform/disc/FileSums.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -47,7 +48,15 @@ struct PreservationDat {
 // A DAT that breaks a bound, is not well-formed XML or holds no game is
 // refused with the line at fault.
 Result<PreservationDat> ReadDat(QIODevice& device);
-// The same from a file (regular, at most kMaxDatBytes).
+// The same over bytes in memory, read in `parts` pieces at once (cut after a
+// </game> or </machine>, each on a thread of its own). The answer is always
+// the one of reading the bytes in one piece, which it falls back to for what
+// the pieces cannot show alone: an error and its line, a bound of the whole,
+// an encoding other than UTF-8, entities the DAT declares.
+// *pieced says whether the pieces' answer was taken.
+Result<PreservationDat> ReadDat(const QByteArray& bytes, int parts, bool* pieced = nullptr);
+// The same from a file (regular, at most kMaxDatBytes), in a piece for each
+// 4 MiB.
 Result<PreservationDat> ReadDatFile(const std::filesystem::path& path);
 
 // One file of the image set with its sums.

@@ -68,6 +68,25 @@ Result<PreservationDat> Read(const QByteArray& xml) {
   return ReadDat(buffer);
 }
 
+// Everything read, as one text to compare.
+QString Described(const PreservationDat& dat) {
+  QString text = dat.name + QLatin1Char('|') + dat.version + QLatin1Char('\n');
+  for (const DatGame& game : dat.games) {
+    text += game.name + QLatin1Char('\n');
+    for (const DatRom& rom : game.roms)
+      text += QStringLiteral("  %1 %2 %3%4 %5%6 %7%8\n")
+                  .arg(rom.name)
+                  .arg(rom.sums.size)
+                  .arg(rom.sums.hasCrc)
+                  .arg(rom.sums.crc)
+                  .arg(rom.sums.hasMd5)
+                  .arg(QString::fromLatin1(Hex(rom.sums.md5)))
+                  .arg(rom.sums.hasSha1)
+                  .arg(QString::fromLatin1(Hex(rom.sums.sha1)));
+  }
+  return text;
+}
+
 QByteArray Datafile(const QByteArray& games) {
   return "<?xml version=\"1.0\"?>\n"
          "<!DOCTYPE datafile PUBLIC \"-//Logiqx//DTD ROM Management Datafile//EN\" "
@@ -195,6 +214,62 @@ class tst_PreservationDat : public QObject {
         qPrintable(text));
     QVERIFY(dat.error().line >= 1);
     QVERIFY2(text.contains(reason) || EnglishTranslationOf(text).contains(reason), qPrintable(text));
+    // Read in pieces, the same answer.
+    for (const int parts : {2, 3, 5}) {
+      const auto pieces = ReadDat(xml, parts);
+      QVERIFY(!pieces);
+      QCOMPARE(pieces.error().text, text);
+      QCOMPARE(pieces.error().line, dat.error().line);
+    }
+  }
+
+  // A DAT read in pieces on several threads is the DAT read in one, also
+  // where a cut would fall inside a comment or a CDATA section, in a later
+  // header, among <machine>s, or where the DAT declares its own entities or
+  // another encoding (read in one then).
+  void piecesReadAsTheWhole_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("pieced");  // read in pieces at least once, else always in one
+    QByteArray games;
+    for (int g = 0; g < 40; ++g) {
+      const QByteArray n = QByteArray::number(g);
+      const QByteArray element = g % 3 == 0 ? "machine" : "game";
+      games += "<" + element + " name=\"G" + n + "\"><description>d</description>" +
+               RomXml(QStringLiteral("g%1.bin").arg(g), n) + RomXml(QStringLiteral("g%1.cue").arg(g), n + n) +
+               "</" + element + ">\n";
+      if (g == 7) games += "<!-- a comment with </game> in it -->\n";
+      if (g == 13)
+        games += "<game name=\"C\"><description><![CDATA[ </game><game name=\"no\"> ]]></description>" +
+                 RomXml(QStringLiteral("c.bin"), "c") + "</game>\n";
+      if (g == 20) games += "<header><name>Later</name></header>\n";
+      if (g == 30) games += "<game name=\"nodump\"><rom name=\"x\" size=\"1\" status=\"nodump\"/></game>\n";
+    }
+    QTest::newRow("a DAT of many kinds")
+        << Datafile("<header><name>N</name><version>V</version></header>" + games) << true;
+    QTest::newRow("entities of its own")
+        << "<?xml version=\"1.0\"?><!DOCTYPE datafile [<!ENTITY e \"ent\">]><datafile>" +
+               QByteArray(games).replace("G3\"", "&e;\"") + "</datafile>"
+        << false;
+    QTest::newRow("Latin-1") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><datafile>" +
+                                    QByteArray(games).replace("G5\"", "G\xE9\"") + "</datafile>"
+                             << false;
+  }
+
+  void piecesReadAsTheWhole() {
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, pieced);
+    const auto whole = ReadDat(xml, 1);
+    QVERIFY2(whole, whole ? "" : qPrintable(whole.error().text));
+    QVERIFY(whole->games.size() > 40);
+    bool anyPieced = false;
+    for (int parts = 2; parts <= 9; ++parts) {
+      bool inPieces = false;
+      const auto pieces = ReadDat(xml, parts, &inPieces);
+      QVERIFY(pieces);
+      QCOMPARE(Described(*pieces), Described(*whole));
+      anyPieced = anyPieced || inPieces;
+    }
+    QCOMPARE(anyPieced, pieced);
   }
 
   // A DAT file: missing, not a regular file, or over the size bound, each
