@@ -50,6 +50,12 @@ class DatReader {
         return Failed();
       }
     }
+    // Nothing but comments and white space may follow the root.
+    while (error_.isEmpty() && !xml_.atEnd()) {
+      if (device_.pos() > kMaxDatBytes)
+        SetError(Tr(QT_TRANSLATE_NOOP("korimax", "DAT ファイルが大きすぎます")));
+      xml_.readNext();
+    }
     if (!error_.isEmpty() || xml_.hasError()) return Failed();
     if (dat_.games.empty() && !piece_)
       return Fail(Tr(QT_TRANSLATE_NOOP("korimax", "DAT にゲームがありません")));

@@ -151,6 +151,7 @@ class tst_PreservationDat : public QObject {
     QTest::newRow("truncated inside a game")
         << Datafile(game).left(Datafile(game).indexOf("<rom") + 10) << "ends too early";
     QTest::newRow("truncated after a game") << Datafile(game + game).chopped(12) << "ends too early";
+    QTest::newRow("games after the root's end") << Datafile(game) + game << "XML";
     QTest::newRow("mismatched tags") << Datafile("<game name=\"g\">" + rom + "</machine>") << "XML";
     QTest::newRow("another root") << QByteArray("<softwarelist>") + game + "</softwarelist>"
                                   << "not a Logiqx datafile";
