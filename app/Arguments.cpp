@@ -115,7 +115,7 @@ Arguments ReadArguments(const QStringList& arguments) {
 QString UsageText() {
   return QStringLiteral(
       "Usage: korimax-menu [DISC_FOLDER | DISC_IMAGE] [--lang en|ja]\n"
-      "       korimax-menu --check [--json] [--lang en|ja] DISC_FOLDER|DISC_IMAGE\n"
+      "       korimax-menu --check [--json] [--dat FILE.dat] [--lang en|ja] DISC_FOLDER|DISC_IMAGE\n"
       "Shows the start-up menu of the KORIMAX CD-ROM, October 2003, DISC1.\n"
       "\n"
       "DISC_FOLDER is the disc's top folder (the one that holds MENU/TOP.bmp): the\n"
@@ -131,6 +131,9 @@ QString UsageText() {
       "      --check    read everything the menu would read from the disc and list\n"
       "                 its defects, without a window (--json: as JSON); status 0\n"
       "                 when the disc is whole, 1 with defects, 2 when it cannot check\n"
+      "      --dat FILE  with --check on an image: also compare the image's files\n"
+      "                 with a preservation DAT (Logiqx XML, as Redump publishes it)\n"
+      "                 and name its game, or the files that differ (status 1)\n"
       "  -h, --help     show this help and end\n"
       "      --version  show the version and end\n"
       "      --lang en  add English beside the Japanese (tooltips, message boxes,\n"

@@ -1,6 +1,7 @@
 #include "app/DiscCheck.h"
 
 #include "app/Application.h"
+#include "app/DatCheck.h"
 #include "app/DiscLocation.h"
 #include "catalog/Catalog.h"
 #include "catalog/Installer.h"
@@ -26,7 +27,9 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <future>
 #include <variant>
 
 namespace korimax {
@@ -393,7 +396,8 @@ class ProgressLine {
 };
 
 void PrintUsage(std::FILE* out) {
-  std::fputs("usage: korimax-menu --check [--json] [--lang en|ja] DISC_FOLDER|DISC_IMAGE\n", out);
+  std::fputs("usage: korimax-menu --check [--json] [--dat FILE.dat] [--lang en|ja] DISC_FOLDER|DISC_IMAGE\n",
+             out);
 }
 
 // A disc has the menu's MENU folder, whatever the letter case; what is
@@ -491,29 +495,54 @@ QByteArray ReportJson(const DiscCheckReport& report, const QString& disc) {
 
 namespace {
 
+// The sums of an image set, made on a thread of their own; on every way out
+// of the run they are stopped and waited for.
+class ImageSetSums {
+ public:
+  ~ImageSetSums() {
+    stop_ = true;
+    if (result_.valid()) result_.wait();
+  }
+  void Start(std::vector<std::filesystem::path> files) {
+    result_ = std::async(std::launch::async,
+                         [this, files = std::move(files)] { return SumImageSet(files, &stop_); });
+  }
+  Result<std::vector<SummedFile>> Get() { return result_.get(); }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::future<Result<std::vector<SummedFile>>> result_;
+};
+
 // The check the options ask for, with the application made.
 int CheckAndReport(const DiscCheckOptions& options) {
   const bool json = options.json;
   const QString& disc = options.disc;
-  if (!options.dat.isEmpty())
-    return CannotRun(json, disc,
-                     QStringLiteral("--dat (comparing the image with a DAT file) is not supported yet"));
-
   const QFileInfo info(disc);
+  const DiscKind kind = KindOf(disc);
+  if (kind == DiscKind::Missing) return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
+  // With a DAT, the image set's files are summed from the start, on threads
+  // of their own, while the DAT is read and the disc checked; a bad DAT ends
+  // the run before the disc is opened.
+  ImageSetSums summing;
+  std::optional<PreservationDat> dat;
+  if (!options.dat.isEmpty()) {
+    if (kind == DiscKind::Folder)
+      return CannotRun(json, disc, Text::tr("--dat は CD イメージにだけ使えます: %1").arg(disc));
+    auto set = ImageFiles(ToPath(info.absoluteFilePath()));
+    if (!set) return CannotRun(json, disc, disc + QStringLiteral(": ") + set.error().text);
+    summing.Start(std::move(*set));
+    auto read = ReadDatFile(ToPath(options.dat));
+    if (!read) return CannotRun(json, disc, read.error().text);
+    dat.emplace(std::move(*read));
+  }
   // A folder, or an image read in place as the menu reads it.
   std::shared_ptr<DiscImage> image;
-  switch (KindOf(disc)) {
-    case DiscKind::Missing:
-      return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
-    case DiscKind::Image: {
-      auto opened = DiscImage::Opened(ToPath(info.absoluteFilePath()), ToPath(ImageCacheRoot()));
-      // The image named, then why it cannot be read.
-      if (!opened) return CannotRun(json, disc, disc + QStringLiteral(": ") + opened.error().text);
-      image = std::move(*opened);
-      break;
-    }
-    case DiscKind::Folder:
-      break;
+  if (kind == DiscKind::Image) {
+    auto opened = DiscImage::Opened(ToPath(info.absoluteFilePath()), ToPath(ImageCacheRoot()));
+    // The image named, then why it cannot be read.
+    if (!opened) return CannotRun(json, disc, disc + QStringLiteral(": ") + opened.error().text);
+    image = std::move(*opened);
   }
   // The disc does not change during the check: each folder is listed once.
   DiscFileSystem files(DriveLayout{ToPath(info.absoluteFilePath()), QLatin1Char('Q'),
@@ -528,10 +557,32 @@ int CheckAndReport(const DiscCheckOptions& options) {
     ProgressLine progress;
     report = CheckDisc(files, TestArchivesOf(files), std::ref(progress));
   }
-  const QByteArray out = json ? ReportJson(report, info.absoluteFilePath()) : ReportText(report).toUtf8();
+  std::optional<DatMatch> match;
+  if (dat) {
+    const auto summed = summing.Get();
+    if (!summed) return CannotRun(json, disc, summed.error().text);
+    match = MatchDat(*dat, *summed);
+  }
+  QByteArray out;
+  if (json) {
+    out = ReportJson(report, info.absoluteFilePath());
+    if (match) {
+      QJsonObject object = QJsonDocument::fromJson(out).object();
+      QJsonObject comparison = DatReportJson({*dat, *match});
+      comparison.insert(QStringLiteral("file"), QFileInfo(options.dat).absoluteFilePath());
+      object.insert(QStringLiteral("dat"), comparison);
+      out = QJsonDocument(object).toJson();
+    }
+  } else {
+    QString text = ReportText(report);
+    if (match)
+      for (const QString& line : DatReportLines({*dat, *match}))
+        text += EscapeControls(WithEnglishAfter(line)) + QLatin1Char('\n');
+    out = text.toUtf8();
+  }
   std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
   std::fflush(stdout);
-  return report.whole() ? 0 : 1;
+  return report.whole() && (!match || match->matched) ? 0 : 1;
 }
 
 }  // namespace

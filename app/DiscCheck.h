@@ -2,7 +2,7 @@
 // readers, and lists what a window would fail on or go without. No window is
 // made and no display is needed.
 //
-//   korimax-menu --check [--json] [--lang en|ja] DISC
+//   korimax-menu --check [--json] [--dat FILE.dat] [--lang en|ja] DISC
 #pragma once
 
 #include "app/Arguments.h"
@@ -64,7 +64,7 @@ struct DiscCheckOptions {
   QString disc;  // the folder or image to check
   bool json = false;
   QString language;  // "en", "ja" or empty (from the locale)
-  QString dat;       // a DAT file to compare the image with; not supported yet (status 2)
+  QString dat;       // a DAT file to compare the image set with, or empty
 };
 
 // The checker's whole run for a command line that holds --check (as read by

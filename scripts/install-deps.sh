@@ -28,6 +28,12 @@ packages=(
   xorriso
   # chdman: CHD images are opened through it, and the tests make one
   mame-tools
+  # zlib's CRC32 for the sums compared with preservation DATs (--check --dat)
+  zlib1g-dev
+  # OpenSSL's MD5 and SHA-1 for the same sums, one thread each
+  libssl-dev
+  # crc32, against which bench_PreservationDat times the sums
+  libarchive-zip-perl
 )
 
 SUDO=""

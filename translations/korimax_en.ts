@@ -333,7 +333,7 @@ To run it on Linux you need Wine, but Wine is not installed.
     </message>
     <message>
         <source>お使いのシステムのパッケージ管理で wine をインストールしてください。</source>
-        <translation>Please install wine with your system&apos;s package manager.</translation>
+        <translation>Please install wine with your system's package manager.</translation>
     </message>
     <message>
         <source>端末で次のコマンドを実行して Wine をインストールしてください。
@@ -363,7 +363,7 @@ The installed Wine can run 64-bit programs only.
     </message>
     <message>
         <source>お使いのシステムのパッケージ管理で 32 ビットの Wine を追加してください。</source>
-        <translation>Please add the 32-bit Wine with your system&apos;s package manager.</translation>
+        <translation>Please add the 32-bit Wine with your system's package manager.</translation>
     </message>
     <message>
         <source>設定ファイルが空です</source>
@@ -463,7 +463,7 @@ The installed Wine can run 64-bit programs only.
     </message>
     <message>
         <source>WALL 1  日本の四季 風景写真</source>
-        <translation>WALL 1  Japan&apos;s four seasons: landscape photographs</translation>
+        <translation>WALL 1  Japan's four seasons: landscape photographs</translation>
     </message>
     <message>
         <source>WALL 2  夜景と星空</source>
@@ -784,6 +784,102 @@ The installed Wine can run 64-bit programs only.
     <message>
         <source>イメージにデータトラックがありません</source>
         <translation>The image has no data track</translation>
+    </message>
+    <message>
+        <source>DAT: 一致するものも近いものもありません</source>
+        <translation>DAT: no game matches or comes near</translation>
+    </message>
+    <message>
+        <source>DAT: 「%1」と一致します（%2 個のファイル）</source>
+        <translation>DAT: matches “%1” (%2 files)</translation>
+    </message>
+    <message>
+        <source>DAT: 一致するものはありません。最も近いのは「%1」（%2 個のうち %3 個が一致）</source>
+        <translation>DAT: no game matches; the nearest is “%1” (%3 of %2 files match)</translation>
+    </message>
+    <message>
+        <source>%1: DAT と違います: DAT では %2、ファイルは %3</source>
+        <translation>%1: differs from the DAT: the DAT has %2, the file has %3</translation>
+    </message>
+    <message>
+        <source>%1: ファイルがありません: DAT では %2</source>
+        <translation>%1: file missing: the DAT has %2</translation>
+    </message>
+    <message>
+        <source>%1: DAT にないファイルです: %2</source>
+        <translation>%1: file not in the DAT: %2</translation>
+    </message>
+    <message>
+        <source>--dat は CD イメージにだけ使えます: %1</source>
+        <translation>--dat works on a CD image only: %1</translation>
+    </message>
+    <message>
+        <source>イメージのファイルが読めません: %1</source>
+        <translation>A file of the image cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>Logiqx の datafile ではありません</source>
+        <translation>not a Logiqx datafile</translation>
+    </message>
+    <message>
+        <source>DAT にゲームがありません</source>
+        <translation>the DAT holds no game</translation>
+    </message>
+    <message>
+        <source>DAT ファイルが大きすぎます</source>
+        <translation>the DAT file is too large</translation>
+    </message>
+    <message>
+        <source>要素の入れ子が深すぎます</source>
+        <translation>elements nested too deep</translation>
+    </message>
+    <message>
+        <source>名前が長すぎます</source>
+        <translation>a name is too long</translation>
+    </message>
+    <message>
+        <source>ゲームの rom が多すぎます</source>
+        <translation>too many roms in one game</translation>
+    </message>
+    <message>
+        <source>DAT の rom が多すぎます</source>
+        <translation>too many roms in the DAT</translation>
+    </message>
+    <message>
+        <source>DAT のゲームが多すぎます</source>
+        <translation>too many games in the DAT</translation>
+    </message>
+    <message>
+        <source>%1 に %2 がありません</source>
+        <translation>%1 has no %2</translation>
+    </message>
+    <message>
+        <source>%1 の値が正しくありません: %2</source>
+        <translation>%1 has a wrong value: %2</translation>
+    </message>
+    <message>
+        <source>DAT が途中で終わっています</source>
+        <translation>the DAT ends too early</translation>
+    </message>
+    <message>
+        <source>XML として読めません（%1）</source>
+        <translation>not readable as XML (%1)</translation>
+    </message>
+    <message>
+        <source>DAT の %1 行目が読めません: %2</source>
+        <translation>Line %1 of the DAT cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>DAT ファイルがありません: %1</source>
+        <translation>The DAT file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>DAT ファイルが大きすぎます: %1</source>
+        <translation>The DAT file is too large: %1</translation>
+    </message>
+    <message>
+        <source>DAT ファイルが読めません: %1</source>
+        <translation>The DAT file cannot be read: %1</translation>
     </message>
 </context>
 </TS>

@@ -85,7 +85,49 @@ Result<ImageLayout> LayoutOf(const fs::path& image, const RegularFile& file) {
   return ParseMds(*bytes, image.stem().string());
 }
 
+// A file an image's descriptor names: in the descriptor's folder, also
+// when found through a link, and a regular file.
+Result<fs::path> FileBeside(const fs::path& folder, const std::string& name) {
+  auto found = FindBeside(folder, name);
+  if (!found) return found.error();
+  std::error_code ec;
+  const fs::path real = fs::canonical(*found, ec);
+  if (ec || real.parent_path() != fs::canonical(folder, ec))
+    return Error::Message(
+        QStringLiteral(QT_TRANSLATE_NOOP("korimax", "イメージがフォルダの外のファイルを指しています: %1"))
+            .arg(QString::fromStdString(name)));
+  if (!fs::is_regular_file(real, ec))
+    return Error::Message(
+        QStringLiteral(QT_TRANSLATE_NOOP("korimax", "イメージのファイルが普通のファイルではありません: %1"))
+            .arg(QString::fromStdString(name)));
+  return std::move(*found);
+}
+
 }  // namespace
+
+Result<std::vector<fs::path>> ImageFiles(const fs::path& image) {
+  auto file = RegularFile::Open(image, INT64_MAX);
+  if (!file) return Unreadable(image);
+  std::vector<fs::path> files{image};
+  const std::string suffix = LowerSuffix(image);
+  if (suffix != ".cue" && suffix != ".ccd" && suffix != ".mds") return files;
+  auto layout = LayoutOf(image, *file);
+  if (!layout) return layout.error();
+  if (layout->tracks.size() > std::size_t(kMaxTracks)) return Unreadable(image);
+  const fs::path folder = image.parent_path().empty() ? fs::path(".") : image.parent_path();
+  std::vector<std::string> names;
+  for (const LaidTrack& track : layout->tracks) {
+    if (track.file.empty() || std::find(names.begin(), names.end(), track.file) != names.end()) continue;
+    names.push_back(track.file);
+    auto found = FileBeside(folder, track.file);
+    if (!found) return found.error();
+    files.push_back(std::move(*found));
+  }
+  // CloneCD's subchannel file is not in the descriptor but belongs to the set.
+  if (suffix == ".ccd")
+    if (auto sub = FileBeside(folder, image.stem().string() + ".sub")) files.push_back(std::move(*sub));
+  return files;
+}
 
 // The data track of an image and the volume on it.
 class ImageReader {

@@ -31,6 +31,13 @@ struct ImageEntry : NamedEntry {
 
 class ImageReader;  // the sectors and the volume behind an image
 
+// The files an image set consists of, as a preservation DAT lists them: the
+// image itself, then each file its descriptor names (each once, in the
+// descriptor's order), found beside it as its tracks are, and for a .ccd its
+// .sub when there is one. An .iso, a bare track, an .nrg or a .chd is the file
+// alone. Only regular files in the descriptor's folder are named.
+Result<std::vector<std::filesystem::path>> ImageFiles(const std::filesystem::path& image);
+
 class DiscImage {
  public:
   // Copies of all images together are kept below this size; the copies of

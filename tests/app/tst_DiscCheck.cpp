@@ -516,9 +516,8 @@ class tst_DiscCheck : public QObject {
         << "scratch" << QStringList{"--check", "DISC", "--json"} << 2 << "MENU";
     QTest::newRow("a file that is no CD image, JSON")
         << "junk" << QStringList{"--json", "--check", "DISC"} << 2 << "junk.iso";
-    QTest::newRow("--dat, not supported yet, JSON")
-        << "sample" << QStringList{"--check", "DISC", "--json", "--dat", "redump.dat"} << 2
-        << "not supported yet";
+    QTest::newRow("--dat with no such DAT, JSON")
+        << "image" << QStringList{"--check", "DISC", "--json", "--dat", "redump.dat"} << 2 << "redump.dat";
     QTest::newRow("no disc") << "sample" << QStringList{"--check"} << 2 << "--check needs a disc";
     QTest::newRow("an unknown option")
         << "sample" << QStringList{"--check", "DISC", "--bogus"} << 2 << "unknown option: --bogus";

@@ -144,4 +144,29 @@ seed('nrg-dao', 3, nrg(2))
 seed('nrg-tao-v1', 3, nrg(1))
 PY
 
+# --- fuzz_PreservationDat: Logiqx DATs as Redump, No-Intro and MAME write them.
+fresh fuzz_PreservationDat
+python3 - "$corpus/fuzz_PreservationDat" <<'PY'
+import sys, os
+out = sys.argv[1]
+head = ('<?xml version="1.0"?>\n<!DOCTYPE datafile PUBLIC "-//Logiqx//DTD ROM Management Datafile//EN" '
+        '"http://www.logiqx.com/Dats/datafile.dtd">\n')
+def seed(name, body):
+    open(os.path.join(out, name), 'w', encoding='utf-8').write(body)
+rom = ('<rom name="{0}" size="{1}" crc="0a1b2c3d" md5="00112233445566778899aabbccddeeff" '
+       'sha1="00112233445566778899aabbccddeeff00112233"/>')
+seed('redump', head + '<datafile>\n\t<header>\n\t\t<name>Sony - PlayStation</name>\n\t\t<version>1</version>\n'
+     '\t</header>\n\t<game name="A (Japan)">\n\t\t<category>Games</category>\n\t\t<description>A</description>\n'
+     '\t\t' + rom.format('A (Japan).cue', 120) + '\n\t\t' + rom.format('A (Japan) (Track 1).bin', 4704) + '\n'
+     '\t\t' + rom.format('A (Japan) (Track 2).bin', 2352) + '\n\t</game>\n</datafile>\n')
+seed('machine-nodump', '<datafile><machine name="m" romof="p"><description>M</description>'
+     '<rom name="a.rom" size="2" crc="1"/><rom name="b.rom" size="4" status="nodump"/>'
+     '<disk name="m" sha1="00112233445566778899aabbccddeeff00112233"/></machine>'
+     '<game name="g &amp; h"><rom name="c" size="0" sha1="DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"/></game></datafile>')
+seed('entities', '<?xml version="1.0"?><!DOCTYPE datafile [<!ENTITY n "name">]>'
+     '<datafile><game name="&n;"><rom name="&n;.bin" size="10" md5="00112233445566778899aabbccddeeff"/></game>'
+     '</datafile>')
+seed('header-only', '<datafile><header><name>x</name></header></datafile>')
+PY
+
 du -sh "$corpus"
