@@ -56,6 +56,7 @@ class DiscFileSystem : public FileSystem {
   // An entry of an image as the user finds it: the image file, then the
   // entry's folders inside it ("/home/a/korimax.iso/FREE/NET/clock.lzh").
   QString ShownPath(const QString& path) const override;
+  std::optional<FolderCopy> FolderCopyOf(const QString& path) const override;
   QString WhyUnreadable(const QString& path) const override;
 
   // The full Windows form of a path (drive, root, no "." or ".." left),
