@@ -10,6 +10,8 @@
 #include "platform/archive/Archive.h"
 #include "platform/disc/DiscFileSystem.h"
 #include "platform/disc/DiscImage.h"
+#include "platform/disc/DiscNames.h"
+#include "platform/disc/ImageSurvey.h"
 #include "platform/picture/FilePictures.h"
 #include "platform/text/English.h"
 #include "reading/BookIndex.h"
@@ -417,9 +419,18 @@ ArchiveTester TestArchivesOf(const FileSystem& files) {
   };
 }
 
-DiscCheckReport CheckDisc(FileSystem& files, const ArchiveTester& testArchive,
-                          const CheckProgress& progress) {
-  return Checker(files, testArchive, progress).Run();
+DiscCheckReport CheckDisc(FileSystem& files, const ArchiveTester& testArchive, const CheckProgress& progress,
+                          const DiscImage* image) {
+  DiscCheckReport report;
+  if (image != nullptr) {
+    for (const ImageDefect& defect : SurveyImage(*image)) {
+      report.defects.append({defect.path.empty() ? QStringLiteral("\\") : DecodeDiscPath(defect.path), 0,
+                             QStringLiteral("image"), defect.reason});
+    }
+  }
+  DiscCheckReport disc = Checker(files, testArchive, progress).Run();
+  disc.defects = report.defects + disc.defects;
+  return disc;
 }
 
 QString EscapeControls(const QString& text) {
@@ -517,7 +528,7 @@ int CheckAndReport(const DiscCheckOptions& options) {
   DiscCheckReport report;
   {
     ProgressLine progress;
-    report = CheckDisc(files, TestArchivesOf(files), std::ref(progress));
+    report = CheckDisc(files, TestArchivesOf(files), std::ref(progress), image.get());
   }
   const QByteArray out = json ? ReportJson(report, info.absoluteFilePath()) : ReportText(report).toUtf8();
   std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);

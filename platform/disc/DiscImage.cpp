@@ -35,6 +35,16 @@ QString DecodeDiscName(const std::string& raw) {
   return name;
 }
 
+QString DecodeDiscPath(const std::string& path) {
+  QStringList parts;
+  for (std::size_t at = 0; at < path.size();) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    parts << DecodeDiscName(path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  return parts.join(QLatin1Char('\\'));
+}
+
 bool ListsBefore(const NamedEntry& a, const NamedEntry& b) {
   const int c = QString::compare(a.name, b.name, Qt::CaseInsensitive);
   return c != 0 ? c < 0 : a.raw < b.raw;
@@ -432,18 +442,6 @@ std::string PlaceOf(const std::vector<IsoExtent>& extents) {
   return key;
 }
 
-// A path of stored names as the user reads it, in Windows form.
-QString Shown(const std::string& path) {
-  QStringList parts;
-  std::size_t at = 0;
-  while (at <= path.size() && !path.empty()) {
-    const std::size_t slash = std::min(path.find('/', at), path.size());
-    parts << DecodeDiscName(path.substr(at, slash - at));
-    at = slash + 1;
-  }
-  return parts.join(QLatin1Char('\\'));
-}
-
 }  // namespace
 
 struct DiscImage::CopyWalk {
@@ -506,6 +504,13 @@ bool DiscImage::CopyFileOut(const ImageEntry& file, const fs::path& to, CopyWalk
     }
     copiedBytes_ += file.size;
   }
+  // An empty file cannot be caught half-written: it is made in place.
+  if (file.size == 0) {
+    Descriptor empty(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0444));
+    if (!empty.valid() || empty.Close() != 0) return false;
+    walk.made.push_back(to);
+    return true;
+  }
 
   static std::atomic<unsigned> counter{0};
   const fs::path temp = to.parent_path() / ("." + to.filename().string() + ".part-" +
@@ -537,12 +542,12 @@ bool DiscImage::CopyFileOut(const ImageEntry& file, const fs::path& to, CopyWalk
 bool DiscImage::CopyEntry(const std::string& path, const ImageEntry& file, const fs::path& to,
                           CopyWalk& walk) const {
   if (!file.unreadable.isEmpty()) {
-    walk.LeaveOut(Shown(path) + QStringLiteral(": ") + file.unreadable);
+    walk.LeaveOut(DecodeDiscPath(path) + QStringLiteral(": ") + file.unreadable);
     return true;
   }
   if (!reader_->Holds(file)) {
     walk.LeaveOut(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ファイルがイメージの終わりを越えています: %1"))
-                      .arg(Shown(path)));
+                      .arg(DecodeDiscPath(path)));
     return true;
   }
   if (!Counted(path, walk)) return false;
@@ -558,7 +563,7 @@ bool DiscImage::CopyEntry(const std::string& path, const ImageEntry& file, const
   if (!first.empty()) {
     walk.LeaveOut(QStringLiteral(QT_TRANSLATE_NOOP(
                                      "korimax", "ファイルが別のファイルとデータを共有しています: %1（%2）"))
-                      .arg(Shown(path), Shown(first)));
+                      .arg(DecodeDiscPath(path), DecodeDiscPath(first)));
     std::error_code ec;
     const fs::path earlier = cacheFolder_ / first;
     if (fs::exists(fs::symlink_status(to, ec))) return true;
@@ -571,8 +576,8 @@ bool DiscImage::CopyEntry(const std::string& path, const ImageEntry& file, const
   }
   if (!CopyFileOut(file, to, walk)) {
     if (walk.stop.isEmpty() && !walk.cancelled)
-      walk.stop =
-          QStringLiteral(QT_TRANSLATE_NOOP("korimax", "キャッシュにコピーできません: %1")).arg(Shown(path));
+      walk.stop = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "キャッシュにコピーできません: %1"))
+                      .arg(DecodeDiscPath(path));
     return false;
   }
   ++walk.files;
@@ -585,7 +590,7 @@ bool DiscImage::CopyFolderOut(const std::string& path, const IsoExtent& director
   if (std::find(walk.ancestors.begin(), walk.ancestors.end(), place) != walk.ancestors.end()) {
     walk.LeaveOut(
         QStringLiteral(QT_TRANSLATE_NOOP("korimax", "フォルダが上のフォルダを指しています（ループ）: %1"))
-            .arg(Shown(path)));
+            .arg(DecodeDiscPath(path)));
     return true;
   }
   {
@@ -595,14 +600,14 @@ bool DiscImage::CopyFolderOut(const std::string& path, const IsoExtent& director
     if (at->second != path) {
       walk.LeaveOut(QStringLiteral(QT_TRANSLATE_NOOP(
                                        "korimax", "フォルダが別のフォルダと同じ場所を指しています: %1（%2）"))
-                        .arg(Shown(path), Shown(at->second)));
+                        .arg(DecodeDiscPath(path), DecodeDiscPath(at->second)));
       return true;
     }
   }
   if (depth > kMaxCopyDepth) {
     walk.stop = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "フォルダが深すぎます（%1 階層まで）: %2"))
                     .arg(kMaxCopyDepth)
-                    .arg(Shown(path));
+                    .arg(DecodeDiscPath(path));
     return false;
   }
   if (!path.empty() && !Counted(path, walk)) return false;
@@ -610,13 +615,14 @@ bool DiscImage::CopyFolderOut(const std::string& path, const IsoExtent& director
   std::error_code ec;
   const bool existed = fs::is_directory(fs::symlink_status(to, ec));
   if (!entries || !MakePrivateFolders(to)) {
-    walk.stop =
-        QStringLiteral(QT_TRANSLATE_NOOP("korimax", "キャッシュにコピーできません: %1")).arg(Shown(path));
+    walk.stop = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "キャッシュにコピーできません: %1"))
+                    .arg(DecodeDiscPath(path));
     return false;
   }
   if (!existed) walk.made.push_back(to);
   walk.ancestors.push_back(place);
   for (const ImageEntry& e : *entries) {
+    if (!walk.Go(0, std::min(Bytes(), kCacheLimit))) return false;
     const std::string below = path.empty() ? e.raw : path + "/" + e.raw;
     const bool go = e.folder ? CopyFolderOut(below, e.extents.front(), to / e.raw, depth + 1, walk)
                              : CopyEntry(below, e, to / e.raw, walk);
