@@ -18,6 +18,7 @@
 #include "services/DiscServices.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 #include <algorithm>
@@ -412,9 +414,16 @@ ArchiveTester TestArchivesOf(const FileSystem& files) {
   return [&files](const QString& path) {
     // An archive of an image is tested from its copy in the cache.
     std::filesystem::path host = files.InPlacePath(path);
-    if (host.empty()) host = files.HostPath(path);
+    const bool copied = host.empty();
+    if (copied) host = files.HostPath(path);
     if (host.empty()) return RunErrorText(RunError::FileNotFound);
     const ArchiveTestResult result = TestArchive(host);
+    // A copy out of an image is made for the test alone: the check leaves
+    // no more than one archive's copy at a time.
+    if (copied) {
+      std::error_code ec;
+      std::filesystem::remove(host, ec);
+    }
     return result.ok() ? QString() : result.message;
   };
 }
@@ -502,13 +511,18 @@ int CheckAndReport(const DiscCheckOptions& options) {
                      QStringLiteral("--dat (comparing the image with a DAT file) is not supported yet"));
 
   const QFileInfo info(disc);
+  QTemporaryDir copies(QDir::tempPath() + QStringLiteral("/korimax-check-XXXXXX"));
   // A folder, or an image read in place as the menu reads it.
   std::shared_ptr<DiscImage> image;
   switch (KindOf(disc)) {
     case DiscKind::Missing:
       return CannotRun(json, disc, Text::tr("ディスクがありません: %1").arg(disc));
     case DiscKind::Image: {
-      auto opened = DiscImage::Opened(ToPath(info.absoluteFilePath()), ToPath(ImageCacheRoot()));
+      // What the check copies out (archives to test) goes to a folder of its
+      // own, removed at the end; a CHD's conversion is kept in the cache.
+      const bool chd = info.suffix().compare(QStringLiteral("chd"), Qt::CaseInsensitive) == 0;
+      auto opened =
+          DiscImage::Opened(ToPath(info.absoluteFilePath()), ToPath(chd ? ImageCacheRoot() : copies.path()));
       // The image named, then why it cannot be read.
       if (!opened) return CannotRun(json, disc, disc + QStringLiteral(": ") + opened.error().text);
       image = std::move(*opened);

@@ -40,7 +40,8 @@ using ArchiveTester = std::function<QString(const QString& path)>;
 // Called before each file is looked at, with the count so far.
 using CheckProgress = std::function<void(int done, const QString& file)>;
 
-// The archive test of platform/Archive over the file system's host files.
+// The archive test of platform/Archive over the file system's host files; an
+// archive of an image is tested from a copy removed after its test.
 ArchiveTester TestArchivesOf(const FileSystem& files);
 
 // Checks the disc behind the file system's program folder; with the image

@@ -354,6 +354,8 @@ std::shared_ptr<const std::vector<ImageEntry>> DiscImage::List(const std::string
     e.extents = r.extents;
     e.size = r.size;
     e.unreadable = WhyUnreadable(r);
+    if (!e.folder && e.unreadable.isEmpty() && !reader_->Holds(e))
+      e.unreadable = QStringLiteral(QT_TRANSLATE_NOOP("korimax", "ファイルがイメージの終わりを越えています"));
     entries->push_back(std::move(e));
   }
   std::stable_sort(entries->begin(), entries->end(), ListsBefore);

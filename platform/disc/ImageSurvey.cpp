@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace korimax {
 
@@ -93,7 +94,7 @@ class Survey {
   // Files whose data lies where another file's does.
   void Overlaps() {
     std::sort(spans_.begin(), spans_.end(), [](const FileSpan& a, const FileSpan& b) {
-      return a.first != b.first ? a.first < b.first : a.end > b.end;
+      return std::tie(a.first, b.end, a.path) < std::tie(b.first, a.end, b.path);
     });
     const FileSpan* reach = nullptr;  // the span reaching furthest so far
     std::string last;
