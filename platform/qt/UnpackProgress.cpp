@@ -1,6 +1,7 @@
 #include "platform/qt/UnpackProgress.h"
 
 #include "platform/Job.h"
+#include "platform/qt/QtDesktop.h"
 #include "platform/text/English.h"
 
 #include <QCoreApplication>
@@ -156,7 +157,7 @@ void ShowWindow(const std::shared_ptr<UnpackJob::State>& state) {
   auto* dialog = new QProgressDialog;
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   const bool copying = state->doing == UnpackJob::Doing::CopyingFromImage;
-  dialog->setWindowTitle(copying ? QString() : QStringLiteral("LHASA"));
+  dialog->setWindowTitle(copying ? kDefaultMessageTitle : QStringLiteral("LHASA"));
   dialog->setLabelText(WithEnglish(
       (copying ? QStringLiteral(QT_TRANSLATE_NOOP("korimax", "イメージからコピーしています。\n%1"))
                : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍しています。\n%1")))
