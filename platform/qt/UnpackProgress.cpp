@@ -1,7 +1,6 @@
 #include "platform/qt/UnpackProgress.h"
 
 #include "platform/Job.h"
-#include "platform/qt/QtDesktop.h"
 #include "platform/text/English.h"
 
 #include <QCoreApplication>
@@ -157,7 +156,8 @@ void ShowWindow(const std::shared_ptr<UnpackJob::State>& state) {
   auto* dialog = new QProgressDialog;
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   const bool copying = state->doing == UnpackJob::Doing::CopyingFromImage;
-  dialog->setWindowTitle(copying ? kDefaultMessageTitle : QStringLiteral("LHASA"));
+  // A copy's window is the program's own, titled as its boxes are (kDefaultMessageTitle).
+  dialog->setWindowTitle(copying ? QStringLiteral("Korimx200310") : QStringLiteral("LHASA"));
   dialog->setLabelText(WithEnglish(
       (copying ? QStringLiteral(QT_TRANSLATE_NOOP("korimax", "イメージからコピーしています。\n%1"))
                : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍しています。\n%1")))
