@@ -658,6 +658,7 @@ ImageCopy DiscImage::CopyOut(const std::string& path, const ImageEntry& entry,
     }
   }
   const fs::path to = path.empty() ? cacheFolder_ : cacheFolder_ / path;
+  if (!path.empty() && entry.extents.empty()) return result;  // not an entry of this image
   CopyWalk walk{progress};
   bool whole = false;
   if (entry.folder || path.empty()) {
