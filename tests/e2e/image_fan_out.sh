@@ -63,7 +63,7 @@ e2e_log "hover answered ${lit} ms after the click"
 progress=$(e2e_other_window '^Korimx200310$' 5 "$main") || e2e_fail "no progress window while copying"
 e2e_alive "$pid" && [ -z "$(grep 'copying .* out of the image' "$E2E_TMP/program.0.err")" ] ||
   e2e_fail "the copy ended before its progress window showed"
-import -window "$progress" "$E2E_OUT/copying.png"
+import -window "$progress" "$E2E_OUT/copying.png" || e2e_log "the progress window closed before its screenshot"
 [ "$(xdotool getwindowname "$main")" = "$(printf 'KORIMAX CD-ROM 10月号 DISC1 ')" ] ||
   e2e_fail "the main window's title cannot be read while copying"
 
