@@ -11,12 +11,15 @@
 #include "platform/archive/Archive.h"
 #include "platform/disc/DiscFileSystem.h"
 #include "platform/disc/DiscImage.h"
+#include "platform/disc/DiscNames.h"
+#include "platform/disc/ImageSurvey.h"
 #include "platform/picture/FilePictures.h"
 #include "platform/text/English.h"
 #include "reading/BookIndex.h"
 #include "services/DiscServices.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -24,6 +27,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 #include <algorithm>
@@ -423,16 +427,32 @@ ArchiveTester TestArchivesOf(const FileSystem& files) {
   return [&files](const QString& path) {
     // An archive of an image is tested from its copy in the cache.
     std::filesystem::path host = files.InPlacePath(path);
-    if (host.empty()) host = files.HostPath(path);
+    const bool copied = host.empty();
+    if (copied) host = files.HostPath(path);
     if (host.empty()) return RunErrorText(RunError::FileNotFound);
     const ArchiveTestResult result = TestArchive(host);
+    // A copy out of an image is made for the test alone: the check leaves
+    // no more than one archive's copy at a time.
+    if (copied) {
+      std::error_code ec;
+      std::filesystem::remove(host, ec);
+    }
     return result.ok() ? QString() : result.message;
   };
 }
 
-DiscCheckReport CheckDisc(FileSystem& files, const ArchiveTester& testArchive,
-                          const CheckProgress& progress) {
-  return Checker(files, testArchive, progress).Run();
+DiscCheckReport CheckDisc(FileSystem& files, const ArchiveTester& testArchive, const CheckProgress& progress,
+                          const DiscImage* image) {
+  DiscCheckReport report;
+  if (image != nullptr) {
+    for (const ImageDefect& defect : SurveyImage(*image)) {
+      report.defects.append({defect.path.empty() ? QStringLiteral("\\") : DecodeDiscPath(defect.path), 0,
+                             QStringLiteral("image"), defect.reason});
+    }
+  }
+  DiscCheckReport disc = Checker(files, testArchive, progress).Run();
+  disc.defects = report.defects + disc.defects;
+  return disc;
 }
 
 QString EscapeControls(const QString& text) {
@@ -536,10 +556,15 @@ int CheckAndReport(const DiscCheckOptions& options) {
     if (!read) return CannotRun(json, disc, read.error().text);
     dat.emplace(std::move(*read));
   }
-  // A folder, or an image read in place as the menu reads it.
+  // A folder, or an image read in place as the menu reads it. What the check
+  // copies out (archives to test) goes to a folder of its own, removed at the
+  // end; a CHD's conversion is kept in the cache.
+  QTemporaryDir copies(QDir::tempPath() + QStringLiteral("/korimax-check-XXXXXX"));
   std::shared_ptr<DiscImage> image;
   if (kind == DiscKind::Image) {
-    auto opened = DiscImage::Opened(ToPath(info.absoluteFilePath()), ToPath(ImageCacheRoot()));
+    const bool chd = info.suffix().compare(QStringLiteral("chd"), Qt::CaseInsensitive) == 0;
+    auto opened =
+        DiscImage::Opened(ToPath(info.absoluteFilePath()), ToPath(chd ? ImageCacheRoot() : copies.path()));
     // The image named, then why it cannot be read.
     if (!opened) return CannotRun(json, disc, disc + QStringLiteral(": ") + opened.error().text);
     image = std::move(*opened);
@@ -555,7 +580,7 @@ int CheckAndReport(const DiscCheckOptions& options) {
   DiscCheckReport report;
   {
     ProgressLine progress;
-    report = CheckDisc(files, TestArchivesOf(files), std::ref(progress));
+    report = CheckDisc(files, TestArchivesOf(files), std::ref(progress), image.get());
   }
   std::optional<DatMatch> match;
   if (dat) {

@@ -16,10 +16,12 @@
 
 namespace korimax {
 
+class DiscImage;
+
 struct DiscDefect {
   QString file;    // disc-relative Windows form, such as FREE\FREE.INI
   int line = 0;    // from 1; 0 when the file as a whole is at fault
-  QString kind;    // missing, unreadable, index, picture, text, archive or refused
+  QString kind;    // missing, unreadable, index, picture, text, archive, refused or image
   QString reason;  // one line for the reader
 };
 
@@ -38,12 +40,15 @@ using ArchiveTester = std::function<QString(const QString& path)>;
 // Called before each file is looked at, with the count so far.
 using CheckProgress = std::function<void(int done, const QString& file)>;
 
-// The archive test of platform/Archive over the file system's host files.
+// The archive test of platform/Archive over the file system's host files; an
+// archive of an image is tested from a copy removed after its test.
 ArchiveTester TestArchivesOf(const FileSystem& files);
 
-// Checks the disc behind the file system's program folder.
+// Checks the disc behind the file system's program folder; with the image
+// the disc is read from, also the image's tree as a copy out of it meets it
+// (loops, shared places, files past its end: kind "image").
 DiscCheckReport CheckDisc(FileSystem& files, const ArchiveTester& testArchive,
-                          const CheckProgress& progress = {});
+                          const CheckProgress& progress = {}, const DiscImage* image = nullptr);
 
 // One line per defect ("file:line: reason"), then the summary line; every
 // field is written with EscapeControls, so a name from the disc can neither

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,22 @@ inline constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{128} << 20;
 // What a host path is wanted for: to be read (handed to a host program) or
 // to be written to.
 enum class HostUse { Read, Write };
+
+// A folder that HostPath hands on only once it is copied (a folder of a disc
+// image), as work that may take long and so runs off the window's thread.
+struct FolderCopy {
+  struct Outcome {
+    bool made = false;       // the folder is there (perhaps without what `problem` names)
+    bool cancelled = false;  // what the copy made is removed
+    QString problem;         // for the user: what was left out or stopped the copy; empty when whole
+  };
+  // Bytes done of at most total; false cancels.
+  using Progress = std::function<bool(std::int64_t done, std::int64_t total)>;
+
+  std::filesystem::path hostFolder;  // where the copy is made
+  QString shown;                     // the folder as the user reads it
+  std::function<Outcome(const Progress& progress)> make;
+};
 
 // Files and folders behind Windows-form paths, with a current drive and a
 // current folder per drive. Relative paths are taken from the current folder
@@ -86,6 +103,12 @@ class FileSystem {
   virtual std::filesystem::path InPlacePath(const QString& path) const {
     (void)path;
     return {};
+  }
+  // The copy HostPath would make first of a folder (one of a disc image), to
+  // run where it may take long; nullopt when the path is no such folder.
+  virtual std::optional<FolderCopy> FolderCopyOf(const QString& path) const {
+    (void)path;
+    return std::nullopt;
   }
   // Why a file that is there cannot be read on this drive (a link or a
   // compressed file inside a disc image), or the empty text when it can be.

@@ -881,5 +881,87 @@ The installed Wine can run 64-bit programs only.
         <source>DAT ファイルが読めません: %1</source>
         <translation>The DAT file cannot be read: %1</translation>
     </message>
+    <message>
+        <source>イメージのファイルが多すぎます（%1 個まで）</source>
+        <translation>Too many files in the image (%1 at most)</translation>
+    </message>
+    <message>
+        <source>コピーがイメージの大きさを超えます（%1 バイトまで）</source>
+        <translation>The copies would be larger than the image (%1 bytes at most)</translation>
+    </message>
+    <message>
+        <source>ファイルがイメージの終わりを越えています: %1</source>
+        <translation>A file runs past the end of the image: %1</translation>
+    </message>
+    <message>
+        <source>ファイルが別のファイルとデータを共有しています: %1（%2）</source>
+        <translation>A file shares its data with another file: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>キャッシュにコピーできません: %1</source>
+        <translation>Cannot copy into the cache: %1</translation>
+    </message>
+    <message>
+        <source>フォルダが上のフォルダを指しています（ループ）: %1</source>
+        <translation>A folder points back at a folder above it (a loop): %1</translation>
+    </message>
+    <message>
+        <source>フォルダが別のフォルダと同じ場所を指しています: %1（%2）</source>
+        <translation>A folder points at the same place as another folder: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>フォルダが深すぎます（%1 階層まで）: %2</source>
+        <translation>Folders nested too deep (%1 levels at most): %2</translation>
+    </message>
+    <message>
+        <source>（ほか %1 件）</source>
+        <translation> (and %1 more)</translation>
+    </message>
+    <message>
+        <source>ほか %1 件: %2</source>
+        <translation>%1 more: %2</translation>
+    </message>
+    <message>
+        <source>フォルダが上のフォルダを指しています（ループ）</source>
+        <translation>A folder points back at a folder above it (a loop)</translation>
+    </message>
+    <message>
+        <source>フォルダが別のフォルダと同じ場所を指しています: %1</source>
+        <translation>A folder points at the same place as another folder: %1</translation>
+    </message>
+    <message>
+        <source>フォルダが深すぎます（%1 階層まで）</source>
+        <translation>Folders nested too deep (%1 levels at most)</translation>
+    </message>
+    <message>
+        <source>ファイルがイメージの終わりを越えています</source>
+        <translation>The file runs past the end of the image</translation>
+    </message>
+    <message>
+        <source>ファイルが別のファイルとデータを共有しています: %1</source>
+        <translation>The file shares its data with another file: %1</translation>
+    </message>
+    <message>
+        <source>イメージのフォルダの一部はコピーしませんでした。
+%1
+%2</source>
+        <translation>Part of the image's folder was not copied.
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>イメージのフォルダをコピーできませんでした。
+%1
+%2</source>
+        <translation>The image's folder could not be copied.
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>イメージからコピーしています。
+%1</source>
+        <translation>Copying from the image.
+%1</translation>
+    </message>
 </context>
 </TS>

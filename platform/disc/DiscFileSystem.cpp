@@ -601,6 +601,25 @@ fs::path DiscFileSystem::HostPath(const QString& path, HostUse use) const {
   return Resolve(path);
 }
 
+std::optional<FolderCopy> DiscFileSystem::FolderCopyOf(const QString& path) const {
+  const QString full = FullPath(path);
+  const auto hit = FindImageEntry(full);
+  if (!hit || !hit->entry.folder) return std::nullopt;
+  FolderCopy copy;
+  std::error_code ec;
+  const fs::path folder = hit->path.empty() ? image_->CacheFolder() : image_->CacheFolder() / hit->path;
+  // Links above the cache resolved, so that whoever waits for the folder
+  // names it as the copy does.
+  copy.hostFolder = fs::weakly_canonical(folder, ec);
+  if (ec) copy.hostFolder = folder;
+  copy.shown = ShownPath(full);
+  copy.make = [image = image_, hit = *hit](const FolderCopy::Progress& progress) {
+    const ImageCopy made = image->CopyOut(hit.path, hit.entry, progress);
+    return FolderCopy::Outcome{!made.copy.empty(), made.cancelled, made.problem};
+  };
+  return copy;
+}
+
 fs::path DiscFileSystem::InPlacePath(const QString& path) const {
   const fs::path host = Resolve(path);  // empty on an image
   return !host.empty() && IsRegularFile(host) ? host : fs::path();

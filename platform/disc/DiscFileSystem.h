@@ -57,6 +57,7 @@ class DiscFileSystem : public FileSystem {
   // entry's folders inside it ("/home/a/korimax.iso/FREE/NET/clock.lzh").
   QString ShownPath(const QString& path) const override;
   std::int64_t DiscBytes() const override;
+  std::optional<FolderCopy> FolderCopyOf(const QString& path) const override;
   QString WhyUnreadable(const QString& path) const override;
 
   // The full Windows form of a path (drive, root, no "." or ".." left),

@@ -12,6 +12,9 @@ namespace korimax {
 // A host or image name is UTF-8 when it decodes as such; any other name is
 // taken as code page 932, as the disc's own names were written.
 QString DecodeDiscName(const std::string& raw);
+// A path of stored names ("A/B") as the user reads it: each name decoded,
+// joined with backslashes ("A\B").
+QString DecodeDiscPath(const std::string& path);
 
 struct NamedEntry {
   std::string raw;  // the name as stored

@@ -33,8 +33,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -201,6 +203,17 @@ void ShowUnpackBox(const QString& text) {
       Qt::QueuedConnection);
 }
 
+void ShowCopyBox(const QString& text) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [text] { ShowMessageBox(nullptr, text, MessageButtons::Ok, MessageIcon::Exclamation, QString()); },
+      Qt::QueuedConnection);
+}
+
+// Progress of a copy out of an image handed on at most every 20 ms; the
+// cancel is seen as soon.
+constexpr auto kCopyReportEvery = std::chrono::milliseconds(20);
+
 }  // namespace
 
 QtShell::QtShell(FileSystem& files, Extractor extract) : files_(files), extract_(std::move(extract)) {}
@@ -327,12 +340,62 @@ bool QtShell::StartUnpack(const QString& archive, const QString& destination) co
   return true;
 }
 
+void QtShell::AfterFolderCopy(const FolderCopy& copy, std::function<void(const fs::path&)> then) const {
+  const QString host = Shown(copy.hostFolder);
+  // A copy of the folder already under way is waited for, not made twice.
+  std::optional<UnpackJob> job;
+  if (!UnpackRunningInto(host)) job.emplace(copy.shown, host, UnpackJob::Doing::CopyingFromImage);
+  // Asked for before the copy starts, so that a copy that fails at once is
+  // not taken for one that is done.
+  RunWhenUnpacked(host, [host, folder = copy.hostFolder, then = std::move(then)](bool filled) {
+    if (filled)
+      then(folder);
+    else
+      Complain(QStringLiteral("not showing %1: its copy out of the image did not finish").arg(host));
+  });
+  if (!job) return;
+  job->Run(
+      [make = copy.make](const ExtractProgress& progress) {
+        auto last = std::chrono::steady_clock::now() - kCopyReportEvery;
+        const FolderCopy::Outcome made = make([&](std::int64_t done, std::int64_t) {
+          const auto now = std::chrono::steady_clock::now();
+          if (now - last < kCopyReportEvery) return true;
+          last = now;
+          return progress(done, -1, QString());
+        });
+        ExtractResult result;
+        result.ok = made.made;
+        result.cancelled = made.cancelled;
+        result.message = made.problem;
+        return result;
+      },
+      [shown = copy.shown](const ExtractResult& result) {
+        if (result.cancelled || result.message.isEmpty()) return;
+        Complain(QStringLiteral("copying %1 out of the image: %2").arg(shown, result.message));
+        ShowCopyBox((result.ok ? QStringLiteral(QT_TRANSLATE_NOOP(
+                                     "korimax", "イメージのフォルダの一部はコピーしませんでした。\n%1\n%2"))
+                               : QStringLiteral(QT_TRANSLATE_NOOP(
+                                     "korimax", "イメージのフォルダをコピーできませんでした。\n%1\n%2")))
+                        .arg(shown, result.message));
+      });
+}
+
 bool QtShell::Open(const QString& target, const QString& workingFolder) {
+  // A folder of an image is shown once it is copied out, off the window's thread.
+  if (const auto copy = files_.FolderCopyOf(target)) {
+    AfterFolderCopy(*copy, [this](const fs::path& folder) { OpenOnDesktop(folder); });
+    return true;
+  }
   const fs::path host = files_.HostPath(target);
   std::error_code error;
   if (host.empty() || !fs::exists(host, error)) return false;
   const bool file = fs::is_regular_file(host, error);
   if (file && IsWindowsProgram(Shown(host))) {
+    // A program started in a folder of an image is started once the folder is copied.
+    if (const auto copy = files_.FolderCopyOf(workingFolder)) {
+      AfterFolderCopy(*copy, [this, target](const fs::path& folder) { RunThroughWine(target, {}, folder); });
+      return true;
+    }
     return RunThroughWine(target, {}, files_.HostPath(workingFolder));
   }
   // The disc's texts are Shift-JIS; the desktop's editors read UTF-8.
@@ -348,6 +411,10 @@ bool QtShell::Start(const QString& commandLine) {
   const StartDecision decision =
       DecideStart(commandLine, [this](const QString& path) { return ProgramExists(path); });
   if (const auto* open = std::get_if<OpenFolder>(&decision)) {
+    if (const auto copy = files_.FolderCopyOf(open->folder)) {
+      AfterFolderCopy(*copy, [this](const fs::path& folder) { OpenOnDesktop(folder); });
+      return true;
+    }
     const fs::path hostFolder = files_.HostPath(open->folder);
     std::error_code error;
     const QString host = Shown(hostFolder);
@@ -368,6 +435,11 @@ bool QtShell::Start(const QString& commandLine) {
     return StartUnpack(unpack->archive, unpack->destination);
   }
   if (const auto* run = std::get_if<RunProgram>(&decision)) {
+    if (const auto copy = files_.FolderCopyOf(files_.CurrentFolder())) {
+      AfterFolderCopy(*copy, [this, program = run->program, arguments = run->arguments](
+                                 const fs::path& folder) { RunThroughWine(program, arguments, folder); });
+      return true;
+    }
     return RunThroughWine(run->program, run->arguments, files_.HostPath(files_.CurrentFolder()));
   }
   Complain(std::get<NotStarted>(decision).reason);

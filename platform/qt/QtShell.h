@@ -35,6 +35,11 @@ class QtShell : public Shell {
   bool RunThroughWine(const QString& program, const QStringList& arguments,
                       const std::filesystem::path& hostProgramFolder) const;
   bool StartUnpack(const QString& archive, const QString& destination) const;
+  // A folder of a disc image copied out on a worker, with the progress window
+  // and its cancel (which removes what the copy made); `then` runs on the
+  // window's thread once the folder is there. What the copy left out or
+  // stopped at gets a box.
+  void AfterFolderCopy(const FolderCopy& copy, std::function<void(const std::filesystem::path&)> then) const;
   // The disc's text document as a UTF-8 copy in the user's cache, or the
   // empty text when no copy could be made.
   QString DesktopTextCopy(const std::filesystem::path& hostSource) const;

@@ -24,6 +24,7 @@ namespace korimax {
 struct UnpackJob::State {
   QString shownArchive;
   QString hostDestination;
+  UnpackJob::Doing doing = UnpackJob::Doing::Unpacking;
   std::shared_ptr<Job> job;
   std::atomic<bool> cancelled{false};  // also before the work has started
   std::atomic<bool> finished{false};
@@ -115,6 +116,11 @@ class RunningUnpacks {
     ended_.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return running_.empty(); });
   }
 
+  bool RunningIntoFolder(const QString& folder) {
+    std::lock_guard lock(mutex_);
+    return RunningInto(folder);
+  }
+
   bool WaitFor(const QString& folder, std::function<void(bool)>& then) {
     std::lock_guard lock(mutex_);
     if (!RunningInto(folder)) return false;
@@ -149,9 +155,13 @@ void ShowWindow(const std::shared_ptr<UnpackJob::State>& state) {
   if (state->finished) return;  // ended before the window's thread got here
   auto* dialog = new QProgressDialog;
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("LHASA"));
+  const bool copying = state->doing == UnpackJob::Doing::CopyingFromImage;
+  // A copy's window is the program's own, titled as its boxes are (kDefaultMessageTitle).
+  dialog->setWindowTitle(copying ? QStringLiteral("Korimx200310") : QStringLiteral("LHASA"));
   dialog->setLabelText(WithEnglish(
-      QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍しています。\n%1")).arg(state->shownArchive)));
+      (copying ? QStringLiteral(QT_TRANSLATE_NOOP("korimax", "イメージからコピーしています。\n%1"))
+               : QStringLiteral(QT_TRANSLATE_NOOP("korimax", "解凍しています。\n%1")))
+          .arg(state->shownArchive)));
   dialog->setCancelButtonText(WithEnglishBeside(QStringLiteral(QT_TRANSLATE_NOOP("korimax", "キャンセル"))));
   dialog->setAutoClose(false);
   dialog->setAutoReset(false);
@@ -180,8 +190,9 @@ void ShowWindow(const std::shared_ptr<UnpackJob::State>& state) {
 
 }  // namespace
 
-UnpackJob::UnpackJob(const QString& shownArchive, const QString& hostDestination)
+UnpackJob::UnpackJob(const QString& shownArchive, const QString& hostDestination, Doing doing)
     : state_(std::make_shared<State>()) {
+  state_->doing = doing;
   state_->shownArchive = shownArchive;
   state_->hostDestination = hostDestination;
   state_->job = Job::Create();
@@ -265,6 +276,10 @@ ExtractResult ExtractShowingProgress(const std::filesystem::path& archive,
       },
       [&result](const ExtractResult& r) { result = r; });
   return result;
+}
+
+bool UnpackRunningInto(const QString& hostFolder) {
+  return RunningUnpacks::Get().RunningIntoFolder(hostFolder);
 }
 
 bool RunWhenUnpacked(const QString& hostFolder, std::function<void(bool filled)> then) {

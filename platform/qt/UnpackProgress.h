@@ -19,9 +19,12 @@ namespace korimax {
 // the start, its extraction run as a Job, its window following the job.
 class UnpackJob {
  public:
-  // From any thread. `shownArchive` is the archive as the user reads it;
-  // `hostDestination` the folder it fills.
-  UnpackJob(const QString& shownArchive, const QString& hostDestination);
+  // What the window says the job does.
+  enum class Doing { Unpacking, CopyingFromImage };
+
+  // From any thread. `shownArchive` is the archive (or the image's folder)
+  // as the user reads it; `hostDestination` the folder it fills.
+  UnpackJob(const QString& shownArchive, const QString& hostDestination, Doing doing = Doing::Unpacking);
   ~UnpackJob();
   UnpackJob(const UnpackJob&) = delete;
   UnpackJob& operator=(const UnpackJob&) = delete;
@@ -62,6 +65,9 @@ void FinishRunningUnpacks();
 // Whether the object is, or belongs to, an unpack's window: the program's
 // end lets only their events through.
 bool InUnpackWindow(const QObject* object);
+
+// Whether an unpack into hostFolder (or a folder below it) is running.
+bool UnpackRunningInto(const QString& hostFolder);
 
 // Runs `then` on the window's thread once no unpack into hostFolder (or a
 // folder below it) is running any more: at once when none is. Its argument

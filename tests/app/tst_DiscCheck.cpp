@@ -19,9 +19,11 @@
 #include "reading/frmBOOK_SETUP.h"
 #include "services/ProgramState.h"
 #include "tests/support/ImageWriters.h"
+#include "tests/support/IsoWriter.h"
 #include "tests/support/RecordingHost.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,7 +97,32 @@ DiscCheckReport CheckAsImage(const fs::path& folder, const QStringList& options,
   const auto image = DiscImage::Open(opened, fs::path(scratch.path().toStdString()) / "cache");
   if (!image) qFatal("the image cannot be opened");
   DiscFileSystem files(DriveLayout{opened, QLatin1Char('Q'), iso.parent_path() / "Desktop"}, image);
-  return CheckDisc(files, TestArchivesOf(files));
+  return CheckDisc(files, TestArchivesOf(files), {}, image.get());
+}
+
+// An image whose records lie: a folder fanning out to one directory, a
+// folder pointing back at its parent, files past the image's end and files
+// sharing one file's data; a MENU folder makes it a disc to check.
+QByteArray HostileTree() {
+  using Record = korimax::test::IsoWriter::Record;
+  korimax::test::IsoWriter iso;
+  const Record menu = iso.Directory({});
+  const Record bottom = iso.Directory({iso.File("BOTTOM.TXT", "bottom")});
+  std::vector<Record> fan;
+  for (int i = 0; i < 5; ++i) fan.push_back({"D" + std::to_string(i), true, bottom.sector, bottom.bytes});
+  const Record fanned = iso.Directory(fan);
+  const std::uint32_t loop = iso.Allocate(1);
+  const Record data = iso.File("DATA.BIN", QByteArray(5000, 'd'));
+  const Record files = iso.Directory({data,
+                                      {"COPY.BIN", false, data.sector, data.bytes},
+                                      {"HUGE.LZH", false, 20, 0xF0000000u},
+                                      {"AWAY.LZH", false, 0x7FFFFFF0u, 10}});
+  const Record root = iso.Directory({{"MENU", true, menu.sector, menu.bytes},
+                                     {"FAN", true, fanned.sector, fanned.bytes},
+                                     {"LOOP", true, loop, 2048},
+                                     {"FILES", true, files.sector, files.bytes}});
+  iso.WriteDirectory(loop, 2048, {{"BACK", true, loop, 2048}}, root.sector, root.bytes);
+  return iso.Image(root);
 }
 
 // The disc-relative paths (upper case) of every file and folder asked for.
@@ -557,6 +584,7 @@ class tst_DiscCheck : public QObject {
     }
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^DISC$")), disc);
     const bool json = arguments.contains(QStringLiteral("--json"));
+    const bool image = disc.endsWith(QLatin1String("sample.iso"));
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -587,6 +615,52 @@ class tst_DiscCheck : public QObject {
     }
     if (status == 2)
       QVERIFY2(err.startsWith(QStringLiteral("korimax-menu: ")) && err.contains(error), qPrintable(err));
+    // The archives of an image are tested from copies the check removes: the
+    // user's cache gets none.
+    if (image) {
+      const QDir cache(scratch.filePath(QStringLiteral("cache/korimax-menu")));
+      QVERIFY2(cache.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(),
+               qPrintable(cache.entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(' ')));
+    }
+  }
+
+  // --check of an image names each lie of its tree as a defect of kind
+  // image, in a second, and writes nothing into the user's cache.
+  void hostileImageTree() {
+    QTemporaryDir scratch;
+    const QString iso = scratch.filePath(QStringLiteral("hostile.iso"));
+    QFile file(iso);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(HostileTree());
+    file.close();
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.filePath(QStringLiteral("cache")));
+    program.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    program.start(QStringLiteral(KORIMAX_PROGRAM),
+                  {QStringLiteral("--check"), QStringLiteral("--json"), iso});
+    QVERIFY(program.waitForFinished(60000));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(program.exitCode(), 1);
+    const QJsonObject report = QJsonDocument::fromJson(program.readAllStandardOutput()).object();
+    QStringList found;
+    for (const QJsonValue& d : report[QStringLiteral("defects")].toArray())
+      if (d[QStringLiteral("kind")].toString() == QLatin1String("image"))
+        found << d[QStringLiteral("file")].toString() + QStringLiteral(": ") +
+                     d[QStringLiteral("reason_en")].toString();
+    const QStringList expected{
+        QStringLiteral("LOOP\\BACK: A folder points back at a folder above it (a loop)"),
+        QStringLiteral("FAN\\D1: A folder points at the same place as another folder: FAN\\D0"),
+        QStringLiteral("FAN\\D4: A folder points at the same place as another folder: FAN\\D0"),
+        QStringLiteral("FILES\\AWAY.LZH: The file runs past the end of the image"),
+        QStringLiteral("FILES\\HUGE.LZH: The file runs past the end of the image"),
+        QStringLiteral("FILES\\DATA.BIN: The file shares its data with another file: FILES\\COPY.BIN"),
+    };
+    for (const QString& line : expected) QVERIFY2(found.contains(line), qPrintable(found.join('\n')));
+    QCOMPARE(found.size(), 8);  // D1 to D4
   }
 
   // --lang chooses the language of the text report with --check as it does

@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes as a CD image: opening, listing every folder (to a
-// bounded depth and count), reading every file and copying one out never
-// crash, and every answer stays inside the image's own cache folder.
+// bounded depth and count), reading every file, copying one out, copying
+// the whole tree out and surveying it never crash; every answer stays inside
+// the image's own cache folder, and the whole copy stays within the image's
+// size and entry bound.
 #include "platform/disc/DiscFileSystem.h"
 #include "platform/disc/DiscImage.h"
+#include "platform/disc/ImageSurvey.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string own = image->CacheFolder().string() + "/";
     if (!copy.empty() && copy.string().compare(0, own.size(), own) != 0) std::abort();
   }
+  korimax::SurveyImage(*image);
+  korimax::ImageEntry root;
+  root.folder = true;
+  const korimax::ImageCopy whole = image->CopyOut("", root, {});
+  if (whole.bytes > image->Bytes() || whole.files > korimax::DiscImage::kMaxCopyEntries) std::abort();
   std::error_code ec;
   fs::remove_all(cache, ec);
   return 0;
