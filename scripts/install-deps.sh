@@ -28,6 +28,8 @@ packages=(
   xorriso
   # chdman: CHD images are opened through it, and the tests make one
   mame-tools
+  # DOS programs of the disc run in DOSBox; the e2e check assembles one with nasm
+  dosbox nasm
 )
 
 SUDO=""
