@@ -201,10 +201,16 @@ QByteArray ReadHead(const fs::path& path, qint64 bytes) {
 }
 
 ProgramRunners FindRunners() {
-  const bool has64 = QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine64"));
-  const bool has32 = QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine"));
-  return ProgramRunners{WineInstall{QStandardPaths::findExecutable(QStringLiteral("wine")),
-                                    WineRuns32Bit(has64, has32), WineRuns64Bit(has64, has32)},
+  const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+  // The loaders in /usr/lib/wine tell what the distribution's wine runs; a
+  // wine of another place (built or packaged apart) decides for itself.
+  bool has64 = false;
+  bool has32 = false;
+  if (wine == QLatin1String("/usr/bin/wine")) {
+    has64 = QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine64"));
+    has32 = QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine"));
+  }
+  return ProgramRunners{WineInstall{wine, WineRuns32Bit(has64, has32), WineRuns64Bit(has64, has32)},
                         QStandardPaths::findExecutable(QStringLiteral("dosbox"))};
 }
 

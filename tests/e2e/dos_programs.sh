@@ -12,8 +12,22 @@ command -v lha >/dev/null || { echo "SKIP: lha is not installed (it makes the te
 [ -x /usr/bin/dosbox ] || { echo "SKIP: dosbox is not installed"; exit 0; }
 e2e_setup
 [ -d "$KORIMAX_DISC" ] || e2e_fail "no sample disc at $KORIMAX_DISC"
-e2e_stub_wine
+# Debian's wine with its 64-bit part alone shows the wine32 box; it is used
+# where it is installed (a start would make the menu's prefix, which is
+# looked for), else a stub wine notes each start.
+if [ -x /usr/bin/wine ] && [ -e /usr/lib/wine/wine64 ] && [ ! -e /usr/lib/wine/wine ]; then
+  real_wine=1
+  export E2E_WINE_LOG="$E2E_TMP/wine.log"
+  : >"$E2E_WINE_LOG"
+else
+  real_wine=""
+  e2e_stub_wine
+fi
 chmod 666 "$E2E_WINE_LOG"
+# Whether Wine ran: a start noted by the stub, or Wine's own folders.
+wine_ran() {
+  [ -s "$E2E_WINE_LOG" ] || [ -e "$HOME/.wine" ] || [ -e "$HOME/.local/share/korimax-menu/wine" ]
+}
 
 # DOSBox as installed, with each start noted.
 export E2E_DOSBOX_LOG="$E2E_TMP/dosbox.log"
@@ -156,7 +170,7 @@ cmp "$work/files/readme.txt" "$free/sfx/readme.txt" || e2e_fail "readme.txt not 
 cmp "$work/files/sub/data.bin" "$free/sfx/sub/data.bin" || e2e_fail "sub/data.bin not unpacked byte for byte"
 cmp "$work/SFX.EXE" "$free/sfx/sfx.exe" || e2e_fail "the copy of sfx.exe differs"
 [ -s "$E2E_DOSBOX_LOG" ] && e2e_fail "DOSBox was started for the self-extractor: $(cat "$E2E_DOSBOX_LOG")"
-[ -s "$E2E_WINE_LOG" ] && e2e_fail "Wine was started for the self-extractor: $(cat "$E2E_WINE_LOG")"
+wine_ran && e2e_fail "Wine was started for the self-extractor: $(cat "$E2E_WINE_LOG")"
 wait_windows 1 || e2e_fail "a box after the self-extractor: $(tail -5 "$err")"
 
 # 1: the DOS program, run by DOSBox from its copy; it writes OUT.TXT there.
@@ -177,24 +191,24 @@ next_entry
 install notpe.exe
 e2e_find_window "$box_regex" 10 >/dev/null || e2e_fail "no box for the file that is no program"
 grep -q "not starting .*notpe.exe: it is not a Windows program" "$err" || e2e_fail "no reason on stderr: $(tail -5 "$err")"
-[ -s "$E2E_WINE_LOG" ] && e2e_fail "Wine got the file that is no program: $(cat "$E2E_WINE_LOG")"
+wine_ran && e2e_fail "Wine got the file that is no program: $(cat "$E2E_WINE_LOG")"
 e2e_screenshot "$E2E_OUT/not-a-program.png"
 close_host_box
 
 # 3: a 32-bit program where Wine runs 64-bit programs only: the wine32 box
 # at the first start.
-if [ -e /usr/lib/wine/wine64 ] && [ ! -e /usr/lib/wine/wine ]; then
+if [ -n "$real_wine" ]; then
   next_entry
   install pe32.exe
   e2e_find_window "$box_regex" 10 >/dev/null || e2e_fail "no box for the 32-bit program"
   grep -q "cannot start .*pe32.exe: a Windows 32-bit program, and this wine cannot run it" "$err" ||
     e2e_fail "no reason on stderr: $(tail -5 "$err")"
-  [ -s "$E2E_WINE_LOG" ] && e2e_fail "Wine was started: $(cat "$E2E_WINE_LOG")"
+  wine_ran && e2e_fail "Wine was started for the 32-bit program"
   e2e_screenshot "$E2E_OUT/wine32.png"
   close_host_box
   wine32=", wine32 box"
 else
-  echo "NOTE: this Wine layout is not 64-bit only; the wine32 box is not shown here"
+  echo "NOTE: no 64-bit-only Debian wine here; the wine32 box is not shown"
   wine32=""
 fi
 
