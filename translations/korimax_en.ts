@@ -863,5 +863,13 @@ This file holds an archive. Unpack it into %1 instead?</translation>
         <source>イメージにデータトラックがありません</source>
         <translation>The image has no data track</translation>
     </message>
+    <message>
+        <source>%1 のプログラム: このコンピューターで動きます（%2）</source>
+        <translation>%1 program: runs on this computer (%2)</translation>
+    </message>
+    <message>
+        <source>%1 のプログラム: このコンピューターでは動きません（%2）</source>
+        <translation>%1 program: does not run on this computer (%2)</translation>
+    </message>
 </context>
 </TS>

@@ -124,14 +124,16 @@ ProgramStart DecideProgramStart(ProgramKind kind, const ProgramRunners& runners,
           QStringLiteral(
               QT_TRANSLATE_NOOP("korimax", "「%1」は Windows のプログラムではないため、起動しませんでした。"))
               .arg(shownProgram),
-          QStringLiteral("not starting %1: it is not a Windows program").arg(shownProgram)};
+          QStringLiteral("not starting %1: it is not a Windows program").arg(shownProgram),
+          QStringLiteral("not a Windows program")};
     case ProgramKind::WindowsOther:
       return CannotStart{
           QStringLiteral(QT_TRANSLATE_NOOP("korimax",
                                            "「%1」は x86 以外のプロセッサー用の Windows プログラムのため、"
                                            "このコンピューターでは動かせません。"))
               .arg(shownProgram),
-          QStringLiteral("not starting %1: a Windows program for another processor").arg(shownProgram)};
+          QStringLiteral("not starting %1: a Windows program for another processor").arg(shownProgram),
+          QStringLiteral("a Windows program for another processor")};
     case ProgramKind::Dos: {
       if (!runners.dosbox.isEmpty()) return StartInDosBox{};
       const QString command = InstallCommand(family, "sudo apt install dosbox", "sudo dnf install dosbox",
@@ -157,12 +159,13 @@ ProgramStart DecideProgramStart(ProgramKind kind, const ProgramRunners& runners,
     case ProgramKind::Batch:
       break;
   }
-  if (auto refusal = WineRefusal(kind, runners.wine, family))
-    return CannotStart{*refusal,
-                       runners.wine.wine.isEmpty()
-                           ? QStringLiteral("cannot start %1: wine is not installed").arg(shownProgram)
-                           : QStringLiteral("cannot start %1: a %2 program, and this wine cannot run it")
-                                 .arg(shownProgram, ProgramKindName(kind))};
+  if (auto refusal = WineRefusal(kind, runners.wine, family)) {
+    const QString why =
+        runners.wine.wine.isEmpty()
+            ? QStringLiteral("wine is not installed")
+            : QStringLiteral("a %1 program, and this wine cannot run it").arg(ProgramKindName(kind));
+    return CannotStart{*refusal, QStringLiteral("cannot start %1: %2").arg(shownProgram, why), why};
+  }
   return StartInWine{};
 }
 

@@ -45,7 +45,8 @@ struct StartInDosBox {};
 struct StartInWine {};
 struct CannotStart {
   QString text;  // the box
-  QString line;  // for standard error
+  QString line;  // for standard error: "cannot start <program>: <why>"
+  QString why;   // the reason alone, in a few English words
 };
 using ProgramStart = std::variant<StartInDosBox, StartInWine, CannotStart>;
 

@@ -200,7 +200,9 @@ QByteArray ReadHead(const fs::path& path, qint64 bytes) {
   return head;
 }
 
-ProgramRunners FindRunners() {
+}  // namespace
+
+ProgramRunners FindProgramRunners() {
   const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
   // The loaders in /usr/lib/wine tell what the distribution's wine runs; a
   // wine of another place (built or packaged apart) decides for itself.
@@ -213,6 +215,8 @@ ProgramRunners FindRunners() {
   return ProgramRunners{WineInstall{wine, WineRuns32Bit(has64, has32), WineRuns64Bit(has64, has32)},
                         QStandardPaths::findExecutable(QStringLiteral("dosbox"))};
 }
+
+namespace {
 
 // The menu's own Wine prefix, apart from the user's ~/.wine.
 fs::path WinePrefix() {
@@ -336,7 +340,7 @@ QString QtShell::StartRefusal(const QString& program) {
   const fs::path hostFile = files_.HostPath(program);
   const QString shown = hostFile.empty() ? program : Shown(hostFile);
   const ProgramStart start =
-      DecideProgramStart(ReadProgramInfo(hostFile).kind, FindRunners(), SystemFamily(), shown);
+      DecideProgramStart(ReadProgramInfo(hostFile).kind, FindProgramRunners(), SystemFamily(), shown);
   if (const auto* refused = std::get_if<CannotStart>(&start)) return refused->text;
   return QString();
 }
@@ -350,7 +354,7 @@ bool QtShell::StartProgram(const QString& program, const QStringList& arguments,
     return false;
   }
   const QString hostProgram = Shown(hostFile);
-  const ProgramRunners runners = FindRunners();
+  const ProgramRunners runners = FindProgramRunners();
   const ProgramKind kind = ReadProgramInfo(hostFile).kind;
   const ProgramStart start = DecideProgramStart(kind, runners, SystemFamily(), hostProgram);
   if (const auto* refused = std::get_if<CannotStart>(&start)) {

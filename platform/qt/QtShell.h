@@ -17,6 +17,10 @@
 
 namespace korimax {
 
+// What this machine has to run programs with: Wine (and which widths it
+// runs) and DOSBox, as found on PATH and in the distribution's layout.
+ProgramRunners FindProgramRunners();
+
 class QtShell : public Shell {
  public:
   // Unpacks an archive into a host folder (ExtractArchive in the program).
