@@ -706,8 +706,6 @@ The installed Wine can run 64-bit programs only.
         <translation>the end record counts %1 files, %2 were read</translation>
     </message>
     <message>
-        <source>読めた %1 個のファイルは解凍しました。</source>
-        <translation>The %1 files that could be read were unpacked.</translation>
         <source>このソフトは 16 ビットの Windows（Windows 3.1）用プログラムです。
 16 ビットのプログラムは 32 ビットの Wine で動きますが、インストールされている Wine は 64 ビットのプログラムしか動かせません。
 
@@ -870,6 +868,10 @@ This file holds an archive. Unpack it into %1 instead?</translation>
     <message>
         <source>%1 のプログラム: このコンピューターでは動きません（%2）</source>
         <translation>%1 program: does not run on this computer (%2)</translation>
+    </message>
+    <message>
+        <source>読めた %1 個のファイルは解凍しました。</source>
+        <translation>The %1 files that could be read were unpacked.</translation>
     </message>
 </context>
 </TS>
