@@ -33,9 +33,10 @@ struct ProgramInfo {
 
 // How much of a file the classification reads: its head (the headers, and
 // the window in which the extraction's LZH reader finds an archive after a
-// stub: the first block it reads, 1 MiB) and its tail (where a ZIP's end
-// record is, behind a comment of at most 64 KiB).
-inline constexpr std::int64_t kProgramHeadBytes = 1024 * 1024;
+// stub: libarchive looks through its first read block, 64 KiB) and its tail
+// (where a ZIP's end record is, behind a comment of at most 64 KiB).
+// tst_SelfExtracting holds the two to the same window.
+inline constexpr std::int64_t kProgramHeadBytes = 64 * 1024;
 inline constexpr std::int64_t kProgramTailBytes = 64 * 1024 + 22;
 
 // `head` holds the first bytes of the file (up to kProgramHeadBytes), `tail`

@@ -645,7 +645,9 @@ class tst_DiscCheck : public QObject {
         {QStringLiteral("--check"), QStringLiteral(KORIMAX_SAMPLE_DISC), QStringLiteral("--lang"), language});
     QVERIFY(program.waitForFinished(120000));
     QCOMPARE(program.exitCode(), 0);
-    const QString summary = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
+    // The summary is the last line, after the programs.
+    const QString summary =
+        QString::fromUtf8(program.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), -1);
     QVERIFY2(summary.startsWith(QStringLiteral("欠陥はありません: ")), qPrintable(summary));
     QCOMPARE(summary.contains(QStringLiteral(" — No defects")), english);
   }

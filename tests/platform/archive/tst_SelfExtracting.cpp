@@ -55,11 +55,11 @@ class tst_SelfExtracting : public QObject {
     for (const char* name : {"lzh/lh5_h0.lzh", "lzh/lh5_h1.lzh", "lzh/lh5_h2.lzh", "lzh/lh7_h1.lzh",
                              "lzh/lh0_h2.lzh", "zip/sjis.zip", "zip/utf8.zip"}) {
       QTest::addRow("%s after a small stub", name) << name << 512 << true;
-      QTest::addRow("%s after a 300 KB stub", name) << name << 300000 << true;
+      QTest::addRow("%s after a 60 KB stub", name) << name << 60000 << true;
     }
-    // The LZH reader looks for a header in its first block (1 MiB) only; a
-    // ZIP is found from its end record, wherever it starts.
-    QTest::newRow("LZH after a 1 MB stub") << "lzh/lh5_h1.lzh" << 1000000 << true;
+    // The LZH reader looks for a header in its first 64 KiB only; a ZIP is
+    // found from its end record, wherever it starts.
+    QTest::newRow("LZH after a 70 KB stub") << "lzh/lh5_h1.lzh" << 70000 << false;
     QTest::newRow("LZH after a 1.1 MB stub") << "lzh/lh5_h1.lzh" << 1100000 << false;
     QTest::newRow("ZIP after a 1.1 MB stub") << "zip/sjis.zip" << 1100000 << true;
   }
