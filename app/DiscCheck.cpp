@@ -14,6 +14,8 @@
 #include "platform/disc/DiscNames.h"
 #include "platform/disc/ImageSurvey.h"
 #include "platform/picture/FilePictures.h"
+#include "platform/program/ProgramKind.h"
+#include "platform/qt/QtShell.h"
 #include "platform/text/English.h"
 #include "reading/BookIndex.h"
 #include "services/DiscServices.h"
@@ -126,11 +128,13 @@ class NoArchiveLibrary : public ArchiveLibrary {
 
 class Checker {
  public:
-  Checker(FileSystem& files, const ArchiveTester& testArchive, const CheckProgress& progress)
+  Checker(FileSystem& files, const ArchiveTester& testArchive, const CheckProgress& progress,
+          const ProgramRunners& runners)
       : pictures_(files),
         host_{files, shell_, desktop_, clock_, pictures_, unlha_},
         testArchive_(testArchive),
-        progress_(progress) {}
+        progress_(progress),
+        runners_(runners) {}
 
   DiscCheckReport Run() {
     Menu();
@@ -173,6 +177,31 @@ class Checker {
 
   void CheckFile(const QString& relative) {
     if (FirstTime(relative)) File(relative);
+  }
+
+  // A program the menu starts (or, for a DOS entry, unpacks when it carries
+  // an archive): its kind, and whether this machine runs it.
+  void CheckProgram(const QString& relative, bool unpacksItsArchive = false) {
+    if (!FirstTime(relative) || !File(relative)) return;
+    std::filesystem::path host = host_.files.InPlacePath(Full(relative));
+    if (host.empty()) host = host_.files.HostPath(Full(relative));
+    const ProgramInfo info = ReadProgramInfo(host);
+    DiscProgram program{relative, ProgramKindName(info.kind), false, QString()};
+    if (info.archive != CarriedArchive::None)
+      program.kind += info.archive == CarriedArchive::Lzh ? QStringLiteral(", LZH inside")
+                                                          : QStringLiteral(", ZIP inside");
+    const ProgramStart start = DecideProgramStart(info.kind, runners_, QString(), relative);
+    if (unpacksItsArchive && info.archive != CarriedArchive::None) {
+      program.runs = true;
+      program.how = QStringLiteral("unpacked by the menu");
+    } else if (const auto* refused = std::get_if<CannotStart>(&start)) {
+      program.how = refused->why;
+    } else {
+      program.runs = true;
+      program.how =
+          std::holds_alternative<StartInDosBox>(start) ? QStringLiteral("DOSBox") : QStringLiteral("Wine");
+    }
+    report_.programs.append(program);
   }
 
   void CheckFolder(const QString& relative) {
@@ -239,12 +268,18 @@ class Checker {
   void Menu() {
     for (const char* picture : kBackgrounds) CheckBackground(QString::fromLatin1(picture));
     CheckPicture(QString::fromLatin1(kWindowIcon));
-    for (const char* file : kMainMenuFiles) CheckFile(QString::fromLatin1(file));
+    for (const char* file : kMainMenuFiles) {
+      const QString relative = QString::fromLatin1(file);
+      if (relative.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        CheckProgram(relative);
+      else
+        CheckFile(relative);
+    }
     for (const char* folder : kMainMenuFolders) CheckFolder(QString::fromLatin1(folder));
   }
 
   void Software() {
-    CheckFile(QString::fromLatin1(kLibrarySetup));
+    CheckProgram(QString::fromLatin1(kLibrarySetup));
     bool unpackerNeeded = false;
     for (const Collection& collection : kCollections) {
       const QString folder = QString::fromLatin1(collection.folder);
@@ -287,6 +322,10 @@ class Checker {
     }
     if (plan.extension == QLatin1String("LZH") || plan.extension == QLatin1String("ZIP"))
       CheckArchive(relative);
+    else if (std::holds_alternative<install::StartSetup>(plan.action))
+      CheckProgram(relative);
+    else if (std::holds_alternative<install::CopyAndStart>(plan.action))
+      CheckProgram(relative, /*unpacksItsArchive=*/true);
     else
       CheckFile(relative);
     return std::holds_alternative<install::StartUnpacker>(plan.action);
@@ -332,7 +371,7 @@ class Checker {
 
   void Reading() {
     CheckText(QStringLiteral("BOOK\\README.txt"));
-    CheckFile(QStringLiteral("BOOK\\bbj_17.EXE"));
+    CheckProgram(QStringLiteral("BOOK\\bbj_17.EXE"));
     for (int writer = 1; writer <= kWriters; ++writer) {
       const Result<BookIndex> index = LoadBookIndex(host_, writer);
       if (!Index(BookIndexPath(writer), index)) continue;
@@ -349,6 +388,7 @@ class Checker {
   Host host_;
   const ArchiveTester& testArchive_;
   const CheckProgress& progress_;
+  const ProgramRunners runners_;
   QSet<QString> seen_;
   DiscCheckReport report_;
 };
@@ -442,7 +482,7 @@ ArchiveTester TestArchivesOf(const FileSystem& files) {
 }
 
 DiscCheckReport CheckDisc(FileSystem& files, const ArchiveTester& testArchive, const CheckProgress& progress,
-                          const DiscImage* image) {
+                          const ProgramRunners& runners, const DiscImage* image) {
   DiscCheckReport report;
   if (image != nullptr) {
     for (const ImageDefect& defect : SurveyImage(*image)) {
@@ -450,7 +490,7 @@ DiscCheckReport CheckDisc(FileSystem& files, const ArchiveTester& testArchive, c
                              QStringLiteral("image"), defect.reason});
     }
   }
-  DiscCheckReport disc = Checker(files, testArchive, progress).Run();
+  DiscCheckReport disc = Checker(files, testArchive, progress, runners).Run();
   disc.defects = report.defects + disc.defects;
   return disc;
 }
@@ -487,6 +527,13 @@ QString ReportText(const DiscCheckReport& report) {
     if (defect.line > 0) text += QLatin1Char(':') + QString::number(defect.line);
     text += QStringLiteral(": ") + EscapeControls(WithEnglishAfter(defect.reason)) + QLatin1Char('\n');
   }
+  for (const DiscProgram& program : report.programs)
+    text += EscapeControls(program.file) + QStringLiteral(": ") +
+            EscapeControls(WithEnglishAfter(
+                (program.runs ? Text::tr("%1 のプログラム: このコンピューターで動きます（%2）")
+                              : Text::tr("%1 のプログラム: このコンピューターでは動きません（%2）"))
+                    .arg(program.kind, program.how))) +
+            QLatin1Char('\n');
   return text + EscapeControls(WithEnglishAfter(Summary(report))) + QLatin1Char('\n');
 }
 
@@ -500,10 +547,17 @@ QByteArray ReportJson(const DiscCheckReport& report, const QString& disc) {
         {QStringLiteral("reason"), defect.reason},
         {QStringLiteral("reason_en"), InEnglish(defect.reason)},
     });
+  QJsonArray programs;
+  for (const DiscProgram& program : report.programs)
+    programs.append(QJsonObject{{QStringLiteral("file"), program.file},
+                                {QStringLiteral("kind"), program.kind},
+                                {QStringLiteral("runs"), program.runs},
+                                {QStringLiteral("how"), program.how}});
   const QJsonObject object{
       {QStringLiteral("disc"), disc},
       {QStringLiteral("whole"), report.whole()},
       {QStringLiteral("defects"), defects},
+      {QStringLiteral("programs"), programs},
       {QStringLiteral("checked"), QJsonObject{{QStringLiteral("files"), report.files},
                                               {QStringLiteral("indexes"), report.indexes},
                                               {QStringLiteral("pictures"), report.pictures},
@@ -580,7 +634,7 @@ int CheckAndReport(const DiscCheckOptions& options) {
   DiscCheckReport report;
   {
     ProgressLine progress;
-    report = CheckDisc(files, TestArchivesOf(files), std::ref(progress), image.get());
+    report = CheckDisc(files, TestArchivesOf(files), std::ref(progress), FindProgramRunners(), image.get());
   }
   std::optional<DatMatch> match;
   if (dat) {

@@ -7,6 +7,7 @@
 
 #include "app/Arguments.h"
 #include "platform/Host.h"
+#include "platform/program/WindowsProgram.h"
 
 #include <QByteArray>
 #include <QList>
@@ -25,12 +26,21 @@ struct DiscDefect {
   QString reason;  // one line for the reader
 };
 
+// A program of the disc the menu starts, and whether this machine can.
+struct DiscProgram {
+  QString file;       // disc-relative Windows form
+  QString kind;       // "DOS", "Windows 32-bit", ... and the archive it carries
+  bool runs = false;  // it starts here (or the menu unpacks its archive itself)
+  QString how;        // DOSBox, Wine, the menu's unpack, or why it cannot start
+};
+
 struct DiscCheckReport {
   QList<DiscDefect> defects;
-  int files = 0;     // files and folders looked for
-  int indexes = 0;   // catalogs and index files read
-  int pictures = 0;  // pictures decoded
-  int archives = 0;  // archives tested
+  QList<DiscProgram> programs;  // not defects: they tell about this machine
+  int files = 0;                // files and folders looked for
+  int indexes = 0;              // catalogs and index files read
+  int pictures = 0;             // pictures decoded
+  int archives = 0;             // archives tested
   bool whole() const { return defects.isEmpty(); }
 };
 
@@ -44,15 +54,18 @@ using CheckProgress = std::function<void(int done, const QString& file)>;
 // archive of an image is tested from a copy removed after its test.
 ArchiveTester TestArchivesOf(const FileSystem& files);
 
-// Checks the disc behind the file system's program folder; with the image
+// Checks the disc behind the file system's program folder; its programs are
+// judged against `runners` (none: nothing to run them with). With the image
 // the disc is read from, also the image's tree as a copy out of it meets it
 // (loops, shared places, files past its end: kind "image").
 DiscCheckReport CheckDisc(FileSystem& files, const ArchiveTester& testArchive,
-                          const CheckProgress& progress = {}, const DiscImage* image = nullptr);
+                          const CheckProgress& progress = {}, const ProgramRunners& runners = {},
+                          const DiscImage* image = nullptr);
 
-// One line per defect ("file:line: reason"), then the summary line; every
-// field is written with EscapeControls, so a name from the disc can neither
-// break the line nor send a terminal its control sequences.
+// One line per defect ("file:line: reason"), one per program, then the
+// summary line; every field is written with EscapeControls, so a name from
+// the disc can neither break the line nor send a terminal its control
+// sequences.
 QString ReportText(const DiscCheckReport& report);
 // The same as one JSON object, the texts as they are; each defect carries
 // its reason in English too (reason_en: the reason itself where the English

@@ -1,6 +1,7 @@
 #include "catalog/Installer.h"
 
 #include "platform/InstallRoot.h"
+#include "platform/program/ProgramKind.h"
 #include "services/DiscServices.h"
 
 #include <cstdio>
@@ -146,17 +147,28 @@ install::ShellCopy PlanShellCopy(const InstallInput& in, const Names& n) {
   return {FolderOf(in, n, question, !n.Is("EXE")), n.source, n.plainTarget + kBackslash};
 }
 
+// The disc's unpacking program's command line for an archive, into the
+// install folder (the built-in extraction stands in for it).
+QString UnpackerCommand(const InstallInput& in, const install::Folder& folder, const QString& archive) {
+  return in.unpacker + QStringLiteral(" -a- -s- -e- -d") + folder.installTarget + QLatin1Char(' ') +
+         QuoteIfSpaced(archive);
+}
+
 install::StartSetup PlanStartSetup(const InstallInput& in, const Names& n) {
-  return {FolderOf(in, n, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "インストールを開始します。")),
-                   SameKind(in.kind, "LAU")),
-          SameKind(in.kind, "NOTICE"), n.source};
+  install::Folder folder =
+      FolderOf(in, n, QStringLiteral(QT_TRANSLATE_NOOP("korimax", "インストールを開始します。")),
+               SameKind(in.kind, "LAU"));
+  QString unpack = UnpackerCommand(in, folder, n.source);
+  return {std::move(folder), SameKind(in.kind, "NOTICE"), n.source, n.source, std::move(unpack)};
 }
 
 install::CopyAndStart PlanCopyAndStart(const InstallInput& in, const Names& n) {
   // The copy sits in the install folder itself, also when the disc keeps
   // the program in a subfolder.
   const QString copy = n.plainTarget + kBackslash + n.file.mid(n.file.lastIndexOf(kBackslash) + 1);
-  return {FolderOf(in, n, UnpackQuestion(n), true), n.source, copy, QuoteIfSpaced(copy)};
+  install::Folder folder = FolderOf(in, n, UnpackQuestion(n), true);
+  QString unpack = UnpackerCommand(in, folder, copy);
+  return {std::move(folder), n.source, copy, QuoteIfSpaced(copy), std::move(unpack)};
 }
 
 install::Unlha PlanUnlha(const InstallInput& in, const Names& n) {
@@ -168,8 +180,7 @@ install::Unlha PlanUnlha(const InstallInput& in, const Names& n) {
 
 install::StartUnpacker PlanStartUnpacker(const InstallInput& in, const Names& n) {
   install::Folder folder = FolderOf(in, n, UnpackQuestion(n), true);
-  QString commandLine = in.unpacker + QStringLiteral(" -a- -s- -e- -d") + folder.installTarget +
-                        QLatin1Char(' ') + QuoteIfSpaced(n.source);
+  QString commandLine = UnpackerCommand(in, folder, n.source);
   return {std::move(folder), n.Is("LZH"), std::move(commandLine)};
 }
 
@@ -219,6 +230,25 @@ class Installation {
                "korimax", "このソフトはインストール終了後、手動でランチャーを起動してください。")),
            MessageIcon::Exclamation);
     host_.desktop.ProcessEvents();
+    // A program this machine cannot run may still hold what it would
+    // install: its archive is offered instead of the start.
+    if (const QString refusal = host_.shell.StartRefusal(setup.program);
+        !refusal.isEmpty() && CarriesArchive(setup.program)) {
+      const QString offer =
+          refusal +
+          QStringLiteral(
+              QT_TRANSLATE_NOOP("korimax",
+                                "\n\nこのファイルには書庫が含まれています。代わりに %1 に解凍しますか？"))
+              .arg(Shown(setup.folder.plainTarget));
+      if (host_.desktop.MessageBox(offer, MessageButtons::YesNo, MessageIcon::Question,
+                                   state_.MessageTitle) != MessageAnswer::Yes)
+        return;
+      host_.shell.Start(setup.unpackCommandLine);
+      install::Folder unpacked = setup.folder;
+      unpacked.handOff = true;  // the files are in the install folder: show it
+      HandOff(unpacked);
+      return;
+    }
     host_.shell.Start(setup.commandLine);
     HandOff(setup.folder);
   }
@@ -231,7 +261,9 @@ class Installation {
       CopyFailed(dos.source, dos.destination);
       return;
     }
-    host_.shell.Start(dos.commandLine);
+    // A self-extracting archive is unpacked as the archives of the other
+    // entries are; nothing is started.
+    host_.shell.Start(CarriesArchive(dos.destination) ? dos.unpackCommandLine : dos.commandLine);
     HandOff(dos.folder);
   }
 
@@ -264,6 +296,12 @@ class Installation {
  private:
   void Tell(const QString& text, MessageIcon icon) {
     host_.desktop.MessageBox(text, MessageButtons::Ok, icon, state_.MessageTitle);
+  }
+
+  // Whether the program file carries an LZH or ZIP archive after its stub.
+  bool CarriesArchive(const QString& program) const {
+    const std::filesystem::path file = host_.files.HostPath(program);
+    return !file.empty() && ReadProgramInfo(file).archive != CarriedArchive::None;
   }
 
   // Messages name host paths: the user has no Q: or Z: drive.

@@ -60,19 +60,25 @@ struct ShellCopy {
   QString destination;
 };
 
-// A set-up program started from the disc.
+// A set-up program started from the disc. One that cannot run here but
+// carries an archive is offered to be unpacked into the install folder.
 struct StartSetup {
   Folder folder;
   bool notice = false;  // the launcher notice before the start
   QString commandLine;
+  QString program;            // the set-up program, as the host is asked about it
+  QString unpackCommandLine;  // the built-in extraction of its archive
 };
 
-// DOS: copied into the install folder and the copy started.
+// DOS: copied into the install folder; a copy that carries an archive (a
+// self-extracting archive) is unpacked there by the built-in extraction and
+// nothing is started, any other copy is started.
 struct CopyAndStart {
   Folder folder;
   QString source;
   QString destination;
   QString commandLine;
+  QString unpackCommandLine;
 };
 
 // ROOT LZH: the archive library unpacks into the install folder.

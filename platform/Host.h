@@ -143,6 +143,13 @@ class Shell {
   virtual bool Start(const QString& commandLine) = 0;
   // SHFileOperation copy with silent, yes-to-all and no-confirm-mkdir.
   virtual bool Copy(const QString& source, const QString& destination) = 0;
+  // The box Start would show instead of starting this program here (no
+  // program, or nothing installed that runs its kind); the empty text when
+  // it would be started. Shows nothing.
+  virtual QString StartRefusal(const QString& program) {
+    (void)program;
+    return QString();
+  }
 };
 
 enum class MessageButtons { Ok, YesNo };

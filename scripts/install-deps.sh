@@ -34,6 +34,8 @@ packages=(
   libssl-dev
   # crc32, against which bench_PreservationDat times the sums
   libarchive-zip-perl
+  # DOS programs of the disc run in DOSBox; the e2e check assembles one with nasm
+  dosbox nasm
 )
 
 SUDO=""

@@ -963,5 +963,109 @@ The installed Wine can run 64-bit programs only.
         <translation>Copying from the image.
 %1</translation>
     </message>
+    <message>
+        <source>このソフトは 16 ビットの Windows（Windows 3.1）用プログラムです。
+16 ビットのプログラムは 32 ビットの Wine で動きますが、インストールされている Wine は 64 ビットのプログラムしか動かせません。
+
+</source>
+        <translation>This software is a 16-bit program for Windows (Windows 3.1).
+16-bit programs run in the 32-bit Wine, but the installed Wine can run 64-bit programs only.
+
+</translation>
+    </message>
+    <message>
+        <source>このソフトは 64 ビットの Windows 用プログラムです。
+インストールされている Wine は 32 ビットのプログラムしか動かせません。
+
+</source>
+        <translation>This software is a 64-bit program for Windows.
+The installed Wine can run 32-bit programs only.
+
+</translation>
+    </message>
+    <message>
+        <source>端末で次のコマンドを実行して 64 ビットの Wine を追加してください。
+    sudo apt install wine64</source>
+        <translation>Please add the 64-bit Wine by running this command in a terminal:
+    sudo apt install wine64</translation>
+    </message>
+    <message>
+        <source>お使いのシステムのパッケージ管理で 64 ビットの Wine を追加してください。</source>
+        <translation>Please add the 64-bit Wine with your system&apos;s package manager.</translation>
+    </message>
+    <message>
+        <source>「%1」は Windows のプログラムではないため、起動しませんでした。</source>
+        <translation>&quot;%1&quot; is not a Windows program, so it was not started.</translation>
+    </message>
+    <message>
+        <source>「%1」は x86 以外のプロセッサー用の Windows プログラムのため、このコンピューターでは動かせません。</source>
+        <translation>&quot;%1&quot; is a Windows program for a processor other than x86, so it cannot run on this computer.</translation>
+    </message>
+    <message>
+        <source>このソフトは MS-DOS 用のプログラムです。
+Linux で動かすには DOSBox が必要ですが、DOSBox がインストールされていません。
+
+</source>
+        <translation>This software is a program for MS-DOS.
+To run it on Linux you need DOSBox, but DOSBox is not installed.
+
+</translation>
+    </message>
+    <message>
+        <source>お使いのシステムのパッケージ管理で dosbox をインストールしてください。</source>
+        <translation>Please install dosbox with your system&apos;s package manager.</translation>
+    </message>
+    <message>
+        <source>端末で次のコマンドを実行して DOSBox をインストールしてください。
+    </source>
+        <translation>Please install DOSBox by running this command in a terminal:
+    </translation>
+    </message>
+    <message>
+        <source>
+
+作り直しますか？このフォルダの中にインストールしたソフトは消えます。</source>
+        <translation>
+
+Make it again? Software installed into this folder will be lost.</translation>
+    </message>
+    <message>
+        <source>Wine の設定フォルダ %1 は、32 ビットの Wine がインストールされる前に作られたため、32 ビットのプログラムを動かせません。</source>
+        <translation>The Wine folder %1 was made before the 32-bit Wine was installed, so it cannot run 32-bit programs.</translation>
+    </message>
+    <message>
+        <source>Wine の設定フォルダ %1 は 32 ビット専用のため、64 ビットのプログラムを動かせません。</source>
+        <translation>The Wine folder %1 is for 32-bit programs only, so it cannot run 64-bit programs.</translation>
+    </message>
+    <message>
+        <source>Wine の設定フォルダ %1 は 64 ビット用ですが、インストールされている Wine は 32 ビットのプログラムしか動かせません。</source>
+        <translation>The Wine folder %1 is a 64-bit one, but the installed Wine can run 32-bit programs only.</translation>
+    </message>
+    <message>
+        <source>Wine でプログラムを起動できませんでした。
+%1
+
+%2</source>
+        <translation>Wine could not start the program.
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>
+
+このファイルには書庫が含まれています。代わりに %1 に解凍しますか？</source>
+        <translation>
+
+This file holds an archive. Unpack it into %1 instead?</translation>
+    </message>
+    <message>
+        <source>%1 のプログラム: このコンピューターで動きます（%2）</source>
+        <translation>%1 program: runs on this computer (%2)</translation>
+    </message>
+    <message>
+        <source>%1 のプログラム: このコンピューターでは動きません（%2）</source>
+        <translation>%1 program: does not run on this computer (%2)</translation>
+    </message>
 </context>
 </TS>

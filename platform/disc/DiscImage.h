@@ -6,6 +6,7 @@
 
 #include "platform/Result.h"
 #include "platform/disc/DiscNames.h"
+#include "platform/disc/ImageEntry.h"
 #include "platform/disc/Iso9660.h"
 
 #include <QByteArray>
@@ -24,13 +25,6 @@
 #include <vector>
 
 namespace korimax {
-
-struct ImageEntry : NamedEntry {
-  bool folder = false;
-  std::uint64_t size = 0;          // bytes (files)
-  std::vector<IsoExtent> extents;  // where the file or the folder's directory is
-  QString unreadable;              // why a file cannot be read here; empty when it can
-};
 
 class ImageReader;  // the sectors and the volume behind an image
 
@@ -126,10 +120,6 @@ class DiscImage {
   bool Counted(const std::string& path, CopyWalk& walk) const;
   void Undo(CopyWalk& walk) const;
   bool PrepareCache() const;
-  // Hands the file's bytes on in chunks, at most 128 KiB each; false when
-  // the image cannot be read there or `take` says stop.
-  template <typename Take>
-  bool ReadChunks(const ImageEntry& file, Take take) const;
 
   std::unique_ptr<ImageReader> reader_;
   std::filesystem::path cacheRoot_;

@@ -1,12 +1,16 @@
 #include "platform/qt/QtShell.h"
 
+#include "platform/qt/ProcessStart.h"
+
 #include "platform/Descriptor.h"
 
 #include "platform/FileCopy.h"
 #include "platform/HostPath.h"
+#include "platform/RegularFile.h"
 #include "platform/archive/ArchiveLibrary.h"
 #include "platform/disc/DiscNames.h"
 #include "platform/program/CommandLine.h"
+#include "platform/program/ProgramKind.h"
 #include "platform/program/WindowsProgram.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/UnpackProgress.h"
@@ -36,6 +40,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -70,67 +75,6 @@ QUrl FileUrl(const fs::path& hostPath) {
   return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
 }
 
-// Starts a program detached (it outlives the menu and is never waited for),
-// its arguments and working folder passed as bytes, with some variables of
-// the environment set and only those PassedToWine allows passed on. The
-// started process's id, or 0 when it could not be started.
-qint64 StartDetached(const fs::path& program, const std::vector<std::string>& arguments,
-                     const fs::path& folder, const std::vector<std::string>& settings) {
-  std::vector<std::string> words{program.native()};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> variables = settings;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string v = *e;
-    if (!PassedToWine(v)) continue;
-    const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) {
-      return v.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0;
-    });
-    if (!replaced) variables.push_back(v);
-  }
-  std::vector<char*> envp;
-  for (std::string& v : variables) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  const std::string where = folder.native();
-
-  // The child reports the grandchild's id, the grandchild the errno of a
-  // failed exec; a good exec closes the pipe (close-on-exec).
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return 0;
-  Descriptor readEnd(ends[0]);
-  Descriptor writeEnd(ends[1]);
-  const pid_t child = ::fork();
-  if (child < 0) return 0;
-  if (child == 0) {
-    ::setsid();
-    const pid_t grandchild = ::fork();
-    if (grandchild == 0) {
-      int error = 0;
-      if (::chdir(where.c_str()) != 0) error = errno;
-      if (error == 0) {
-        ::execve(argv[0], argv.data(), envp.data());
-        error = errno;
-      }
-      (void)!::write(writeEnd.get(), &error, sizeof error);
-      ::_exit(127);
-    }
-    const std::int64_t id = grandchild;
-    (void)!::write(writeEnd.get(), &id, sizeof id);
-    ::_exit(0);
-  }
-  writeEnd.Reset();
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  std::int64_t id = 0;
-  int error = 0;
-  const bool gotId = ::read(readEnd.get(), &id, sizeof id) == sizeof id;
-  const ssize_t failed = ::read(readEnd.get(), &error, sizeof error);
-  return gotId && id > 0 && failed == 0 ? id : 0;
-}
-
 bool IsWindowsProgram(const QString& path) {
   const QString suffix = QFileInfo(path).suffix();
   return suffix.compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0 ||
@@ -154,10 +98,82 @@ QByteArray ReadHead(const fs::path& path, qint64 bytes) {
   return head;
 }
 
-WineInstall FindWine() {
-  return WineInstall{QStandardPaths::findExecutable(QStringLiteral("wine")),
-                     WineRuns32Bit(QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine64")),
-                                   QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine")))};
+}  // namespace
+
+ProgramRunners FindProgramRunners() {
+  const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+  // The loaders in /usr/lib/wine tell what the distribution's wine runs; a
+  // wine of another place (built or packaged apart) decides for itself.
+  bool has64 = false;
+  bool has32 = false;
+  if (wine == QLatin1String("/usr/bin/wine")) {
+    has64 = QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine64"));
+    has32 = QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine"));
+  }
+  return ProgramRunners{WineInstall{wine, WineRuns32Bit(has64, has32), WineRuns64Bit(has64, has32)},
+                        QStandardPaths::findExecutable(QStringLiteral("dosbox"))};
+}
+
+namespace {
+
+// The menu's own Wine prefix, apart from the user's ~/.wine.
+fs::path WinePrefix() {
+  return ToPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                QStringLiteral("/korimax-menu/wine"));
+}
+
+WinePrefixFound LookAtPrefix(const fs::path& prefix) {
+  WinePrefixFound found;
+  const auto reg = RegularFile::Open(prefix / "system.reg", std::numeric_limits<std::int64_t>::max());
+  if (!reg) return found;
+  found.made = true;
+  found.arch = PrefixArchOf(reg->Peek(4096));
+  std::error_code error;
+  found.has32BitPart = fs::is_regular_file(prefix / "drive_c/windows/syswow64/kernel32.dll", error);
+  return found;
+}
+
+// How long after its start a Wine program that ends with an error gets a
+// box with Wine's last lines; a later end is the program's own business.
+constexpr int kWineEarlyEndMs = 5000;
+// The most of Wine's output read for that box.
+constexpr qint64 kWineOutputTail = 16 * 1024;
+
+// Watches a started child: an end with an error within kWineEarlyEndMs shows
+// the box with the log's last lines; the log is removed once the window has
+// passed, and the child is reaped whenever it ends.
+void WatchEarlyEnd(qint64 pid, const QString& shownProgram, const fs::path& log) {
+  auto* poll = new QTimer(QCoreApplication::instance());
+  const qint64 until = QDateTime::currentMSecsSinceEpoch() + kWineEarlyEndMs;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, pid, until, shownProgram, log] {
+    const bool early = QDateTime::currentMSecsSinceEpoch() < until;
+    int status = 0;
+    const pid_t ended = ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
+    if (ended == 0) {
+      if (!early) {
+        std::error_code error;
+        fs::remove(log, error);  // the program goes on; its output is no one's
+        poll->setInterval(1000);
+      }
+      return;
+    }
+    poll->deleteLater();
+    const bool failed = ended < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    if (early && failed && ended > 0) {
+      QByteArray output;
+      if (const auto file = RegularFile::Open(log, std::numeric_limits<std::int64_t>::max())) {
+        const std::int64_t from = std::max<std::int64_t>(0, file->Size() - kWineOutputTail);
+        output.resize(static_cast<qsizetype>(file->Size() - from));
+        output.truncate(std::max<qsizetype>(0, file->ReadAt(from, output.data(), output.size())));
+      }
+      Complain(QStringLiteral("%1 ended at once under wine (status %2)").arg(shownProgram).arg(status));
+      ShowMessageBox(nullptr, WineFailureText(shownProgram, output), MessageButtons::Ok,
+                     MessageIcon::Critical, QString());
+    }
+    std::error_code error;
+    fs::remove(log, error);
+  });
+  poll->start(200);
 }
 
 QString SystemFamily() {
@@ -229,24 +245,30 @@ bool QtShell::OpenOnDesktop(const fs::path& hostPath) const {
   return QDesktopServices::openUrl(FileUrl(hostPath));
 }
 
-bool QtShell::RunThroughWine(const QString& program, const QStringList& arguments,
-                             const fs::path& hostProgramFolder) const {
+QString QtShell::StartRefusal(const QString& program) {
+  const fs::path hostFile = files_.HostPath(program);
+  const QString shown = hostFile.empty() ? program : Shown(hostFile);
+  const ProgramStart start =
+      DecideProgramStart(ReadProgramInfo(hostFile).kind, FindProgramRunners(), SystemFamily(), shown);
+  if (const auto* refused = std::get_if<CannotStart>(&start)) return refused->text;
+  return QString();
+}
+
+bool QtShell::StartProgram(const QString& program, const QStringList& arguments,
+                           const fs::path& hostProgramFolder) {
   const fs::path hostFile = files_.HostPath(program);
   std::error_code error;
   if (hostFile.empty() || !fs::is_regular_file(hostFile, error)) {
     Complain(QStringLiteral("no such program: %1").arg(program));
     return false;
   }
-  const WineInstall wine = FindWine();
   const QString hostProgram = Shown(hostFile);
-  const ProgramMachine machine = ReadProgramMachine(ReadHead(hostFile, 4096));
-  if (const auto refusal = WineRefusal(machine, wine, SystemFamily())) {
-    Complain(
-        wine.wine.isEmpty()
-            ? QStringLiteral("cannot start %1: wine is not installed").arg(hostProgram)
-            : QStringLiteral("cannot start %1: a 32-bit program, and this wine runs 64-bit programs only")
-                  .arg(hostProgram));
-    ShowMessageBox(nullptr, *refusal, MessageButtons::Ok, MessageIcon::Exclamation, QString());
+  const ProgramRunners runners = FindProgramRunners();
+  const ProgramKind kind = ReadProgramInfo(hostFile).kind;
+  const ProgramStart start = DecideProgramStart(kind, runners, SystemFamily(), hostProgram);
+  if (const auto* refused = std::get_if<CannotStart>(&start)) {
+    Complain(refused->line);
+    ShowMessageBox(nullptr, refused->text, MessageButtons::Ok, MessageIcon::Exclamation, QString());
     return false;
   }
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -256,25 +278,136 @@ bool QtShell::RunThroughWine(const QString& program, const QStringList& argument
     return true;
   }
 
-  // wine knows nothing of the menu's drives: it gets host paths, as bytes.
+  // Neither DOSBox nor Wine knows the menu's drives: they get host paths, as bytes.
   fs::path folder = hostProgramFolder;
   if (folder.empty() || !fs::is_directory(folder, error)) folder = fs::absolute(hostFile).parent_path();
   std::vector<std::string> words{hostFile.native()};
   for (const QString& a : arguments) words.push_back(a.toStdString());
+
+  if (std::holds_alternative<StartInDosBox>(start)) {
+    // DOSBox mounts the program's folder as C: and runs it there, in a window
+    // of its own that closes when the program ends.
+    words.push_back("-exit");
+    const qint64 pid = StartDetached(ToPath(runners.dosbox), words, folder, {});
+    if (pid == 0) {
+      Complain(QStringLiteral("cannot start %1 in dosbox").arg(hostProgram));
+      return false;
+    }
+    recentStarts_.insert(hostProgram, RecentStart{now, pid});
+    return true;
+  }
+  return StartInWinePrefix(kind, runners.wine, hostProgram, words, folder);
+}
+
+bool QtShell::StartInWinePrefix(ProgramKind kind, const WineInstall& wine, const QString& hostProgram,
+                                const std::vector<std::string>& words, const fs::path& folder) {
+  const fs::path prefix = WinePrefix();
+  const QString shownPrefix = Shown(prefix);
+  const PrefixDecision decision = DecidePrefix(LookAtPrefix(prefix), kind, wine, shownPrefix);
+  std::optional<PrefixArch> make;
+  if (const auto* remake = std::get_if<RemakePrefix>(&decision)) {
+    if (ShowMessageBox(nullptr, remake->question, MessageButtons::YesNo, MessageIcon::Question, QString()) !=
+        MessageAnswer::Yes) {
+      Complain(
+          QStringLiteral("not starting %1: the wine prefix %2 cannot run it").arg(hostProgram, shownPrefix));
+      return false;
+    }
+    std::error_code error;
+    fs::remove_all(prefix, error);  // links inside are removed, never followed
+    if (error) {
+      Complain(
+          QStringLiteral("cannot remove %1: %2").arg(shownPrefix, QString::fromStdString(error.message())));
+      return false;
+    }
+    make = remake->arch;
+  } else if (const auto* fresh = std::get_if<MakePrefix>(&decision)) {
+    make = fresh->arch;
+  }
+
   // With a Japanese locale Wine gives the program code page 932, so the
   // program reads and writes its Japanese folder names as on Japanese Windows.
-  std::vector<std::string> settings;
+  std::vector<std::string> settings{"WINEPREFIX=" + prefix.native()};
   if (const QString locale = WineLocale(); !locale.isEmpty()) {
     settings.push_back("LANG=" + locale.toStdString());
     settings.push_back("LC_ALL=" + locale.toStdString());
   }
-  const qint64 pid = StartDetached(ToPath(wine.wine), words, folder, settings);
+  if (qEnvironmentVariableIsEmpty("WINEDEBUG")) settings.push_back("WINEDEBUG=fixme-all");
+  const fs::path wineCommand = ToPath(wine.wine);
+  auto startProgram = [this, hostProgram, words, folder, settings, wineCommand] {
+    return StartWineProgram(wineCommand, hostProgram, words, folder, settings);
+  };
+  if (!make) return startProgram();
+
+  // The prefix is made first, by wineboot with the architecture wanted; the
+  // program starts once it is whole. The busy cursor shows meanwhile.
+  std::error_code error;
+  fs::create_directories(prefix.parent_path(), error);
+  std::vector<std::string> boot = settings;
+  boot.push_back(*make == PrefixArch::Win64 ? "WINEARCH=win64" : "WINEARCH=win32");
+  auto* wineboot = new QProcess(QCoreApplication::instance());
+  // wineboot gets what a started program gets: only what Wine needs.
+  QProcessEnvironment environment;
+  const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+  for (const QString& name : system.keys())
+    if (PassedToWine((name + QLatin1Char('=')).toStdString())) environment.insert(name, system.value(name));
+  for (const std::string& setting : boot) {
+    const std::size_t eq = setting.find('=');
+    environment.insert(QString::fromStdString(setting.substr(0, eq)),
+                       QFile::decodeName(QByteArray::fromStdString(setting.substr(eq + 1))));
+  }
+  wineboot->setProcessEnvironment(environment);
+  wineboot->setProcessChannelMode(QProcess::MergedChannels);
+  Complain(QStringLiteral("making the wine prefix %1").arg(shownPrefix));
+  if (QGuiApplication* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    gui->setOverrideCursor(QCursor(Qt::BusyCursor));
+  QObject::connect(wineboot, &QProcess::finished, wineboot,
+                   [wineboot, startProgram, hostProgram, shownPrefix] {
+                     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+                       QGuiApplication::restoreOverrideCursor();
+                     wineboot->deleteLater();
+                     if (wineboot->exitStatus() != QProcess::NormalExit || wineboot->exitCode() != 0) {
+                       const QByteArray output = wineboot->readAll();
+                       Complain(QStringLiteral("wineboot failed for %1").arg(shownPrefix));
+                       ShowMessageBox(nullptr, WineFailureText(hostProgram, output), MessageButtons::Ok,
+                                      MessageIcon::Critical, QString());
+                       return;
+                     }
+                     startProgram();
+                   });
+  QObject::connect(wineboot, &QProcess::errorOccurred, wineboot,
+                   [wineboot, shownPrefix](QProcess::ProcessError e) {
+                     if (e != QProcess::FailedToStart) return;
+                     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+                       QGuiApplication::restoreOverrideCursor();
+                     Complain(QStringLiteral("cannot run wineboot for %1").arg(shownPrefix));
+                     wineboot->deleteLater();
+                   });
+  wineboot->start(wineCommand.empty() ? QStringLiteral("wine") : QFile::decodeName(wineCommand.c_str()),
+                  {QStringLiteral("wineboot"), QStringLiteral("--init")});
+  return true;
+}
+
+bool QtShell::StartWineProgram(const fs::path& wine, const QString& hostProgram,
+                               const std::vector<std::string>& words, const fs::path& folder,
+                               const std::vector<std::string>& settings) {
+  // Wine's output goes to a log of this start in the user's cache; its last
+  // lines are shown when the start fails at once.
+  const fs::path cache = ToPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                                QStringLiteral("/korimax-menu"));
+  std::error_code error;
+  fs::create_directories(cache, error);
+  const fs::path log = cache / ("wine-" + std::to_string(QDateTime::currentMSecsSinceEpoch()) + "-" +
+                                std::to_string(::getpid()) + ".log");
+  Descriptor out(::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+  const qint64 pid = StartWatched(wine, words, folder, settings, out.get());
   if (pid == 0) {
+    fs::remove(log, error);
     Complain(QStringLiteral("cannot start %1 through wine").arg(hostProgram));
     return false;
   }
-  recentStarts_.insert(hostProgram, RecentStart{now, pid});
+  recentStarts_.insert(hostProgram, RecentStart{QDateTime::currentMSecsSinceEpoch(), pid});
   ShowBusyWhileStarting(pid);
+  WatchEarlyEnd(pid, hostProgram, log);
   return true;
 }
 
@@ -393,10 +526,10 @@ bool QtShell::Open(const QString& target, const QString& workingFolder) {
   if (file && IsWindowsProgram(Shown(host))) {
     // A program started in a folder of an image is started once the folder is copied.
     if (const auto copy = files_.FolderCopyOf(workingFolder)) {
-      AfterFolderCopy(*copy, [this, target](const fs::path& folder) { RunThroughWine(target, {}, folder); });
+      AfterFolderCopy(*copy, [this, target](const fs::path& folder) { StartProgram(target, {}, folder); });
       return true;
     }
-    return RunThroughWine(target, {}, files_.HostPath(workingFolder));
+    return StartProgram(target, {}, files_.HostPath(workingFolder));
   }
   // The disc's texts are Shift-JIS; the desktop's editors read UTF-8.
   if (file && IsDiscTextDocument(Shown(host))) {
@@ -437,10 +570,10 @@ bool QtShell::Start(const QString& commandLine) {
   if (const auto* run = std::get_if<RunProgram>(&decision)) {
     if (const auto copy = files_.FolderCopyOf(files_.CurrentFolder())) {
       AfterFolderCopy(*copy, [this, program = run->program, arguments = run->arguments](
-                                 const fs::path& folder) { RunThroughWine(program, arguments, folder); });
+                                 const fs::path& folder) { StartProgram(program, arguments, folder); });
       return true;
     }
-    return RunThroughWine(run->program, run->arguments, files_.HostPath(files_.CurrentFolder()));
+    return StartProgram(run->program, run->arguments, files_.HostPath(files_.CurrentFolder()));
   }
   Complain(std::get<NotStarted>(decision).reason);
   return false;

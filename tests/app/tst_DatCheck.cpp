@@ -16,6 +16,15 @@
 
 namespace {
 
+// The report's lines from its summary on (the summary comes right before
+// the DAT's lines; the disc's programs are listed above it).
+QStringList FromSummary(const QByteArray& out) {
+  const QStringList all = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  for (qsizetype i = 1; i < all.size(); ++i)
+    if (all[i].startsWith(QStringLiteral("DAT"))) return all.mid(i - 1);
+  return all;
+}
+
 namespace fs = std::filesystem;
 
 const QString kGame = QStringLiteral("Korimax (Japan)");
@@ -171,7 +180,7 @@ class tst_DatCheck : public QObject {
       QCOMPARE(files[2].toObject()[QStringLiteral("found")].toObject()[QStringLiteral("sha1")].toString(),
                Sha1(track2_));
     } else {
-      const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      const QStringList lines = FromSummary(run.out);
       QCOMPARE(lines.size(), 2);  // the check's summary, then the DAT's line
       QCOMPARE(lines[1], QStringLiteral("DAT: 「%1」と一致します（3 個のファイル）").arg(kGame));
     }
@@ -193,7 +202,7 @@ class tst_DatCheck : public QObject {
     WriteFile(Path(kTrack2), track2_);
 
     QVERIFY2(text.status == 1, qPrintable(text.err));
-    const QStringList lines = QString::fromUtf8(text.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = FromSummary(text.out);
     QCOMPARE(lines.size(), 3);
     QVERIFY2(
         lines[1].contains(QStringLiteral("「%1」").arg(kGame)) && lines[1].contains(QStringLiteral("2 of 3")),

@@ -21,6 +21,7 @@
 #include "tests/support/ImageWriters.h"
 #include "tests/support/IsoWriter.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/TestData.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -97,7 +98,7 @@ DiscCheckReport CheckAsImage(const fs::path& folder, const QStringList& options,
   const auto image = DiscImage::Open(opened, fs::path(scratch.path().toStdString()) / "cache");
   if (!image) qFatal("the image cannot be opened");
   DiscFileSystem files(DriveLayout{opened, QLatin1Char('Q'), iso.parent_path() / "Desktop"}, image);
-  return CheckDisc(files, TestArchivesOf(files), {}, image.get());
+  return CheckDisc(files, TestArchivesOf(files), {}, {}, image.get());
 }
 
 // An image whose records lie: a folder fanning out to one directory, a
@@ -420,6 +421,56 @@ class tst_DiscCheck : public QObject {
         DefectsOf(CheckDisc(h.files, TestArchivesOf(h.files)), QStringLiteral("FREE\\NET\\tools")).size(), 0);
   }
 
+  // Each program the menu starts is listed with its kind and whether the
+  // machine described runs it; a DOS entry that carries an archive is the
+  // menu's own unpack. None of it is a defect of the disc.
+  void programsAreListedWithWhatRunsThem_data() {
+    QTest::addColumn<QString>("wine");
+    QTest::addColumn<bool>("runs32");
+    QTest::addColumn<QString>("setup");  // how SETUP\SETUP.EXE is listed
+    QTest::newRow("no Wine") << "" << true << "Windows 32-bit|no|wine is not installed";
+    QTest::newRow("64-bit Wine only")
+        << "/usr/bin/wine" << false
+        << "Windows 32-bit|no|a Windows 32-bit program, and this wine cannot run it";
+    QTest::newRow("both Wines") << "/usr/bin/wine" << true << "Windows 32-bit|yes|Wine";
+  }
+  void programsAreListedWithWhatRunsThem() {
+    QFETCH(QString, wine);
+    QFETCH(bool, runs32);
+    QFETCH(QString, setup);
+    DiscCopy disc;
+    // The DOS entry becomes a self-extracting LZH: a DOS stub, then the archive.
+    QByteArray sfx(512, '\0');
+    sfx[0] = 'M';
+    sfx[1] = 'Z';
+    QFile lzh(QString::fromStdString((test::TestDataPath() / "archive/lzh/lh5_h1.lzh").string()));
+    QVERIFY(lzh.open(QIODevice::ReadOnly));
+    sfx += lzh.readAll();
+    QFile tool(QString::fromStdString((disc / "FREE/UTIL/tool.exe").string()));
+    QVERIFY(tool.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    tool.write(sfx);
+    tool.close();
+
+    DiscFileSystem files(DriveLayout{disc.root, QLatin1Char('Q'), disc.root.parent_path() / "Desktop"});
+    const DiscCheckReport report = CheckDisc(files, TestArchivesOf(files), {},
+                                             ProgramRunners{WineInstall{wine, runs32, true}, QString()});
+    QVERIFY2(report.whole(), qPrintable(Describe(report)));
+    QMap<QString, QString> listed;
+    for (const DiscProgram& p : report.programs)
+      listed.insert(p.file, QStringList{p.kind, p.runs ? "yes" : "no", p.how}.join(QLatin1Char('|')));
+    QCOMPARE(listed.value(QStringLiteral("SETUP\\SETUP.EXE")), setup);
+    QCOMPARE(listed.value(QStringLiteral("BOOK\\bbj_17.EXE")), setup);
+    QCOMPARE(listed.value(QStringLiteral("FREE\\UTIL\\tool.exe")),
+             QStringLiteral("DOS, LZH inside|yes|unpacked by the menu"));
+    QCOMPARE(listed.value(QStringLiteral("FREE\\PERSONAL\\kakeibo.exe")),
+             QStringLiteral("not a program|no|not a Windows program"));
+    QVERIFY(!listed.contains(QStringLiteral("Readme.txt")));
+    QVERIFY2(Describe(report).contains(QStringLiteral("FREE\\UTIL\\tool.exe: DOS, LZH inside のプログラム")),
+             qPrintable(Describe(report)));
+    const QJsonObject json = QJsonDocument::fromJson(ReportJson(report, QStringLiteral("/d"))).object();
+    QCOMPARE(json[QStringLiteral("programs")].toArray().size(), report.programs.size());
+  }
+
   void reportForms() {
     DiscCheckReport report;
     report.files = 3;
@@ -611,7 +662,12 @@ class tst_DiscCheck : public QObject {
         QCOMPARE(object[QStringLiteral("defects")].toArray().size(), status == 0 ? 0 : 1);
       }
     } else if (status == 0) {
-      QCOMPARE(out.count('\n'), 1);  // the summary alone
+      // The programs, each with what runs it here, then the summary.
+      const QList<QByteArray> lines = out.trimmed().split('\n');
+      QVERIFY(lines.size() >= 2);
+      for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        QVERIFY2(lines[i].contains(QStringLiteral(" のプログラム: ").toUtf8()), lines[i].constData());
+      QVERIFY(lines.last().startsWith(QStringLiteral("欠陥はありません").toUtf8()));
     }
     if (status == 2)
       QVERIFY2(err.startsWith(QStringLiteral("korimax-menu: ")) && err.contains(error), qPrintable(err));
@@ -681,7 +737,9 @@ class tst_DiscCheck : public QObject {
         {QStringLiteral("--check"), QStringLiteral(KORIMAX_SAMPLE_DISC), QStringLiteral("--lang"), language});
     QVERIFY(program.waitForFinished(120000));
     QCOMPARE(program.exitCode(), 0);
-    const QString summary = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
+    // The summary is the last line, after the programs.
+    const QString summary =
+        QString::fromUtf8(program.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), -1);
     QVERIFY2(summary.startsWith(QStringLiteral("欠陥はありません: ")), qPrintable(summary));
     QCOMPARE(summary.contains(QStringLiteral(" — No defects")), english);
   }

@@ -29,6 +29,21 @@ QByteArray TestData(const QString& name) {
   return file.readAll();
 }
 
+QByteArray ArchiveData(const char* name) {
+  QFile file(QString::fromStdString((test::TestDataPath() / "archive" / name).string()));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("missing test data %s", name);
+  return file.readAll();
+}
+
+// A DOS program's header and nothing more: the stub of a self-extracting archive.
+QByteArray DosStub() {
+  QByteArray stub(512, '\0');
+  stub[0] = 'M';
+  stub[1] = 'Z';
+  stub[8] = 4;  // header paragraphs
+  return stub;
+}
+
 QByteArray ReadAll(const fs::path& path) {
   QFile file(QString::fromStdString(path.string()));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -733,6 +748,83 @@ class tst_Installer : public QObject {
     QCOMPARE(f.rh.desktop.messages.size(), 2);  // the two questions, no failure
     QCOMPARE(f.rh.shell.starts.size(), 4);      // each time the copy, then the folder
     QVERIFY(f.rh.shell.starts[2].commandLine.endsWith(QStringLiteral("\\tool\\tool.exe")));
+  }
+
+  // A DOS entry's copy that carries an archive after its stub is unpacked
+  // into the install folder by the built-in extraction; nothing is started.
+  void selfExtractingDosEntries_data() {
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QString>("step");
+    const QByteArray stub = DosStub();
+    const QString unpack =
+        QStringLiteral("start Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d{T} {T}\\tool.exe in {T}");
+    QTest::newRow("LZH after a DOS stub") << stub + ArchiveData("lzh/lh5_h1.lzh") << unpack;
+    QTest::newRow("ZIP after a DOS stub") << stub + ArchiveData("zip/sjis.zip") << unpack;
+    QTest::newRow("plain DOS program: started") << stub << "start {T}\\tool.exe in {T}";
+    QTest::newRow("not a program: handed on, the shell says so")
+        << QByteArray("text") << "start {T}\\tool.exe in {T}";
+  }
+  void selfExtractingDosEntries() {
+    QFETCH(QByteArray, program);
+    QFETCH(QString, step);
+    Fixture f;
+    f.rh.WriteDiscFile(QStringLiteral("FREE\\NET\\tool.exe"), program);
+    f.state.SelectedFile = QStringLiteral("tool.exe");
+    InstallItem(f.rh.host(), f.state, QStringLiteral("DOS"));
+    const QString target = f.rh.files.DesktopDirectory() + QStringLiteral("\\KORIMX\\200310\\FREE\\tool");
+    const QStringList transcript = Transcript(f.rh);
+    QCOMPARE(transcript.size(), 4);
+    QCOMPARE(transcript[0], f.Expand(QStringLiteral("ask {HT} に解凍します。"), target));
+    QCOMPARE(transcript[1], f.Expand(QStringLiteral("filecopy {S}tool.exe -> {T}\\tool.exe"), target));
+    QCOMPARE(transcript[2], f.Expand(step, target));
+    QVERIFY2(transcript[3].startsWith(QStringLiteral("start Explorer.exe /e, ")), qPrintable(transcript[3]));
+    QCOMPARE(ReadAll(f.rh.desktopFolder() / "KORIMX/200310/FREE/tool/tool.exe"), program);
+  }
+
+  // A set-up program this machine cannot run: when it carries an archive the
+  // box offers to unpack it into the install folder instead; otherwise, or
+  // when the host can run it, it is started as always (the host's own box
+  // then tells why not).
+  void setUpThatCannotRunOffersItsArchive_data() {
+    QTest::addColumn<bool>("carries");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("transcript");
+    const QString cannot = QStringLiteral("Wine がありません。");
+    const QString offer = QStringLiteral(
+        "ask Wine がありません。\n\nこのファイルには書庫が含まれています。代わりに {HT} に解凍しますか？");
+    const QString start = QStringLiteral("start {S}setup.exe in {T}");
+    const int yes = int(MessageAnswer::Yes);
+    const int no = int(MessageAnswer::No);
+    QTest::newRow("carries an archive, answered Yes: unpacked, hand-off")
+        << true << cannot << yes
+        << QStringList{"ask インストールを開始します。", offer,
+                       "start Q:\\LHASA017\\LHASA.EXE -a- -s- -e- -d{T} {S}setup.exe in {T}",
+                       "start Explorer.exe /e, {T} in {T}"};
+    QTest::newRow("carries an archive, answered No: nothing")
+        << true << cannot << no << QStringList{"ask インストールを開始します。", offer};
+    QTest::newRow("no archive: started, the host tells")
+        << false << cannot << yes << QStringList{"ask インストールを開始します。", start};
+    QTest::newRow("runs here: started")
+        << true << "" << yes << QStringList{"ask インストールを開始します。", start};
+  }
+  void setUpThatCannotRunOffersItsArchive() {
+    QFETCH(bool, carries);
+    QFETCH(QString, refusal);
+    QFETCH(int, answer);
+    QFETCH(QStringList, transcript);
+    Fixture f;
+    f.rh.WriteDiscFile(QStringLiteral("FREE\\NET\\setup.exe"),
+                       carries ? DosStub() + ArchiveData("lzh/lh5_h1.lzh") : DosStub());
+    f.rh.shell.refusal = refusal;
+    f.rh.desktop.answers = {MessageAnswer::Yes, static_cast<MessageAnswer>(answer)};
+    f.state.SelectedFile = QStringLiteral("setup.exe");
+    InstallItem(f.rh.host(), f.state, QString());
+    const QString target = f.rh.files.DesktopDirectory() + QStringLiteral("\\KORIMX\\200310\\FREE\\setup");
+    QStringList expected;
+    for (const QString& line : transcript) expected << f.Expand(line, target);
+    QCOMPARE(Transcript(f.rh), expected);
+    QCOMPARE(f.rh.shell.refusalsAsked, QStringList{QStringLiteral("Q:\\FREE\\NET\\setup.exe")});
   }
 
   // A level in the way stops the folder making there, instead of making the

@@ -48,6 +48,11 @@ bool RecordingShell::Start(const QString& commandLine) {
   return answer;
 }
 
+QString RecordingShell::StartRefusal(const QString& program) {
+  refusalsAsked << program;
+  return refusal;
+}
+
 bool RecordingShell::Copy(const QString& source, const QString& destination) {
   copies.append({source, destination});
   return answer;

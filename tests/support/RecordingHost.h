@@ -63,12 +63,15 @@ class RecordingShell : public Shell {
   bool Open(const QString& target, const QString& workingFolder) override;
   bool Start(const QString& commandLine) override;
   bool Copy(const QString& source, const QString& destination) override;
+  QString StartRefusal(const QString& program) override;
 
   QList<OpenRecord> opens;
   QList<StartRecord> starts;
   QList<CopyRecord> copies;
   bool answer = true;                  // what Open, Start and Copy give
   std::function<void()> whileOpening;  // runs inside Open (to test guards)
+  QString refusal;                     // what StartRefusal gives (the host cannot run it)
+  QStringList refusalsAsked;           // the programs StartRefusal was asked about
 
  private:
   FileSystem& files_;

@@ -124,10 +124,14 @@ class tst_SampleDisc : public QObject {
     const QByteArray exe = Bytes(path);
     QVERIFY(exe.startsWith("MZ"));
     // Pages of 512 bytes and the bytes used in the last one (0: all of it)
-    // describe the file.
+    // describe the DOS stub, which ends before the Windows header.
     const int lastPage = U16(exe, 2) == 0 ? 512 : U16(exe, 2);
-    QCOMPARE((U16(exe, 4) - 1) * 512 + lastPage, int(exe.size()));
-    QVERIFY(exe.contains("stand-in"));
+    const int stub = (U16(exe, 4) - 1) * 512 + lastPage;
+    const int pe = U16(exe, 0x3C) | U16(exe, 0x3E) << 16;
+    QVERIFY(stub <= pe && pe + 24 + 0xE0 == exe.size());
+    QCOMPARE(exe.mid(pe, 6), QByteArray("PE\0\0\x4C\x01", 6));  // 32-bit x86
+    QCOMPARE(U16(exe, pe + 24), 0x10B);                         // PE32
+    QVERIFY(exe.left(stub).contains("stand-in"));
   }
 
   void readmeIsShiftJis() {

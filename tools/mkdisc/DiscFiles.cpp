@@ -206,7 +206,8 @@ void WriteStandInProgram(const QDir& disc, const QString& path, const QByteArray
   // push cs; pop ds; mov dx, msg; mov ah, 9; int 21h; mov ax, 4C00h; int 21h
   QByteArray code("\x0E\x1F\xBA\x0E\x00\xB4\x09\xCD\x21\xB8\x00\x4C\xCD\x21", 14);
   code.append(message).append("\r\n$");
-  const int headerBytes = 32;
+  // The DOS header's 64 bytes hold e_lfanew, the place of the Windows header.
+  const int headerBytes = 64;
   const int size = headerBytes + int(code.size());
   QByteArray out("MZ");
   Put<quint16>(out, quint16(size % 512));
@@ -220,10 +221,27 @@ void WriteStandInProgram(const QDir& disc, const QString& path, const QByteArray
   Put<quint16>(out, 0);                                                     // checksum
   Put<quint16>(out, 0);                                                     // IP
   Put<quint16>(out, 0);                                                     // CS
-  Put<quint16>(out, 0x1C);                                                  // relocation table offset
+  Put<quint16>(out, 0x40);                                                  // relocation table offset
   Put<quint16>(out, 0);                                                     // overlay
-  out.append(QByteArray(headerBytes - out.size(), '\0'));
-  WriteBytes(disc, path, out + code);
+  out.append(QByteArray(0x3C - out.size(), '\0'));
+  const int peAt = (size + 7) / 8 * 8;
+  Put<quint32>(out, quint32(peAt));  // e_lfanew
+  out += code;
+  out.append(QByteArray(peAt - out.size(), '\0'));
+  // The Windows header of a 32-bit x86 GUI program (PE32) without sections:
+  // the menu sees a Windows set-up program, and no loader runs it.
+  out.append("PE\0\0", 4);
+  Put<quint16>(out, 0x014C);  // machine: i386
+  Put<quint16>(out, 0);       // sections
+  out.append(QByteArray(12, '\0'));
+  Put<quint16>(out, 0xE0);    // optional header size
+  Put<quint16>(out, 0x0102);  // executable, 32-bit
+  QByteArray optional(0xE0, '\0');
+  optional[0] = '\x0B';  // magic 0x10B: PE32
+  optional[1] = '\x01';
+  optional[68] = 2;  // subsystem: Windows GUI
+  out += optional;
+  WriteBytes(disc, path, out);
 }
 
 }  // namespace korimax::mkdisc

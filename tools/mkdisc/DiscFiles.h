@@ -41,8 +41,9 @@ struct Note {
 // A format-0 standard MIDI file on a piano, at the given tempo.
 void WriteMidi(const QDir& disc, const QString& path, const QList<Note>& melody, int bpm);
 
-// A small DOS program that prints the message and ends: stands in for a
-// Windows program of the original disc, harmless wherever it is started.
+// A stand-in for a Windows program of the original disc: a DOS stub that
+// prints the message and ends, and a 32-bit Windows header without code,
+// so it is taken for what it stands in for and is harmless wherever started.
 void WriteStandInProgram(const QDir& disc, const QString& path, const QByteArray& message);
 
 }  // namespace korimax::mkdisc

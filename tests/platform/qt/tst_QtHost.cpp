@@ -55,6 +55,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The headers of a 32-bit Windows program (MZ, PE, i386, PE32): what the
+// shell hands to Wine.
+QByteArray WindowsProgram() {
+  QByteArray bytes(512, '\0');
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  bytes[0x3C] = '\x80';
+  bytes.replace(0x80, 4, QByteArray("PE\0\0", 4));
+  bytes[0x84] = '\x4C';
+  bytes[0x85] = '\x01';
+  bytes[0x98] = '\x0B';
+  bytes[0x99] = '\x01';
+  return bytes;
+}
+
 // A blocking caller of a line server that this thread's event loop serves:
 // it runs on a thread of its own while the loop turns.
 std::optional<QByteArray> AskBesideEventLoop(const QString& path, const QByteArray& line) {
@@ -321,6 +336,8 @@ class tst_QtHost : public QObject {
     return starts;
   }
 
+  QString Prefix() const { return scratch_.filePath(QStringLiteral("data/korimax-menu/wine")); }
+
   static QWidget* WaitForModal() {
     QWidget* modal = nullptr;
     (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; }, 5000);
@@ -341,6 +358,10 @@ class tst_QtHost : public QObject {
     QFile::setPermissions(bin_ + QStringLiteral("/wine"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("KORIMAX_WINE_LOG", QFile::encodeName(wineLog_));
+    // The menu's Wine prefix and Wine's logs go to the scratch folder; a
+    // prefix is there already (a test of its making removes it).
+    qputenv("XDG_DATA_HOME", QFile::encodeName(scratch_.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch_.filePath(QStringLiteral("cache"))));
     savedPath_ = qEnvironmentVariable("PATH");
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened_, "open");
   }
@@ -355,6 +376,9 @@ class tst_QtHost : public QObject {
     QDir().mkpath(disc_);
     QDir().mkpath(desktopDir_);
     QFile::remove(wineLog_);
+    QFile::remove(bin_ + QStringLiteral("/dosbox"));
+    WriteFile(Prefix() + QStringLiteral("/system.reg"), "WINE REGISTRY Version 2\n\n#arch=win64\n");
+    WriteFile(Prefix() + QStringLiteral("/drive_c/windows/syswow64/kernel32.dll"), "MZ");
     opened_.urls.clear();
     qputenv("PATH", (bin_ + QLatin1Char(':') + savedPath_).toLocal8Bit());
     files_ = std::make_unique<DiscFileSystem>(
@@ -903,8 +927,9 @@ class tst_QtHost : public QObject {
     QFETCH(QString, program);
     QFETCH(QString, commandLine);
     QFETCH(QStringList, arguments);
-    const QString hostProgram = WriteFile(
-        disc_ + QLatin1Char('/') + QString(program).replace(QLatin1Char('\\'), QLatin1Char('/')), "MZ");
+    const QString hostProgram =
+        WriteFile(disc_ + QLatin1Char('/') + QString(program).replace(QLatin1Char('\\'), QLatin1Char('/')),
+                  WindowsProgram());
     QDir().mkpath(disc_ + QStringLiteral("/WORK"));
     QVERIFY(files_->ChangeDrive(QStringLiteral("Q")));
     QVERIFY(files_->ChangeFolder(QStringLiteral("Q:\\WORK")));
@@ -924,7 +949,7 @@ class tst_QtHost : public QObject {
   }
 
   void start_withoutWineFailsWithOneLine() {
-    WriteFile(disc_ + QStringLiteral("/SETUP/SETUP.EXE"), "MZ");
+    WriteFile(disc_ + QStringLiteral("/SETUP/SETUP.EXE"), WindowsProgram());
     qputenv("PATH", "/nonexistent");
     QtShell shell(*files_, {});
     // The user is told in a box what the program is and what it needs.
@@ -945,6 +970,123 @@ class tst_QtHost : public QObject {
     QVERIFY2(lines[0].contains(QLatin1String("wine")), qPrintable(lines[0]));
     QVERIFY2(boxText.contains(QStringLiteral("Windows 用のプログラム")), qPrintable(boxText));
     QVERIFY2(boxText.contains(QStringLiteral("Wine")), qPrintable(boxText));
+  }
+
+  // What each kind of program file is handed to: DOSBox (its folder as
+  // C:, closing with the program), Wine in the menu's prefix, or nothing but
+  // a box.
+  void start_byKind_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("runner");  // "dosbox", "wine" or "" (a box)
+    QTest::addColumn<QString>("box");     // a line of the box
+    QByteArray dos(64, '\0');
+    dos[0] = 'M';
+    dos[1] = 'Z';
+    QTest::newRow("DOS program") << dos << "dosbox"
+                                 << "";
+    QTest::newRow("32-bit Windows program") << WindowsProgram() << "wine"
+                                            << "";
+    QTest::newRow("text named .EXE") << QByteArray("just text") << ""
+                                     << "Windows のプログラムではないため";
+    QTest::newRow("MZ and nothing more") << QByteArray("MZ") << ""
+                                         << "Windows のプログラムではないため";
+  }
+  void start_byKind() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, runner);
+    QFETCH(QString, box);
+    const QString dosboxLog = scratch_.filePath(QStringLiteral("dosbox.log"));
+    QFile::remove(dosboxLog);
+    WriteFile(
+        bin_ + QStringLiteral("/dosbox"),
+        "#!/bin/sh\n{ printf '%s\\0' \"$(pwd)\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } >> \"" +
+            QFile::encodeName(dosboxLog) + "\"\n");
+    QFile::setPermissions(bin_ + QStringLiteral("/dosbox"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString program = WriteFile(disc_ + QStringLiteral("/FREE/TOOL/TOOL.EXE"), bytes);
+    QString boxText;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+      if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxText = shown->text();
+        shown->done(0);
+      }
+    });
+    closer.start(20);
+    QtShell shell(*files_, {});
+    const bool started = shell.Start(QStringLiteral("Q:\\FREE\\TOOL\\TOOL.EXE"));
+    QCOMPARE(started, !runner.isEmpty());
+    if (runner == QLatin1String("dosbox")) {
+      QTRY_VERIFY(!ReadAll(dosboxLog).isEmpty());
+      const QList<QByteArray> fields = ReadAll(dosboxLog).split('\0');
+      QCOMPARE(fields.value(1), QFile::encodeName(QFileInfo(program).absoluteFilePath()));
+      QCOMPARE(fields.value(2), QByteArray("-exit"));
+    } else if (runner == QLatin1String("wine")) {
+      QTRY_COMPARE(WineStarts().size(), 1);
+      QCOMPARE(WineStarts()[0].value(1), QFileInfo(program).absoluteFilePath());
+    } else {
+      QTRY_VERIFY(!boxText.isEmpty());
+      QVERIFY2(boxText.contains(box), qPrintable(boxText));
+    }
+    QTest::qWait(200);
+    if (runner != QLatin1String("wine")) QVERIFY(WineStarts().isEmpty());
+    if (runner != QLatin1String("dosbox")) QVERIFY(ReadAll(dosboxLog).isEmpty());
+  }
+
+  // Without a prefix, wineboot makes it first, then the program starts in it.
+  void start_makesThePrefixFirst() {
+    QDir(Prefix()).removeRecursively();
+    WriteFile(disc_ + QStringLiteral("/SETUP/SETUP.EXE"), WindowsProgram());
+    QtShell shell(*files_, {});
+    QVERIFY(shell.Start(QStringLiteral("Q:\\SETUP\\SETUP.EXE")));
+    QTRY_COMPARE(WineStarts().size(), 2);
+    QCOMPARE(WineStarts()[0].mid(1), (QStringList{"wineboot", "--init"}));
+    QVERIFY(WineStarts()[1].value(1).endsWith(QStringLiteral("/SETUP/SETUP.EXE")));
+    QVERIFY(!QFileInfo::exists(scratch_.filePath(QStringLiteral("home/.wine"))));
+  }
+
+  // A 64-bit prefix without its 32-bit part, for a 32-bit program: asked
+  // first; No keeps it and starts nothing.
+  void start_asksBeforeMakingAPrefixAgain() {
+    QFile::remove(Prefix() + QStringLiteral("/drive_c/windows/syswow64/kernel32.dll"));
+    WriteFile(disc_ + QStringLiteral("/SETUP/SETUP.EXE"), WindowsProgram());
+    QString question;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+      if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        question = shown->text();
+        shown->done(QMessageBox::No);
+      }
+    });
+    closer.start(20);
+    QtShell shell(*files_, {});
+    QVERIFY(!shell.Start(QStringLiteral("Q:\\SETUP\\SETUP.EXE")));
+    QVERIFY2(question.contains(QStringLiteral("作り直しますか")), qPrintable(question));
+    QVERIFY(QFileInfo::exists(Prefix() + QStringLiteral("/system.reg")));
+    QTest::qWait(200);
+    QVERIFY(WineStarts().isEmpty());
+  }
+
+  // A Wine start that fails at once: a box with Wine's last lines.
+  void start_showsAnEarlyWineFailure() {
+    WriteFile(bin_ + QStringLiteral("/wine"),
+              "#!/bin/sh\necho 'wine: could not load kernel32.dll, status c0000135' >&2\nexit 53\n");
+    WriteFile(disc_ + QStringLiteral("/SETUP/SETUP.EXE"), WindowsProgram());
+    QString boxText;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+      if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxText = shown->text();
+        shown->done(0);
+      }
+    });
+    closer.start(20);
+    QtShell shell(*files_, {});
+    QVERIFY(shell.Start(QStringLiteral("Q:\\SETUP\\SETUP.EXE")));
+    QTRY_VERIFY_WITH_TIMEOUT(!boxText.isEmpty(), 5000);
+    QVERIFY2(boxText.contains(QStringLiteral("could not load kernel32.dll")), qPrintable(boxText));
+    QVERIFY(boxText.startsWith(QStringLiteral("Wine でプログラムを起動できませんでした。")));
+    initTestCase();  // the recording stub again
   }
 
   void start_explorerOpensTheFolder_data() {
@@ -1174,7 +1316,7 @@ class tst_QtHost : public QObject {
     // お読みください, in Shift-JIS with CR LF, as the disc holds it.
     WriteFile(disc_ + QStringLiteral("/Readme.txt"),
               "\x82\xa8\x93\xc7\x82\xdd\x82\xad\x82\xbe\x82\xb3\x82\xa2\r\n");
-    WriteFile(disc_ + QStringLiteral("/SETUP/SETUP.EXE"), "MZ");
+    WriteFile(disc_ + QStringLiteral("/SETUP/SETUP.EXE"), WindowsProgram());
     const QString cache = scratch_.filePath(QStringLiteral("cache"));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
     QtShell shell(*files_, {});
@@ -1220,7 +1362,9 @@ class tst_QtHost : public QObject {
     fs::create_directories(disc / "SJIS");
     std::ofstream(disc / "SJIS" / (sjis + ".htm"), std::ios::binary) << "page";
     std::ofstream(disc / "SJIS" / (sjis + ".txt"), std::ios::binary) << "\x83\x65";
-    std::ofstream(disc / "SJIS" / (sjis + ".exe"), std::ios::binary) << "MZ";
+    const QByteArray windowsProgram = WindowsProgram();
+    std::ofstream(disc / "SJIS" / (sjis + ".exe"), std::ios::binary)
+        .write(windowsProgram.constData(), windowsProgram.size());
     std::shared_ptr<DiscImage> opened;
     if (image) {
       const QString iso = scratch_.filePath(QStringLiteral("sjis.iso"));

@@ -54,7 +54,18 @@ class tst_WineStart : public QObject {
     wine.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile program(disc + QStringLiteral("/SETUP/SETUP.EXE"));
     QVERIFY(program.open(QIODevice::WriteOnly));
-    program.write("MZ");
+    // A 32-bit Windows program's headers: MZ, then PE with the i386 machine
+    // and the PE32 optional header's magic.
+    QByteArray headers(0x200, '\0');
+    headers[0] = 'M';
+    headers[1] = 'Z';
+    headers[0x3C] = 0x40;
+    headers.replace(0x40, 4, QByteArray("PE\0\0", 4));
+    headers[0x44] = char(0x4C);
+    headers[0x45] = char(0x01);
+    headers[0x58] = char(0x0B);
+    headers[0x59] = char(0x01);
+    program.write(headers);
     program.close();
     qputenv("PATH", (bin + QStringLiteral(":/usr/bin:/bin")).toLocal8Bit());
     qputenv("KORIMAX_WINE_ENV", QFile::encodeName(seen));

@@ -129,12 +129,12 @@ class tst_English : public QObject {
     QTest::addColumn<QString>("japanese");
     QTest::addColumn<QString>("english");
     QTest::newRow("no Wine, with the command")
-        << *WineRefusal(ProgramMachine::I386, WineInstall{}, QStringLiteral("debian"))
+        << *WineRefusal(ProgramKind::Windows64, WineInstall{}, QStringLiteral("debian"))
         << "This software is a program for Windows.\nTo run it on Linux you need Wine, but Wine is not "
            "installed.\n\nPlease install Wine by running this command in a terminal:\n    sudo apt install "
            "wine";
     QTest::newRow("64-bit Wine only, on Debian")
-        << *WineRefusal(ProgramMachine::I386, WineInstall{QStringLiteral("/usr/bin/wine"), false},
+        << *WineRefusal(ProgramKind::Windows32, WineInstall{QStringLiteral("/usr/bin/wine"), false},
                         QStringLiteral("debian"))
         << "This software is a 32-bit program for Windows.\nThe installed Wine can run 64-bit programs "
            "only.\n\nPlease add the 32-bit Wine by running these commands in a terminal:\n    sudo dpkg "
