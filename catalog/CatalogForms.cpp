@@ -6,10 +6,10 @@
 namespace korimax {
 
 void RegisterCatalogForms(FormRegistry& registry) {
-  registry.Register(FormKind::SoftTrial, [](Context& c) -> Form* { return new frmSOFT_TRIAL(c); });
-  registry.Register(FormKind::SoftShare2, [](Context& c) -> Form* { return new frmSOFT_SHARE2(c); });
-  registry.Register(FormKind::SoftShare3, [](Context& c) -> Form* { return new frmSOFT_SHARE3(c); });
-  registry.Register(FormKind::Hanyou, [](Context& c) -> Form* { return new frmHANYOU(c); });
+  registry.Register(FormKind::HighList, [](Context& c) -> Form* { return new frmSOFT_TRIAL(c); });
+  registry.Register(FormKind::FreeList, [](Context& c) -> Form* { return new frmSOFT_SHARE2(c); });
+  registry.Register(FormKind::ShareList, [](Context& c) -> Form* { return new frmSOFT_SHARE3(c); });
+  registry.Register(FormKind::GeneralList, [](Context& c) -> Form* { return new frmHANYOU(c); });
 }
 
 }  // namespace korimax

@@ -330,7 +330,7 @@ bool frmSOFT::eventFilter(QObject* watched, QEvent* event) {
 }
 
 frmSOFT_TRIAL::frmSOFT_TRIAL(Context& context)
-    : frmSOFT(context, FormKind::SoftTrial,
+    : frmSOFT(context, FormKind::HighList,
               Design{.catalogFolder = QStringLiteral("HIGH"), .titleStrip = true}) {
   setObjectName(QStringLiteral("frmSOFT_TRIAL"));
 }
@@ -340,19 +340,19 @@ void frmSOFT_TRIAL::AfterLoad() {
 }
 
 frmSOFT_SHARE2::frmSOFT_SHARE2(Context& context)
-    : frmSOFT(context, FormKind::SoftShare2,
+    : frmSOFT(context, FormKind::FreeList,
               Design{.catalogFolder = QStringLiteral("FREE"), .categoryButtons = true}) {
   setObjectName(QStringLiteral("frmSOFT_SHARE2"));
 }
 
 frmSOFT_SHARE3::frmSOFT_SHARE3(Context& context)
-    : frmSOFT(context, FormKind::SoftShare3,
+    : frmSOFT(context, FormKind::ShareList,
               Design{.catalogFolder = QStringLiteral("SHARE"), .categoryButtons = true}) {
   setObjectName(QStringLiteral("frmSOFT_SHARE3"));
 }
 
 frmHANYOU::frmHANYOU(Context& context)
-    : frmSOFT(context, FormKind::Hanyou,
+    : frmSOFT(context, FormKind::GeneralList,
               Design{.catalogFolder = QString(),
                      .titleStrip = true,
                      .infoLine = false,

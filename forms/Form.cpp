@@ -309,22 +309,22 @@ int Form::BackButton() const {
   switch (kind_) {
     case FormKind::Main:
       return -1;
-    case FormKind::SoftTrial:
-    case FormKind::SoftShare2:
-    case FormKind::SoftShare3:
-    case FormKind::Hanyou:
+    case FormKind::HighList:
+    case FormKind::FreeList:
+    case FormKind::ShareList:
+    case FormKind::GeneralList:
       return 3;
-    case FormKind::Wall:
+    case FormKind::WallpaperMenu:
       return 7;
-    case FormKind::Idol:
+    case FormKind::PhotoMenu:
       return 15;
-    case FormKind::Wall1:
-    case FormKind::IdolAll:
+    case FormKind::WallpaperViewer:
+    case FormKind::PhotoViewer:
       return 2;
-    case FormKind::Book:
+    case FormKind::BookMenu:
       return 6;
-    case FormKind::BookSetup:
-    case FormKind::BookMain:
+    case FormKind::ReaderSetup:
+    case FormKind::TitleList:
       return 0;
   }
   return -1;

@@ -11,18 +11,18 @@
 namespace korimax {
 
 enum class FormKind {
-  Main,        // frmMAIN
-  SoftTrial,   // frmSOFT_TRIAL
-  SoftShare2,  // frmSOFT_SHARE2
-  SoftShare3,  // frmSOFT_SHARE3
-  Hanyou,      // frmHANYOU
-  Wall,        // frmWALL
-  Wall1,       // frmWALL1
-  Idol,        // frmIDOL
-  IdolAll,     // frmIDOL_ALL
-  Book,        // frmBOOK
-  BookSetup,   // frmBOOK_SETUP
-  BookMain,    // frmBOOK_MAIN
+  Main,             // frmMAIN
+  HighList,         // frmSOFT_TRIAL
+  FreeList,         // frmSOFT_SHARE2
+  ShareList,        // frmSOFT_SHARE3
+  GeneralList,      // frmHANYOU
+  WallpaperMenu,    // frmWALL
+  WallpaperViewer,  // frmWALL1
+  PhotoMenu,        // frmIDOL
+  PhotoViewer,      // frmIDOL_ALL
+  BookMenu,         // frmBOOK
+  ReaderSetup,      // frmBOOK_SETUP
+  TitleList,        // frmBOOK_MAIN
 };
 
 class Form;

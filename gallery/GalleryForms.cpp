@@ -12,10 +12,10 @@
 namespace korimax {
 
 void RegisterGalleryForms(FormRegistry& registry) {
-  registry.Register(FormKind::Wall, [](Context& c) -> Form* { return new frmWALL(c); });
-  registry.Register(FormKind::Idol, [](Context& c) -> Form* { return new frmIDOL(c); });
-  registry.Register(FormKind::Wall1, [](Context& c) -> Form* { return new frmWALL1(c); });
-  registry.Register(FormKind::IdolAll, [](Context& c) -> Form* { return new frmIDOL_ALL(c); });
+  registry.Register(FormKind::WallpaperMenu, [](Context& c) -> Form* { return new frmWALL(c); });
+  registry.Register(FormKind::PhotoMenu, [](Context& c) -> Form* { return new frmIDOL(c); });
+  registry.Register(FormKind::WallpaperViewer, [](Context& c) -> Form* { return new frmWALL1(c); });
+  registry.Register(FormKind::PhotoViewer, [](Context& c) -> Form* { return new frmIDOL_ALL(c); });
 }
 
 }  // namespace korimax

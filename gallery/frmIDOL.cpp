@@ -14,12 +14,12 @@ GalleryMenuDesign Design() {
   design.background = QStringLiteral("MENU\\IDOLmenu.bmp");
   design.folder = QStringLiteral("IDOL");
   design.howTo = QStringLiteral("IDOL.txt");
-  design.viewer = FormKind::IdolAll;
+  design.viewer = FormKind::PhotoViewer;
   return design;
 }
 }  // namespace
 
-frmIDOL::frmIDOL(Context& context) : GalleryMenu(context, FormKind::Idol, Design()) {
+frmIDOL::frmIDOL(Context& context) : GalleryMenu(context, FormKind::PhotoMenu, Design()) {
   setObjectName(QStringLiteral("frmIDOL"));
 }
 

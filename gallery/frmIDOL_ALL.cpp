@@ -15,7 +15,7 @@ constexpr int kProfileTopMargin = 42;
 }  // namespace
 
 frmIDOL_ALL::frmIDOL_ALL(Context& context)
-    : Form(context, FormKind::IdolAll),
+    : Form(context, FormKind::PhotoViewer),
       buttons_(*this, kNormalBase, kHighlightBase, kViewerButtonPlaces, ViewerButtonNames(kNormalBase)) {
   setObjectName(QStringLiteral("frmIDOL_ALL"));
   buttons_.onClick = [this](int index) { imgBUTTON_Click(index); };
@@ -62,7 +62,7 @@ void frmIDOL_ALL::Form_Load() {
   SetBackColor(Qt::black);
   lblINFO->hide();
   if (LoadPhotoSet(host(), state().MenuSelection).Into(set_) == -1) EndAfterReaderFailure(host());
-  TakePlaceOf(forms().Get(FormKind::Idol));
+  TakePlaceOf(forms().Get(FormKind::PhotoMenu));
   SetCaption();
   SetBackgroundPicture(QStringLiteral("MENU\\orgbg.bmp"));
   SetFormIcon();
@@ -193,7 +193,7 @@ void frmIDOL_ALL::imgBUTTON_Click(int index) {
     }
     case 2:
       if (ViewMode == 0)
-        ReturnTo(FormKind::Idol);
+        ReturnTo(FormKind::PhotoMenu);
       else
         BackToIndex();
       break;

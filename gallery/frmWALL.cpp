@@ -12,12 +12,12 @@ GalleryMenuDesign Design() {
   design.background = QStringLiteral("MENU\\wallmenu.bmp");
   design.folder = QStringLiteral("WALL");
   design.howTo = QStringLiteral("kabegami.txt");
-  design.viewer = FormKind::Wall1;
+  design.viewer = FormKind::WallpaperViewer;
   return design;
 }
 }  // namespace
 
-frmWALL::frmWALL(Context& context) : GalleryMenu(context, FormKind::Wall, Design()) {
+frmWALL::frmWALL(Context& context) : GalleryMenu(context, FormKind::WallpaperMenu, Design()) {
   setObjectName(QStringLiteral("frmWALL"));
 }
 

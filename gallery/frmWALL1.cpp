@@ -10,7 +10,7 @@
 namespace korimax {
 
 frmWALL1::frmWALL1(Context& context)
-    : Form(context, FormKind::Wall1),
+    : Form(context, FormKind::WallpaperViewer),
       buttons_(*this, kNormalBase, kHighlightBase, kViewerButtonPlaces, ViewerButtonNames(kNormalBase)) {
   setObjectName(QStringLiteral("frmWALL1"));
   buttons_.onClick = [this](int index) { imgBUTTON_Click(index); };
@@ -35,7 +35,7 @@ frmWALL1::frmWALL1(Context& context)
 }
 
 void frmWALL1::Form_Load() {
-  TakePlaceOf(forms().Get(FormKind::Wall));
+  TakePlaceOf(forms().Get(FormKind::WallpaperMenu));
   SetCaption();
   SetFormIcon();
   SetBackColor(Qt::black);
@@ -94,7 +94,7 @@ void frmWALL1::imgBUTTON_Click(int index) {
       ShowWallpaperLabels(WallIndex);
       break;
     case 2:
-      ReturnTo(FormKind::Wall);
+      ReturnTo(FormKind::WallpaperMenu);
       break;
     default:
       break;

@@ -8,9 +8,9 @@
 namespace korimax {
 
 void RegisterReadingForms(FormRegistry& registry) {
-  registry.Register(FormKind::Book, [](Context& c) -> Form* { return new frmBOOK(c); });
-  registry.Register(FormKind::BookSetup, [](Context& c) -> Form* { return new frmBOOK_SETUP(c); });
-  registry.Register(FormKind::BookMain, [](Context& c) -> Form* { return new frmBOOK_MAIN(c); });
+  registry.Register(FormKind::BookMenu, [](Context& c) -> Form* { return new frmBOOK(c); });
+  registry.Register(FormKind::ReaderSetup, [](Context& c) -> Form* { return new frmBOOK_SETUP(c); });
+  registry.Register(FormKind::TitleList, [](Context& c) -> Form* { return new frmBOOK_MAIN(c); });
 }
 
 }  // namespace korimax

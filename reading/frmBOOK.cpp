@@ -18,7 +18,7 @@ QStringList Labels() {
 }  // namespace
 
 frmBOOK::frmBOOK(Context& context)
-    : Form(context, FormKind::Book), buttons_(*this, 800, 820, kPlaces, Labels()) {
+    : Form(context, FormKind::BookMenu), buttons_(*this, 800, 820, kPlaces, Labels()) {
   buttons_.onClick = [this](int index) { imgBUTTON_Click(index); };
 }
 
@@ -34,11 +34,11 @@ void frmBOOK::imgBUTTON_Click(int index) {
   // The next window reads this one's place while loading, so it is shown
   // before this one goes.
   if (index == 0) {
-    forms().Get(FormKind::BookSetup).ShowForm();
+    forms().Get(FormKind::ReaderSetup).ShowForm();
     Unload();
   } else if (index >= 1 && index <= 5) {
     state().MenuSelection = index;
-    forms().Get(FormKind::BookMain).ShowForm();
+    forms().Get(FormKind::TitleList).ShowForm();
     Unload();
   } else if (index == kBack) {
     ReturnTo(FormKind::Main, {.enableMainTimer = true});

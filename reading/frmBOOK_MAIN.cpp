@@ -26,7 +26,7 @@ void WhiteOnBlack(QWidget* widget) {
 }  // namespace
 
 frmBOOK_MAIN::frmBOOK_MAIN(Context& context)
-    : Form(context, FormKind::BookMain),
+    : Form(context, FormKind::TitleList),
       buttons_(*this, 806, 826, {QRect(494, 437, 100, 30)}, {BitmapLabel(806)}) {
   buttons_.onClick = [this](int index) { imgBUTTON_Click(index); };
 
@@ -71,7 +71,7 @@ frmBOOK_MAIN::frmBOOK_MAIN(Context& context)
 
 void frmBOOK_MAIN::Form_Load() {
   SetCaption();
-  TakePlaceOf(forms().Get(FormKind::Book));
+  TakePlaceOf(forms().Get(FormKind::BookMenu));
   SetBackgroundPicture(QStringLiteral("MENU\\orgBG.bmp"));
   SetFormIcon();
 
@@ -108,7 +108,7 @@ void frmBOOK_MAIN::lstTITLE_KeyPress(int keyAscii) {
 }
 
 void frmBOOK_MAIN::imgBUTTON_Click(int index) {
-  if (index == 0) ReturnTo(FormKind::Book);
+  if (index == 0) ReturnTo(FormKind::BookMenu);
 }
 
 }  // namespace korimax

@@ -13,7 +13,7 @@
 namespace korimax {
 
 frmBOOK_SETUP::frmBOOK_SETUP(Context& context)
-    : Form(context, FormKind::BookSetup),
+    : Form(context, FormKind::ReaderSetup),
       buttons_(*this, 806, 826, {QRect(494, 437, 100, 30)}, {BitmapLabel(806)}) {
   buttons_.onClick = [this](int index) { imgBUTTON_Click(index); };
 
@@ -37,7 +37,7 @@ frmBOOK_SETUP::frmBOOK_SETUP(Context& context)
 
 void frmBOOK_SETUP::Form_Load() {
   SetCaption();
-  TakePlaceOf(forms().Get(FormKind::Book));
+  TakePlaceOf(forms().Get(FormKind::BookMenu));
   SetBackgroundPicture(QStringLiteral("MENU\\orgBG.bmp"));
   SetFormIcon();
   const QString readme = AppFilePath(host(), QStringLiteral("BOOK") + QStringLiteral("\\README.txt"));
@@ -50,7 +50,7 @@ void frmBOOK_SETUP::cmdSETUP_Click() {
 }
 
 void frmBOOK_SETUP::imgBUTTON_Click(int index) {
-  if (index == 0) ReturnTo(FormKind::Book);
+  if (index == 0) ReturnTo(FormKind::BookMenu);
 }
 
 }  // namespace korimax

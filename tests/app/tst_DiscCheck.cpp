@@ -345,44 +345,46 @@ class tst_DiscCheck : public QObject {
 
     auto& main = static_cast<frmMAIN&>(open(FormKind::Main, 0));
     for (int button : {6, 7, 11, 12, 14, 15, 16, 17, 18, 20}) main.imgBUTTON_Click(button);
-    const QList<std::pair<FormKind, int>> lists{
-        {FormKind::SoftTrial, 0}, {FormKind::SoftShare2, 0}, {FormKind::SoftShare3, 0}, {FormKind::Hanyou, 1},
-        {FormKind::Hanyou, 2},    {FormKind::Hanyou, 3},     {FormKind::Hanyou, 4}};
+    const QList<std::pair<FormKind, int>> lists{{FormKind::HighList, 0},    {FormKind::FreeList, 0},
+                                                {FormKind::ShareList, 0},   {FormKind::GeneralList, 1},
+                                                {FormKind::GeneralList, 2}, {FormKind::GeneralList, 3},
+                                                {FormKind::GeneralList, 4}};
     for (const auto& [kind, selection] : lists) {
       auto& list = static_cast<frmSOFT&>(open(kind, selection));
       list.imgBUTTON_Click(0);  // the library set-up
       list.imgBUTTON_Click(1);  // the how-to
       forms.Unload(kind);
     }
-    for (const auto& [kind, choices] : {std::pair{FormKind::Wall, 4}, std::pair{FormKind::Idol, 12}}) {
+    for (const auto& [kind, choices] :
+         {std::pair{FormKind::WallpaperMenu, 4}, std::pair{FormKind::PhotoMenu, 12}}) {
       auto& menu = static_cast<GalleryMenu&>(open(kind, 0));
       for (int button = choices; button < choices + 3; ++button) menu.imgBUTTON_Click(button);
       forms.Unload(kind);
     }
     for (int n = 1; n <= 4; ++n) {
-      auto& viewer = static_cast<frmWALL1&>(open(FormKind::Wall1, n));
+      auto& viewer = static_cast<frmWALL1&>(open(FormKind::WallpaperViewer, n));
       for (int step = 0; step < 40; ++step) viewer.imgBUTTON_Click(1);
       viewer.cmdBUTTON_Click();
-      forms.Unload(FormKind::Wall1);
+      forms.Unload(FormKind::WallpaperViewer);
     }
     for (int k = 1; k <= 12; ++k) {
-      auto& viewer = static_cast<frmIDOL_ALL&>(open(FormKind::IdolAll, k));
+      auto& viewer = static_cast<frmIDOL_ALL&>(open(FormKind::PhotoViewer, k));
       const std::int64_t pages = viewer.PageCount;
       for (std::int64_t page = 0; page < pages; ++page) viewer.imgBUTTON_Click(1);
       viewer.imgPICT_Click(0);
       for (std::int64_t step = 0; step <= pages * 12 + 1; ++step) viewer.imgBUTTON_Click(1);
       viewer.cmdHIGH_Click();
-      forms.Unload(FormKind::IdolAll);
+      forms.Unload(FormKind::PhotoViewer);
     }
-    static_cast<frmBOOK_SETUP&>(open(FormKind::BookSetup, 0)).cmdSETUP_Click();
-    forms.Unload(FormKind::BookSetup);
+    static_cast<frmBOOK_SETUP&>(open(FormKind::ReaderSetup, 0)).cmdSETUP_Click();
+    forms.Unload(FormKind::ReaderSetup);
     for (int writer = 1; writer <= 5; ++writer) {
-      auto& titles = static_cast<frmBOOK_MAIN&>(open(FormKind::BookMain, writer));
+      auto& titles = static_cast<frmBOOK_MAIN&>(open(FormKind::TitleList, writer));
       for (int row = 0; row < titles.lstTITLE->count(); ++row) {
         titles.lstTITLE->setCurrentRow(row);
         titles.lstTITLE_DblClick();
       }
-      forms.Unload(FormKind::BookMain);
+      forms.Unload(FormKind::TitleList);
     }
     for (const test::OpenRecord& o : shell.opens) used.Note(o.target);
     for (const test::StartRecord& s : shell.starts) used.Note(s.commandLine);

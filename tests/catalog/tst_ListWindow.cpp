@@ -84,7 +84,7 @@ class tst_ListWindow : public QObject {
  private slots:
   void share2OpensWithCategoryZeroPressed() {
     Fixture f;
-    frmSOFT& w = f.Open(2, FormKind::SoftShare2);
+    frmSOFT& w = f.Open(2, FormKind::FreeList);
     QVERIFY(f.forms.Get(FormKind::Main).isHidden());
     QCOMPARE(w.windowTitle(), kCaption);
     QCOMPARE(f.state.CatalogFolder, QStringLiteral("FREE"));
@@ -110,7 +110,7 @@ class tst_ListWindow : public QObject {
 
   void categoryButtonSwitchesTheList() {
     Fixture f;
-    frmSOFT& w = f.Open(2, FormKind::SoftShare2);
+    frmSOFT& w = f.Open(2, FormKind::FreeList);
     w.Command1[4]->click();
     QCOMPARE(w.Command1[0]->BackColor(), kGrey);
     QVERIFY(!w.Command1[0]->Bold());
@@ -135,7 +135,7 @@ class tst_ListWindow : public QObject {
     Fixture f;
     f.rec.WriteDiscText(QStringLiteral("SHARE\\SHARE.INI"),
                         Crlf({"2,5", "[0:NET]1", "a.lzh~A~a", "[1:EMPTY]0"}));
-    frmSOFT& w = f.Open(3, FormKind::SoftShare3);
+    frmSOFT& w = f.Open(3, FormKind::ShareList);
     QCOMPARE(Fixture::Lines(w), QStringList{"A"});
     w.Command1[1]->click();
     QCOMPARE(w.lstFILE->count(), 0);
@@ -152,7 +152,7 @@ class tst_ListWindow : public QObject {
     f.rec.WriteDiscText(QStringLiteral("HIGH\\HIGH.INI"),
                         Crlf({"2,5", "[0:TOOLS]1", "a.lzh~A~a", "[1:EMPTY]0"}));
     w.imgBUTTON(3)->onClick(3);
-    frmSOFT& trial = f.Open(0, FormKind::SoftTrial);
+    frmSOFT& trial = f.Open(0, FormKind::HighList);
     QCOMPARE(trial.lstFILE->count(), 0);
     QCOMPARE(trial.lstFILE->currentRow(), -1);
   }
@@ -167,7 +167,7 @@ class tst_ListWindow : public QObject {
   void installActions() {
     QFETCH(QString, how);
     Fixture f;
-    frmSOFT& w = f.Open(2, FormKind::SoftShare2);
+    frmSOFT& w = f.Open(2, FormKind::FreeList);
     w.Command1[4]->click();
     w.lstFILE->setCurrentRow(1);
     f.rec.desktop.answers = {MessageAnswer::No};
@@ -191,7 +191,7 @@ class tst_ListWindow : public QObject {
 
   void installUnpacksWithTheEntrysKind() {
     Fixture f;
-    frmSOFT& w = f.Open(2, FormKind::SoftShare2);
+    frmSOFT& w = f.Open(2, FormKind::FreeList);
     w.imgBUTTON(2)->onClick(2);
     const QString target = f.rec.files.DesktopDirectory() + "\\KORIMX\\200310\\FREE\\clock";
     QCOMPARE(f.rec.desktop.messages[0].text, f.rec.files.ShownPath(target) + " に解凍します。");
@@ -204,7 +204,7 @@ class tst_ListWindow : public QObject {
   // clicks or keys; the close box still ends the program.
   void noInputWhileInstalling() {
     Fixture f;
-    frmSOFT& w = f.Open(2, FormKind::SoftShare2);
+    frmSOFT& w = f.Open(2, FormKind::FreeList);
     f.rec.desktop.answers = {MessageAnswer::Yes};
     f.rec.clock.step = 1;
     std::filesystem::create_directories(f.rec.desktopFolder());
@@ -228,7 +228,7 @@ class tst_ListWindow : public QObject {
       QVERIFY(f.rec.shell.opens.isEmpty());
       QCOMPARE(int(w.catalog.CurrentCategory), 0);
       QCOMPARE(w.lstFILE->currentRow(), 0);
-      QVERIFY(f.forms.IsLoaded(FormKind::SoftShare2));
+      QVERIFY(f.forms.IsLoaded(FormKind::FreeList));
       try {
         CloseBox(w);
       } catch (const ProgramEnded&) {
@@ -246,7 +246,7 @@ class tst_ListWindow : public QObject {
 
   void dllSetUpAndHowTo() {
     Fixture f;
-    frmSOFT& w = f.Open(2, FormKind::SoftShare2);
+    frmSOFT& w = f.Open(2, FormKind::FreeList);
     w.imgBUTTON(0)->onClick(0);
     const QString dll = f.rec.files.DesktopDirectory() + "\\KORIMX\\200310\\DLL";
     QVERIFY(std::filesystem::is_directory(f.rec.desktopFolder() / "KORIMX/200310/DLL"));
@@ -267,7 +267,7 @@ class tst_ListWindow : public QObject {
     f.rec.WriteDiscText(
         QStringLiteral("SKIN\\SKIN.INI"),
         Crlf({"1,5", "[0:なんでも]2", "skin1.zip~スキン一~説明一", "skin2.lzh~スキン二~説明二"}));
-    frmSOFT& w = f.Open(10, FormKind::Hanyou);
+    frmSOFT& w = f.Open(10, FormKind::GeneralList);
     QCOMPARE(f.state.MenuSelection, 3);
     QCOMPARE(w.CatalogFolder, QStringLiteral("SKIN"));
     QCOMPARE(f.state.CatalogFolder, QStringLiteral("SKIN"));
@@ -297,7 +297,7 @@ class tst_ListWindow : public QObject {
     f.rec.WriteDiscText(QStringLiteral("HIGH\\HIGH.INI"),
                         Crlf({"1,5", "[0:TOOLS]1", "big.lzh~大きな道具~高機能"}));
     f.state.MenuSelection = menuSelection;
-    frmSOFT& w = f.Open(0, FormKind::SoftTrial);
+    frmSOFT& w = f.Open(0, FormKind::HighList);
     QCOMPARE(!w.imgBUTTON(1)->isHidden(), howTo);
     QVERIFY(!w.imgBUTTON(0)->isHidden());
     QVERIFY(!w.imgBUTTON(2)->isHidden());
@@ -314,9 +314,9 @@ class tst_ListWindow : public QObject {
   void backReturnsToAMovedPosition_data() {
     QTest::addColumn<int>("mainButton");
     QTest::addColumn<int>("kind");
-    QTest::newRow("frmSOFT_TRIAL") << 0 << int(FormKind::SoftTrial);
-    QTest::newRow("frmSOFT_SHARE2") << 2 << int(FormKind::SoftShare2);
-    QTest::newRow("frmHANYOU") << 13 << int(FormKind::Hanyou);
+    QTest::newRow("frmSOFT_TRIAL") << 0 << int(FormKind::HighList);
+    QTest::newRow("frmSOFT_SHARE2") << 2 << int(FormKind::FreeList);
+    QTest::newRow("frmHANYOU") << 13 << int(FormKind::GeneralList);
   }
 
   void backReturnsToAMovedPosition() {
@@ -360,7 +360,7 @@ class tst_ListWindow : public QObject {
       QCOMPARE(m.title, QString());
     }
     QCOMPARE(shown, messages);
-    QVERIFY(!f.forms.IsLoaded(FormKind::SoftShare3));
+    QVERIFY(!f.forms.IsLoaded(FormKind::ShareList));
   }
 };
 

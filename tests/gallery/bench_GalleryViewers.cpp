@@ -159,10 +159,10 @@ int main(int argc, char** argv) {
   RegisterGalleryForms(forms);
 
   state.MenuSelection = 2;
-  auto& wall = static_cast<frmWALL1&>(forms.Get(FormKind::Wall1));
+  auto& wall = static_cast<frmWALL1&>(forms.Get(FormKind::WallpaperViewer));
   wall.ShowForm();
   state.MenuSelection = 1;
-  auto& idol = static_cast<frmIDOL_ALL&>(forms.Get(FormKind::IdolAll));
+  auto& idol = static_cast<frmIDOL_ALL&>(forms.Get(FormKind::PhotoViewer));
   idol.ShowForm();
   // Side by side, so that on a desktop neither window hides the other and
   // both paint every round.

@@ -27,8 +27,8 @@ struct MenusFixture : GalleryFixture {
 
 Form& MenuOf(MenusFixture& f, bool wall) {
   f.ShowMain();
-  return wall ? static_cast<Form&>(f.Open<frmWALL>(FormKind::Wall, 0))
-              : static_cast<Form&>(f.Open<frmIDOL>(FormKind::Idol, 0));
+  return wall ? static_cast<Form&>(f.Open<frmWALL>(FormKind::WallpaperMenu, 0))
+              : static_cast<Form&>(f.Open<frmIDOL>(FormKind::PhotoMenu, 0));
 }
 
 ImageButton* ButtonOf(Form& menu, int index) {
@@ -56,8 +56,8 @@ void tst_GalleryMenus::mainMenuOpensTheMenus_data() {
   QTest::addColumn<int>("button");
   QTest::addColumn<int>("kind");
   QTest::addColumn<bool>("mainStaysLoaded");
-  QTest::newRow("button 5: wallpapers, the main menu unloads") << 5 << int(FormKind::Wall) << false;
-  QTest::newRow("button 4: photo sets, the main menu hides") << 4 << int(FormKind::Idol) << true;
+  QTest::newRow("button 5: wallpapers, the main menu unloads") << 5 << int(FormKind::WallpaperMenu) << false;
+  QTest::newRow("button 4: photo sets, the main menu hides") << 4 << int(FormKind::PhotoMenu) << true;
 }
 
 void tst_GalleryMenus::mainMenuOpensTheMenus() {
@@ -123,8 +123,8 @@ void tst_GalleryMenus::choiceOpensItsViewer() {
   GalleryFixture::ClickAt(ButtonOf(menu, index));
 
   QCOMPARE(f.state.MenuSelection, selection);
-  QVERIFY(!f.forms.IsLoaded(wall ? FormKind::Wall : FormKind::Idol));
-  Form& viewer = f.forms.Get(wall ? FormKind::Wall1 : FormKind::IdolAll);
+  QVERIFY(!f.forms.IsLoaded(wall ? FormKind::WallpaperMenu : FormKind::PhotoMenu));
+  Form& viewer = f.forms.Get(wall ? FormKind::WallpaperViewer : FormKind::PhotoViewer);
   QVERIFY(viewer.isVisible());
   QCOMPARE(viewer.pos(), place);
   if (wall) {
@@ -192,13 +192,13 @@ void tst_GalleryMenus::backToTheMainMenu() {
   QFETCH(bool, wall);
   MenusFixture f;
   f.ShowMain().imgBUTTON_Click(wall ? 5 : 4);
-  Form& menu = f.forms.Get(wall ? FormKind::Wall : FormKind::Idol);
+  Form& menu = f.forms.Get(wall ? FormKind::WallpaperMenu : FormKind::PhotoMenu);
   if (!wall) QVERIFY(!static_cast<frmMAIN&>(f.forms.Get(FormKind::Main)).myTimer().isActive());
   menu.Move(4500, 750);
   const QPoint place = menu.pos();
   GalleryFixture::ClickAt(ButtonOf(menu, wall ? 7 : 15));
 
-  QVERIFY(!f.forms.IsLoaded(wall ? FormKind::Wall : FormKind::Idol));
+  QVERIFY(!f.forms.IsLoaded(wall ? FormKind::WallpaperMenu : FormKind::PhotoMenu));
   auto& main = static_cast<frmMAIN&>(f.forms.Get(FormKind::Main));
   QVERIFY(main.isVisible());
   QCOMPARE(main.pos(), place);

@@ -38,7 +38,7 @@ struct PhotoFixture : GalleryFixture {
     WritePhotos("H_", 14, /*missingThumbs=*/{14}, /*missingPhotos=*/{2});
     rec.WriteDiscText(ProfilePath("A_"), kProfile);
   }
-  frmIDOL_ALL& Viewer(int set) { return Open<frmIDOL_ALL>(FormKind::IdolAll, set); }
+  frmIDOL_ALL& Viewer(int set) { return Open<frmIDOL_ALL>(FormKind::PhotoViewer, set); }
 };
 
 // The photo numbers shown in the twelve slots, 0 for a hidden slot; checks
@@ -371,18 +371,18 @@ void tst_PhotoViewer::highResolutionButtonIsGuarded() {
 void tst_PhotoViewer::backFromIndexOpensAFreshMenuHere() {
   PhotoFixture f;
   f.Open<Form>(FormKind::Main, 0);
-  auto& menu = f.Open<frmIDOL>(FormKind::Idol, 0);
+  auto& menu = f.Open<frmIDOL>(FormKind::PhotoMenu, 0);
   // The first menu is unloaded and may be deleted, its address reused.
   const QPointer<frmIDOL> first(&menu);
   GalleryFixture::ClickAt(menu.imgBUTTON(2));
-  QVERIFY(!f.forms.IsLoaded(FormKind::Idol));
-  auto& viewer = static_cast<frmIDOL_ALL&>(f.forms.Get(FormKind::IdolAll));
+  QVERIFY(!f.forms.IsLoaded(FormKind::PhotoMenu));
+  auto& viewer = static_cast<frmIDOL_ALL&>(f.forms.Get(FormKind::PhotoViewer));
   QCOMPARE(viewer.set().Prefix, QStringLiteral("C_"));
   viewer.Move(1500, 4500);
   const QPoint place = viewer.pos();
   GalleryFixture::ClickAt(viewer.imgBUTTON(2));
-  QVERIFY(!f.forms.IsLoaded(FormKind::IdolAll));
-  auto& back = static_cast<frmIDOL&>(f.forms.Get(FormKind::Idol));
+  QVERIFY(!f.forms.IsLoaded(FormKind::PhotoViewer));
+  auto& back = static_cast<frmIDOL&>(f.forms.Get(FormKind::PhotoMenu));
   QVERIFY(first.isNull() || first.data() != &back);
   QVERIFY(back.isVisible());
   QCOMPARE(back.pos(), place);
@@ -402,7 +402,7 @@ void tst_PhotoViewer::unreadableSetEndsTheProgram() {
   QFETCH(QStringList, messages);
   PhotoFixture f;
   f.state.MenuSelection = set;
-  QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.forms.Get(FormKind::IdolAll));
+  QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.forms.Get(FormKind::PhotoViewer));
   QStringList texts;
   for (const auto& m : f.rec.desktop.messages) texts << m.text;
   QCOMPARE(texts, messages);

@@ -34,13 +34,13 @@ Shown OpenOnSecond(GalleryFixture& f, const QString& kind) {
   if (kind == QLatin1String("wallpaper")) {
     f.WriteCollection(2, QStringLiteral("2\r\na.bmp:One\r\nb.bmp:Two"),
                       {{"a.bmp", {300, 200}}, {"b.bmp", {320, 240}}});
-    auto& viewer = f.Open<frmWALL1>(FormKind::Wall1, 2);
+    auto& viewer = f.Open<frmWALL1>(FormKind::WallpaperViewer, 2);
     GalleryFixture::ClickAt(viewer.imgBUTTON(1));  // NEXT >>
     shown = {&viewer, viewer.imgPICT, viewer.mnuPICTURE, WallpaperPath(2, QStringLiteral("b.bmp"))};
   } else {
     f.rec.WriteDiscText(kPhotoIndexPath, QStringLiteral("A_,12,twelve\r\n"));
     f.WritePhotos(QStringLiteral("A_"), 12);
-    auto& viewer = f.Open<frmIDOL_ALL>(FormKind::IdolAll, 1);
+    auto& viewer = f.Open<frmIDOL_ALL>(FormKind::PhotoViewer, 1);
     GalleryFixture::ClickAt(viewer.imgPICT[1]);  // photo 2
     shown = {&viewer, viewer.imgBIG, viewer.mnuPICTURE, PhotoPath(QStringLiteral("A_"), 2)};
   }
@@ -149,7 +149,7 @@ class tst_PictureMenu : public QObject {
     GalleryFixture f;
     f.rec.WriteDiscText(kPhotoIndexPath, QStringLiteral("A_,12,twelve\r\n"));
     f.WritePhotos(QStringLiteral("A_"), 12);
-    auto& viewer = f.Open<frmIDOL_ALL>(FormKind::IdolAll, 1);
+    auto& viewer = f.Open<frmIDOL_ALL>(FormKind::PhotoViewer, 1);
     QContextMenuEvent request(QContextMenuEvent::Keyboard, {10, 10}, viewer.mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(&viewer, &request);
     QTest::qWait(50);

@@ -22,7 +22,7 @@ class tst_ScaledDesktop : public QObject {
 void tst_ScaledDesktop::wallpaperDoubled() {
   GalleryFixture f;
   f.WriteCollection(1, "1\r\na.bmp:x", {{"a.bmp", {100, 80}}});
-  auto& viewer = f.Open<frmWALL1>(FormKind::Wall1, 1);
+  auto& viewer = f.Open<frmWALL1>(FormKind::WallpaperViewer, 1);
   QCOMPARE(viewer.devicePixelRatioF(), 2.0);
   QCOMPARE(viewer.imgPICT->size(), QSize(100, 80));
   QCOMPARE(viewer.imgPICT->pos(), CentredPicturePlace({100, 80}));
@@ -37,7 +37,7 @@ void tst_ScaledDesktop::thumbnailsAndPhotoDoubled() {
   GalleryFixture f;
   f.rec.WriteDiscText(kPhotoIndexPath, "A_,2,x");
   f.WritePhotos("A_", 2);
-  auto& viewer = f.Open<frmIDOL_ALL>(FormKind::IdolAll, 1);
+  auto& viewer = f.Open<frmIDOL_ALL>(FormKind::PhotoViewer, 1);
   QCOMPARE(viewer.imgPICT[0]->geometry(), QRect(ThumbnailPlace(0, {160, 120}), QSize(160, 120)));
   QCOMPARE(viewer.imgPICT[0]->grab().size(), QSize(320, 240));
   viewer.imgPICT_Click(1);

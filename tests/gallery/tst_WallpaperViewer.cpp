@@ -59,7 +59,7 @@ void tst_WallpaperViewer::stepping() {
 
   GalleryFixture f;
   f.WriteCollection(2, index, {{"a.bmp", {300, 200}}, {"b.bmp", {320, 240}}, {"c.bmp", {200, 100}}});
-  auto& viewer = f.Open<frmWALL1>(FormKind::Wall1, 2);
+  auto& viewer = f.Open<frmWALL1>(FormKind::WallpaperViewer, 2);
   for (QChar step : steps) {
     if (step == QLatin1Char('E'))
       GalleryFixture::PressKey(viewer, Qt::Key_Return);
@@ -89,7 +89,7 @@ void tst_WallpaperViewer::missingPictureKeepsThePrevious() {
   // Entry 2 names a missing file, entry 4 is left empty by the index.
   f.WriteCollection(1, "4\r\na.bmp:Red\r\ngone.bmp:Lost\r\nc.bmp:Third",
                     {{"a.bmp", {300, 200}}, {"x.bmp", {10, 10}}, {"c.bmp", {200, 100}}});
-  auto& viewer = f.Open<frmWALL1>(FormKind::Wall1, 1);
+  auto& viewer = f.Open<frmWALL1>(FormKind::WallpaperViewer, 1);
   const QImage first = viewer.imgPICT->Picture();
 
   viewer.imgBUTTON_Click(1);
@@ -116,7 +116,7 @@ void tst_WallpaperViewer::missingPictureKeepsThePrevious() {
 void tst_WallpaperViewer::nothingShownYetLeavesTheAreaEmpty() {
   GalleryFixture f;
   f.WriteCollection(1, "2\r\ngone.bmp:Lost\r\nb.bmp:Here", {{"x.bmp", {10, 10}}, {"b.bmp", {64, 48}}});
-  auto& viewer = f.Open<frmWALL1>(FormKind::Wall1, 1);
+  auto& viewer = f.Open<frmWALL1>(FormKind::WallpaperViewer, 1);
   QVERIFY(viewer.imgPICT->Picture().isNull());
   QCOMPARE(viewer.imgPICT->size(), QSize(0, 0));
   QCOMPARE(f.rec.desktop.clipboardClears, 1);
@@ -130,7 +130,7 @@ void tst_WallpaperViewer::clipboardUnavailableDoesNotStop() {
   GalleryFixture f;
   f.rec.desktop.clipboardUsable = false;
   f.WriteCollection(3, kThree, {{"a.bmp", {30, 20}}, {"b.bmp", {30, 20}}, {"c.bmp", {30, 20}}});
-  auto& viewer = f.Open<frmWALL1>(FormKind::Wall1, 3);
+  auto& viewer = f.Open<frmWALL1>(FormKind::WallpaperViewer, 3);
   viewer.imgBUTTON_Click(1);
   viewer.imgBUTTON_Click(1);
   QCOMPARE(viewer.lblNUMBER->text(), QStringLiteral("  3/  3"));
@@ -141,7 +141,7 @@ void tst_WallpaperViewer::clipboardUnavailableDoesNotStop() {
 void tst_WallpaperViewer::largeWallpaperOverhangsUnderTheControls() {
   GalleryFixture f;
   f.WriteCollection(2, "1\r\nbig.bmp:A long description of the big one", {{"big.bmp", {1024, 768}}});
-  auto& viewer = f.Open<frmWALL1>(FormKind::Wall1, 2);
+  auto& viewer = f.Open<frmWALL1>(FormKind::WallpaperViewer, 2);
   QCOMPARE(viewer.imgPICT->geometry(), QRect(-194, -171, 1024, 768));
   QCOMPARE(f.rec.desktop.clipboardImages.last().size(), QSize(1024, 768));
   // What lies on top at points of the buttons, the strip, the labels and the
@@ -168,7 +168,7 @@ void tst_WallpaperViewer::descriptionStaysReadable() {
   QFETCH(bool, grows);
   GalleryFixture f;
   f.WriteCollection(1, "1\r\na.bmp:" + description, {{"a.bmp", {100, 100}}});
-  auto& viewer = f.Open<frmWALL1>(FormKind::Wall1, 1);
+  auto& viewer = f.Open<frmWALL1>(FormKind::WallpaperViewer, 1);
   const QRect r = viewer.lblINFO->geometry();
   QCOMPARE(r.top(), 415);
   QCOMPARE(r.height(), 13);
@@ -189,7 +189,7 @@ void tst_WallpaperViewer::descriptionStaysReadable() {
 void tst_WallpaperViewer::highResolutionButtonIsGuarded() {
   GalleryFixture f;
   f.WriteCollection(4, "1\r\na.bmp:x", {{"a.bmp", {10, 10}}});
-  auto& viewer = f.Open<frmWALL1>(FormKind::Wall1, 4);
+  auto& viewer = f.Open<frmWALL1>(FormKind::WallpaperViewer, 4);
   f.rec.shell.whileOpening = [&] {
     QVERIFY(viewer.IsBusy());
     viewer.cmdBUTTON_Click();
@@ -207,19 +207,19 @@ void tst_WallpaperViewer::backOpensAFreshMenuHere() {
   GalleryFixture f;
   f.WriteCollection(1, kThree, {{"a.bmp", {30, 20}}, {"b.bmp", {30, 20}}, {"c.bmp", {30, 20}}});
   f.Open<Form>(FormKind::Main, 0);
-  auto& menu = f.Open<frmWALL>(FormKind::Wall, 0);
+  auto& menu = f.Open<frmWALL>(FormKind::WallpaperMenu, 0);
   // The first menu is unloaded and may be deleted, its address reused.
   const QPointer<frmWALL> first(&menu);
   GalleryFixture::ClickAt(menu.imgBUTTON(0));
-  QVERIFY(!f.forms.IsLoaded(FormKind::Wall));
-  auto& viewer = static_cast<frmWALL1&>(f.forms.Get(FormKind::Wall1));
+  QVERIFY(!f.forms.IsLoaded(FormKind::WallpaperMenu));
+  auto& viewer = static_cast<frmWALL1&>(f.forms.Get(FormKind::WallpaperViewer));
   QVERIFY(viewer.isVisible());
   viewer.Move(3000, 2250);
   const QPoint place = viewer.pos();
 
   GalleryFixture::ClickAt(viewer.imgBUTTON(2));
-  QVERIFY(!f.forms.IsLoaded(FormKind::Wall1));
-  auto& back = static_cast<frmWALL&>(f.forms.Get(FormKind::Wall));
+  QVERIFY(!f.forms.IsLoaded(FormKind::WallpaperViewer));
+  auto& back = static_cast<frmWALL&>(f.forms.Get(FormKind::WallpaperMenu));
   QVERIFY(first.isNull() || first.data() != &back);
   QVERIFY(back.isVisible());
   QCOMPARE(back.pos(), place);
@@ -230,13 +230,13 @@ void tst_WallpaperViewer::unreadableIndexEndsTheProgram() {
   GalleryFixture f;
   f.rec.WriteDiscText(WallpaperIndexPath(1), "0");
   f.state.MenuSelection = 1;
-  QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.forms.Get(FormKind::Wall1));
+  QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.forms.Get(FormKind::WallpaperViewer));
   QStringList texts;
   for (const auto& m : f.rec.desktop.messages) texts << m.text;
   QCOMPARE(texts, (QStringList{RunErrorText(RunError::SubscriptOutOfRange),
                                QStringLiteral("エラーが発生しました")}));
   QCOMPARE(f.rec.desktop.endCalls.size(), 1);
-  QVERIFY(!f.forms.IsLoaded(FormKind::Wall1));
+  QVERIFY(!f.forms.IsLoaded(FormKind::WallpaperViewer));
 }
 
 QTEST_MAIN(tst_WallpaperViewer)

@@ -72,9 +72,10 @@ struct MenuFixture {
     rec.WriteDiscPicture(QStringLiteral("MENU\\TOP.bmp"), {637, 477}, Qt::darkBlue);
     rec.WriteDiscPicture(QStringLiteral("MENU\\orgBG.bmp"), {637, 477}, Qt::darkGreen);
     RegisterMenuForms(forms);
-    for (FormKind kind : {FormKind::SoftTrial, FormKind::SoftShare2, FormKind::SoftShare3, FormKind::Hanyou,
-                          FormKind::Wall, FormKind::Wall1, FormKind::Idol, FormKind::IdolAll, FormKind::Book,
-                          FormKind::BookSetup, FormKind::BookMain})
+    for (FormKind kind :
+         {FormKind::HighList, FormKind::FreeList, FormKind::ShareList, FormKind::GeneralList,
+          FormKind::WallpaperMenu, FormKind::WallpaperViewer, FormKind::PhotoMenu, FormKind::PhotoViewer,
+          FormKind::BookMenu, FormKind::ReaderSetup, FormKind::TitleList})
       forms.Register(kind, [kind](Context& c) { return new TestWindow(c, kind); });
   }
 

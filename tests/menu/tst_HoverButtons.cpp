@@ -99,7 +99,7 @@ void tst_HoverButtons::atMostOneLitAcrossSeveral() {
 void tst_HoverButtons::neighbourTakesOverOnSecondMove() {
   MenuFixture f;
   f.ShowMain();
-  TestWindow& w = f.Child(FormKind::SoftTrial);
+  TestWindow& w = f.Child(FormKind::HighList);
   w.ShowForm();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   MenuFixture::Park(w);
@@ -120,7 +120,7 @@ void tst_HoverButtons::neighbourTakesOverOnSecondMove() {
 void tst_HoverButtons::moveOverAnotherControlReachesTheHolder() {
   MenuFixture f;
   f.ShowMain();
-  TestWindow& w = f.Child(FormKind::Hanyou);
+  TestWindow& w = f.Child(FormKind::GeneralList);
   auto* label = new QLabel(QStringLiteral("説明"), &w);  // no mouse tracking of its own
   label->setGeometry(200, 160, 300, 60);
   label->show();
@@ -215,7 +215,7 @@ void tst_HoverButtons::tickOnAnUnknownEntryLeavesTheLitButtonItsCapture() {
   // under the pointer; the move that leaves button 3 must still reach it.
   MenuFixture f;
   f.ShowMain();
-  TestWindow& w = f.Child(FormKind::SoftTrial);
+  TestWindow& w = f.Child(FormKind::HighList);
   w.ShowForm();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   MenuFixture::Park(w);

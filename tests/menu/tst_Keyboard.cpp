@@ -14,7 +14,7 @@ namespace {
 // A window whose key preview steps on Enter, as the wallpaper viewer does.
 class EnterWindow : public TestWindow {
  public:
-  explicit EnterWindow(Context& context) : TestWindow(context, FormKind::Wall1) {}
+  explicit EnterWindow(Context& context) : TestWindow(context, FormKind::WallpaperViewer) {}
   int steps = 0;
 
  protected:
@@ -81,14 +81,14 @@ void tst_Keyboard::keysPressTheFocusedButton() {
   QVERIFY(QTest::qWaitForWindowActive(&main));
   // Before Tab no button has the focus: the key presses nothing.
   Press(main, Qt::Key(key));
-  QVERIFY(!f.forms.IsLoaded(FormKind::SoftShare2));
+  QVERIFY(!f.forms.IsLoaded(FormKind::FreeList));
   QVERIFY(main.isVisible());
 
   for (int i = 0; i < 3; ++i) Press(main, Qt::Key_Tab);
   QCOMPARE(main.focusWidget(), main.imgBUTTON(2));
   Press(main, Qt::Key(key));
-  QVERIFY(f.forms.IsLoaded(FormKind::SoftShare2));
-  TestWindow& list = f.Child(FormKind::SoftShare2);
+  QVERIFY(f.forms.IsLoaded(FormKind::FreeList));
+  TestWindow& list = f.Child(FormKind::FreeList);
   QVERIFY(list.isVisible());
   QVERIFY(!main.isVisible());
   QVERIFY(!main.myTimer().isActive());  // as after a click
@@ -99,11 +99,11 @@ void tst_Keyboard::escapePressesTheBackButton() {
   MenuFixture f;
   frmMAIN& main = f.ShowMain();
   QTest::mouseClick(main.imgBUTTON(2), Qt::LeftButton);
-  TestWindow& list = f.Child(FormKind::SoftShare2);
+  TestWindow& list = f.Child(FormKind::FreeList);
   QVERIFY(QTest::qWaitForWindowActive(&list));
   list.Move(4500, 3000);
   Press(list, Qt::Key_Escape);
-  QVERIFY(!f.forms.IsLoaded(FormKind::SoftShare2));
+  QVERIFY(!f.forms.IsLoaded(FormKind::FreeList));
   QVERIFY(main.isVisible());
   QCOMPARE(QPoint(main.Left(), main.Top()), QPoint(4500, 3000));
   QVERIFY(main.myTimer().isActive());
@@ -116,9 +116,9 @@ void tst_Keyboard::escapePressesTheBackButton() {
 
 void tst_Keyboard::keyPreviewThatActsKeepsTheButtonFromPressing() {
   MenuFixture f;
-  f.forms.Register(FormKind::Wall1, [](Context& c) { return new EnterWindow(c); });
+  f.forms.Register(FormKind::WallpaperViewer, [](Context& c) { return new EnterWindow(c); });
   f.ShowMain();
-  auto& viewer = static_cast<EnterWindow&>(f.forms.Get(FormKind::Wall1));
+  auto& viewer = static_cast<EnterWindow&>(f.forms.Get(FormKind::WallpaperViewer));
   int pressed = -1;
   viewer.onButton = [&](TestWindow&, int index) { pressed = index; };
   viewer.ShowForm();
@@ -142,9 +142,10 @@ void tst_Keyboard::backButtonsOfTheWindows() {
     void Form_Load() override {}
   };
   const QList<QPair<FormKind, int>> table = {
-      {FormKind::Main, -1},   {FormKind::SoftTrial, 3}, {FormKind::SoftShare2, 3}, {FormKind::SoftShare3, 3},
-      {FormKind::Hanyou, 3},  {FormKind::Wall, 7},      {FormKind::Idol, 15},      {FormKind::Wall1, 2},
-      {FormKind::IdolAll, 2}, {FormKind::Book, 6},      {FormKind::BookSetup, 0},  {FormKind::BookMain, 0},
+      {FormKind::Main, -1},      {FormKind::HighList, 3},        {FormKind::FreeList, 3},
+      {FormKind::ShareList, 3},  {FormKind::GeneralList, 3},     {FormKind::WallpaperMenu, 7},
+      {FormKind::PhotoMenu, 15}, {FormKind::WallpaperViewer, 2}, {FormKind::PhotoViewer, 2},
+      {FormKind::BookMenu, 6},   {FormKind::ReaderSetup, 0},     {FormKind::TitleList, 0},
   };
   for (const auto& [kind, back] : table) {
     Probe probe(f.forms.context(), kind);

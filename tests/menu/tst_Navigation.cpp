@@ -39,7 +39,7 @@ void tst_Navigation::childTakesTheOpenersRectangle() {
   main.Move(1500, 2250);  // 100, 150 pixels
   QTest::mouseClick(main.imgBUTTON(2), Qt::LeftButton);
 
-  TestWindow& child = f.Child(FormKind::SoftShare2);
+  TestWindow& child = f.Child(FormKind::FreeList);
   QVERIFY(child.isVisible());
   QCOMPARE(child.windowTitle(), kCaption);
   QCOMPARE(child.pos(), QPoint(100, 150));
@@ -68,7 +68,7 @@ void tst_Navigation::theFrameIsCountedOnceKnown() {
 
   // Client area to client area, both ways, whatever the frame.
   QTest::mouseClick(main.imgBUTTON(2), Qt::LeftButton);
-  TestWindow& child = f.Child(FormKind::SoftShare2);
+  TestWindow& child = f.Child(FormKind::FreeList);
   QCOMPARE(child.geometry(), main.geometry());
   child.Move(3000, 1500);
   QCOMPARE(child.geometry().topLeft(), QPoint(200 + m.left(), 100 + m.top()));
@@ -105,7 +105,7 @@ void tst_Navigation::aManagerThatPlacesOnlyNewWindows() {
 
   for (int round = 1; round <= 3; ++round) {
     QTest::mouseClick(f.Main().imgBUTTON(2), Qt::LeftButton);
-    TestWindow& child = f.Child(FormKind::SoftShare2);
+    TestWindow& child = f.Child(FormKind::FreeList);
     QTRY_COMPARE_WITH_TIMEOUT(at(child), place, 3000);
     // A while later the user drags it (the manager says nothing).
     QTest::qWait(1100);
@@ -141,7 +141,7 @@ void tst_Navigation::aServerThatCountsDevicePixels() {
 
   for (int round = 1; round <= 3; ++round) {
     QTest::mouseClick(f.Main().imgBUTTON(2), Qt::LeftButton);
-    TestWindow& child = f.Child(FormKind::SoftShare2);
+    TestWindow& child = f.Child(FormKind::FreeList);
     QTRY_COMPARE(child.ClientOrigin(), place);
     QCOMPARE(child.geometry().topLeft(), place);
     const QPoint to = native(child) + QPoint(41, 31) * round;
@@ -164,9 +164,9 @@ void tst_Navigation::backToAMovedPosition_data() {
   QTest::addColumn<int>("button");
   QTest::addColumn<bool>("menuUnloaded");
   QTest::addColumn<int>("kind");
-  QTest::newRow("button 0, menu hidden") << 0 << false << int(FormKind::SoftTrial);
-  QTest::newRow("button 5, menu unloaded") << 5 << true << int(FormKind::Wall);
-  QTest::newRow("button 8, menu unloaded") << 8 << true << int(FormKind::Hanyou);
+  QTest::newRow("button 0, menu hidden") << 0 << false << int(FormKind::HighList);
+  QTest::newRow("button 5, menu unloaded") << 5 << true << int(FormKind::WallpaperMenu);
+  QTest::newRow("button 8, menu unloaded") << 8 << true << int(FormKind::GeneralList);
 }
 
 void tst_Navigation::backToAMovedPosition() {
@@ -225,12 +225,12 @@ void tst_Navigation::closeBoxEndsTheProgram() {
   TestWindow* child = nullptr;
   if (mainHidden) {
     QTest::mouseClick(main.imgBUTTON(4), Qt::LeftButton);
-    child = &f.Child(FormKind::Idol);
+    child = &f.Child(FormKind::PhotoMenu);
   } else {
     QTest::mouseClick(main.imgBUTTON(5), Qt::LeftButton);
-    TestWindow& wall = f.Child(FormKind::Wall);
+    TestWindow& wall = f.Child(FormKind::WallpaperMenu);
     // The viewer, opened by the wallpaper menu, which unloads itself.
-    TestWindow& viewer = f.Child(FormKind::Wall1);
+    TestWindow& viewer = f.Child(FormKind::WallpaperViewer);
     viewer.ShowForm();
     wall.Unload();
     child = &viewer;
@@ -242,23 +242,23 @@ void tst_Navigation::closeBoxEndsTheProgram() {
 
 void tst_Navigation::referringToAnUnloadedWindowLoadsItHidden() {
   MenuFixture f;
-  QVERIFY(!f.forms.IsLoaded(FormKind::Book));
-  TestWindow& a = f.Child(FormKind::Book);  // loads the main menu too
+  QVERIFY(!f.forms.IsLoaded(FormKind::BookMenu));
+  TestWindow& a = f.Child(FormKind::BookMenu);  // loads the main menu too
   QVERIFY(f.forms.IsLoaded(FormKind::Main));
   QVERIFY(!a.isVisible());
   QVERIFY(!f.Main().isVisible());
-  QCOMPARE(&f.Child(FormKind::Book), &a);  // one instance per kind
+  QCOMPARE(&f.Child(FormKind::BookMenu), &a);  // one instance per kind
   f.state.MenuSelection = 5;
   a.Unload();
-  QVERIFY(!f.forms.IsLoaded(FormKind::Book));
-  TestWindow& b = f.Child(FormKind::Book);
+  QVERIFY(!f.forms.IsLoaded(FormKind::BookMenu));
+  TestWindow& b = f.Child(FormKind::BookMenu);
   QCOMPARE(b.menuSelectionAtLoad, 5);  // a fresh load ran its start-up again
 }
 
 void tst_Navigation::unloadInsideItsOwnHandlerIsSafe() {
   MenuFixture f;
   f.ShowMain();
-  TestWindow& w = f.Child(FormKind::SoftTrial);
+  TestWindow& w = f.Child(FormKind::HighList);
   w.ShowForm();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   QPointer<TestWindow> alive = &w;
@@ -273,7 +273,7 @@ void tst_Navigation::unloadInsideItsOwnHandlerIsSafe() {
   };
   QTest::mouseClick(w.buttons.imgBUTTON(1), Qt::LeftButton);
   QVERIFY(aliveAfterEvents);
-  QVERIFY(!f.forms.IsLoaded(FormKind::SoftTrial));
+  QVERIFY(!f.forms.IsLoaded(FormKind::HighList));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(alive.isNull());  // deleted once the handler had returned
 }
@@ -281,7 +281,7 @@ void tst_Navigation::unloadInsideItsOwnHandlerIsSafe() {
 namespace {
 class KeyWindow : public TestWindow {
  public:
-  KeyWindow(Context& c) : TestWindow(c, FormKind::Wall1) {
+  KeyWindow(Context& c) : TestWindow(c, FormKind::WallpaperViewer) {
     list = new QListWidget(this);
     list->addItems({QStringLiteral("a"), QStringLiteral("b")});
     list->setGeometry(10, 100, 200, 100);
@@ -305,8 +305,8 @@ class KeyWindow : public TestWindow {
 
 void tst_Navigation::keyPreviewSeesKeysOfEveryControlFirst() {
   MenuFixture f;
-  f.forms.Register(FormKind::Wall1, [](Context& c) { return new KeyWindow(c); });
-  auto& w = static_cast<KeyWindow&>(f.forms.Get(FormKind::Wall1));
+  f.forms.Register(FormKind::WallpaperViewer, [](Context& c) { return new KeyWindow(c); });
+  auto& w = static_cast<KeyWindow&>(f.forms.Get(FormKind::WallpaperViewer));
   w.ShowForm();
   QVERIFY(QTest::qWaitForWindowActive(&w));
   QCOMPARE(w.activations, 1);

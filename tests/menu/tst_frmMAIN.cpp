@@ -174,21 +174,24 @@ void tst_frmMAIN::dispatch_data() {
   const int none = -1;
   const QString no;
   QTest::newRow("0 free software HIGH")
-      << 0 << Kind(FormKind::SoftTrial) << no << 99 << After::Hidden << true << true;
-  QTest::newRow("1 EXCEL") << 1 << Kind(FormKind::Hanyou) << no << 1 << After::Hidden << true << true;
-  QTest::newRow("2 FREE") << 2 << Kind(FormKind::SoftShare2) << no << 99 << After::Hidden << true << true;
-  QTest::newRow("3 SHARE") << 3 << Kind(FormKind::SoftShare3) << no << 99 << After::Hidden << true << true;
-  QTest::newRow("4 photo sets") << 4 << Kind(FormKind::Idol) << no << 99 << After::Hidden << true << true;
-  QTest::newRow("5 wallpapers") << 5 << Kind(FormKind::Wall) << no << 99 << After::Unloaded << true << true;
+      << 0 << Kind(FormKind::HighList) << no << 99 << After::Hidden << true << true;
+  QTest::newRow("1 EXCEL") << 1 << Kind(FormKind::GeneralList) << no << 1 << After::Hidden << true << true;
+  QTest::newRow("2 FREE") << 2 << Kind(FormKind::FreeList) << no << 99 << After::Hidden << true << true;
+  QTest::newRow("3 SHARE") << 3 << Kind(FormKind::ShareList) << no << 99 << After::Hidden << true << true;
+  QTest::newRow("4 photo sets") << 4 << Kind(FormKind::PhotoMenu) << no << 99 << After::Hidden << true
+                                << true;
+  QTest::newRow("5 wallpapers") << 5 << Kind(FormKind::WallpaperMenu) << no << 99 << After::Unloaded << true
+                                << true;
   QTest::newRow("6 ICON") << 6 << none << QStringLiteral("ICON") << 99 << After::Stays << true << false;
   QTest::newRow("7 Cursor") << 7 << none << QStringLiteral("Cursor") << 99 << After::Stays << true << false;
-  QTest::newRow("8 FONT") << 8 << Kind(FormKind::Hanyou) << no << 2 << After::Unloaded << true << true;
-  QTest::newRow("9 digital novels") << 9 << Kind(FormKind::Book) << no << 99 << After::Hidden << true << true;
-  QTest::newRow("10 SKIN") << 10 << Kind(FormKind::Hanyou) << no << 3 << After::Unloaded << true << true;
+  QTest::newRow("8 FONT") << 8 << Kind(FormKind::GeneralList) << no << 2 << After::Unloaded << true << true;
+  QTest::newRow("9 digital novels") << 9 << Kind(FormKind::BookMenu) << no << 99 << After::Hidden << true
+                                    << true;
+  QTest::newRow("10 SKIN") << 10 << Kind(FormKind::GeneralList) << no << 3 << After::Unloaded << true << true;
   QTest::newRow("11 Sound") << 11 << none << QStringLiteral("Sound") << 99 << After::Stays << true << false;
   QTest::newRow("12 Classic") << 12 << none << QStringLiteral("Classic") << 99 << After::Stays << true
                               << false;
-  QTest::newRow("13 SCR") << 13 << Kind(FormKind::Hanyou) << no << 4 << After::Hidden << true << true;
+  QTest::newRow("13 SCR") << 13 << Kind(FormKind::GeneralList) << no << 4 << After::Hidden << true << true;
   QTest::newRow("14 HomePage") << 14 << none << QStringLiteral("HomePage") << 99 << After::Stays << true
                                << false;
   QTest::newRow("16 ADSL") << 16 << none << QStringLiteral("interQMEMBERS\\setup.exe") << 99 << After::Stays
@@ -355,8 +358,8 @@ void tst_frmMAIN::oneClickAtATime_data() {
   QTest::addColumn<bool>("doubleClick");
   QTest::addColumn<int>("opens");  // sub-window kind, -1 for none
   QTest::addColumn<int>("documents");
-  QTest::newRow("button 5 during the blink of button 0") << 0 << 5 << false << Kind(FormKind::SoftTrial) << 0;
-  QTest::newRow("button 0 again during its own blink") << 0 << 0 << false << Kind(FormKind::SoftTrial) << 0;
+  QTest::newRow("button 5 during the blink of button 0") << 0 << 5 << false << Kind(FormKind::HighList) << 0;
+  QTest::newRow("button 0 again during its own blink") << 0 << 0 << false << Kind(FormKind::HighList) << 0;
   QTest::newRow("button 17 during the blink of button 6") << 6 << 17 << false << -1 << 1;
   QTest::newRow("double-click on button 6") << 6 << -1 << true << -1 << 1;
   QTest::newRow("double-click on button 17") << 17 << -1 << true << -1 << 1;
@@ -373,13 +376,13 @@ void tst_frmMAIN::oneClickAtATime() {
   frmMAIN& main = f.ShowMain();
   QPointer<frmMAIN> alive = &main;
   int loads = 0;
-  f.forms.Register(FormKind::Wall, [&](Context& c) {
+  f.forms.Register(FormKind::WallpaperMenu, [&](Context& c) {
     ++loads;
-    return new TestWindow(c, FormKind::Wall);
+    return new TestWindow(c, FormKind::WallpaperMenu);
   });
-  f.forms.Register(FormKind::SoftTrial, [&](Context& c) {
+  f.forms.Register(FormKind::HighList, [&](Context& c) {
     ++loads;
-    return new TestWindow(c, FormKind::SoftTrial);
+    return new TestWindow(c, FormKind::HighList);
   });
   int calls = 0;
   f.rec.desktop.onProcessEvents = [&] {
@@ -395,7 +398,7 @@ void tst_frmMAIN::oneClickAtATime() {
   QCOMPARE(main.CurrentButton, first);
   QCOMPARE(f.rec.shell.opens.size(), documents);
   QCOMPARE(loads, opens >= 0 ? 1 : 0);
-  QVERIFY(!f.forms.IsLoaded(FormKind::Wall));
+  QVERIFY(!f.forms.IsLoaded(FormKind::WallpaperMenu));
   QVERIFY(alive);
   QCOMPARE(f.forms.IsLoaded(FormKind::Main), true);
   QCOMPARE(main.isVisible(), opens < 0);
@@ -424,7 +427,7 @@ void tst_frmMAIN::doubleClickEndingOverTheNextWindow() {
   };
   QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
   f.rec.desktop.onProcessEvents = nullptr;
-  TestWindow& list = f.Child(FormKind::SoftTrial);
+  TestWindow& list = f.Child(FormKind::HighList);
   QVERIFY(list.isVisible());
   QVERIFY(!main.isVisible());
   QWindow* lw = list.windowHandle();
@@ -433,11 +436,11 @@ void tst_frmMAIN::doubleClickEndingOverTheNextWindow() {
 
   QTest::mouseClick(list.buttons.imgBUTTON(0), Qt::LeftButton);
   QVERIFY(main.isVisible());
-  QVERIFY(!f.forms.IsLoaded(FormKind::SoftTrial));
+  QVERIFY(!f.forms.IsLoaded(FormKind::HighList));
 
   QTest::mouseClick(button, Qt::LeftButton);
-  QVERIFY(f.forms.IsLoaded(FormKind::SoftTrial));
-  QVERIFY(f.Child(FormKind::SoftTrial).isVisible());
+  QVERIFY(f.forms.IsLoaded(FormKind::HighList));
+  QVERIFY(f.Child(FormKind::HighList).isVisible());
   QVERIFY(!main.isVisible());
 }
 

@@ -49,7 +49,7 @@ struct Fixture {
   frmBOOK& OpenBook() {
     Form& main = registry.Get(FormKind::Main);
     static_cast<StubMain&>(main).timer.stop();
-    auto& book = static_cast<frmBOOK&>(registry.Get(FormKind::Book));
+    auto& book = static_cast<frmBOOK&>(registry.Get(FormKind::BookMenu));
     book.ShowForm();
     main.HideForm();
     return book;
@@ -57,7 +57,7 @@ struct Fixture {
 
   frmBOOK_MAIN& OpenWriter(int writer) {
     OpenBook().imgBUTTON_Click(writer);
-    return static_cast<frmBOOK_MAIN&>(registry.Get(FormKind::BookMain));
+    return static_cast<frmBOOK_MAIN&>(registry.Get(FormKind::TitleList));
   }
 
   void WriteWriter(int writer, const QString& index) {
@@ -121,7 +121,7 @@ void tst_BookWindows::backToTheMainMenu() {
   QPointer<frmBOOK> gone(&book);
   book.Move(600, 900);
   QTest::mouseClick(book.imgBUTTON(frmBOOK::kBack), Qt::LeftButton, {}, QPoint(20, 10));
-  QVERIFY(!f.registry.IsLoaded(FormKind::Book));
+  QVERIFY(!f.registry.IsLoaded(FormKind::BookMenu));
   QVERIFY(main.isVisible());
   QVERIFY(main.timer.isActive());
   QCOMPARE(main.Left(), 600);
@@ -145,8 +145,8 @@ void tst_BookWindows::writerButtonsChooseTheWriter() {
   book.Move(450, 300);
   book.imgBUTTON_Click(writer);
   QCOMPARE(f.state.MenuSelection, writer);
-  QVERIFY(!f.registry.IsLoaded(FormKind::Book));
-  auto& list = static_cast<frmBOOK_MAIN&>(f.registry.Get(FormKind::BookMain));
+  QVERIFY(!f.registry.IsLoaded(FormKind::BookMenu));
+  auto& list = static_cast<frmBOOK_MAIN&>(f.registry.Get(FormKind::TitleList));
   QVERIFY(list.isVisible());
   QCOMPARE(list.Left(), 450);
   QCOMPARE(list.Top(), 300);
@@ -160,8 +160,8 @@ void tst_BookWindows::readFirstShowsTheReadme() {
                             QStringLiteral("ブラウザについて\r\n\r\n  インストール方法\r最後の行"));
   frmBOOK& book = f.OpenBook();
   QTest::mouseClick(book.imgBUTTON(0), Qt::LeftButton, {}, QPoint(20, 20));
-  QVERIFY(!f.registry.IsLoaded(FormKind::Book));
-  auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::BookSetup));
+  QVERIFY(!f.registry.IsLoaded(FormKind::BookMenu));
+  auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::ReaderSetup));
   QVERIFY(setup.isVisible());
   QCOMPARE(setup.windowTitle(), kCaption);
   QCOMPARE(setup.txtINFO->toPlainText(), QStringLiteral("ブラウザについて\n\n  インストール方法\n最後の行"));
@@ -177,7 +177,7 @@ void tst_BookWindows::overlongTextsLeaveTheTextEmpty() {
   const QByteArray overlong(int(kMaxTextFileBytes) + 1, 'a');
   f.recording.WriteDiscFile(QStringLiteral("BOOK\\README.txt"), overlong);
   f.OpenBook().imgBUTTON_Click(0);
-  auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::BookSetup));
+  auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::ReaderSetup));
   QVERIFY(setup.isVisible());
   QVERIFY(setup.txtINFO->toPlainText().isEmpty());
   QVERIFY(f.recording.desktop.messages.isEmpty());
@@ -193,7 +193,7 @@ void tst_BookWindows::overlongTextsLeaveTheTextEmpty() {
 void tst_BookWindows::readmeMissingLeavesTheTextEmpty() {
   Fixture f;
   f.OpenBook().imgBUTTON_Click(0);
-  auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::BookSetup));
+  auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::ReaderSetup));
   QVERIFY(setup.txtINFO->toPlainText().isEmpty());
   QVERIFY(f.recording.desktop.messages.isEmpty());
 }
@@ -204,11 +204,11 @@ void tst_BookWindows::setupBackGivesAFreshBookMenuInPlace() {
   first.buttons().imgBUTTON_MouseMove(3, 10, 10);  // light a button
   QCOMPARE(first.imgBUTTON(3)->picture(), 823);
   first.imgBUTTON_Click(0);
-  auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::BookSetup));
+  auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::ReaderSetup));
   setup.Move(1200, 2400);
   setup.imgBUTTON_Click(0);
-  QVERIFY(!f.registry.IsLoaded(FormKind::BookSetup));
-  auto& book = static_cast<frmBOOK&>(f.registry.Get(FormKind::Book));
+  QVERIFY(!f.registry.IsLoaded(FormKind::ReaderSetup));
+  auto& book = static_cast<frmBOOK&>(f.registry.Get(FormKind::BookMenu));
   QVERIFY(book.isVisible());
   QCOMPARE(book.Left(), 1200);
   QCOMPARE(book.Top(), 2400);
@@ -222,7 +222,7 @@ void tst_BookWindows::setupButtonOpensTheBrowserSetup() {
   Fixture f;
   f.recording.WriteDiscFile(QStringLiteral("BOOK\\bbj_17.EXE"), "MZ");
   f.OpenBook().imgBUTTON_Click(0);
-  auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::BookSetup));
+  auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::ReaderSetup));
   QTest::mouseClick(setup.cmdSETUP, Qt::LeftButton);
   QCOMPARE(f.recording.shell.opens.size(), 1);
   QCOMPARE(f.recording.shell.opens[0].target, QStringLiteral("Q:\\BOOK\\bbj_17.EXE"));
@@ -235,7 +235,7 @@ void tst_BookWindows::setupButtonOpensTheBrowserSetup() {
 void tst_BookWindows::setupButtonIsGuardedOnlyWhileOpening() {
   Fixture f;
   f.OpenBook().imgBUTTON_Click(0);
-  auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::BookSetup));
+  auto& setup = static_cast<frmBOOK_SETUP&>(f.registry.Get(FormKind::ReaderSetup));
   bool busyInside = false;
   bool clickedAgain = false;
   f.recording.shell.whileOpening = [&] {
@@ -398,14 +398,14 @@ void tst_BookWindows::titleListBackRereadsTheIndex() {
   frmBOOK_MAIN& list = f.OpenWriter(3);
   list.Move(900, 600);
   list.imgBUTTON_Click(0);
-  QVERIFY(!f.registry.IsLoaded(FormKind::BookMain));
-  auto& book = static_cast<frmBOOK&>(f.registry.Get(FormKind::Book));
+  QVERIFY(!f.registry.IsLoaded(FormKind::TitleList));
+  auto& book = static_cast<frmBOOK&>(f.registry.Get(FormKind::BookMenu));
   QVERIFY(book.isVisible());
   QCOMPARE(QPoint(book.Left(), book.Top()), QPoint(900, 600));
 
   f.WriteWriter(3, QStringLiteral("W\r\n2\r\nNew~\r\nNewer~\r\n"));
   book.imgBUTTON_Click(3);
-  auto& again = static_cast<frmBOOK_MAIN&>(f.registry.Get(FormKind::BookMain));
+  auto& again = static_cast<frmBOOK_MAIN&>(f.registry.Get(FormKind::TitleList));
   QCOMPARE(again.lstTITLE->count(), 2);
   QCOMPARE(again.lstTITLE->item(0)->text(), QStringLiteral("New"));
 }
