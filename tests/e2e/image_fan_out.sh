@@ -75,7 +75,11 @@ e2e_screenshot "$E2E_OUT/box.png"
 grep -q 'copying .*ICON.* out of the image: .*100000' "$E2E_TMP/program.0.err" ||
   e2e_fail "stderr: $(cat "$E2E_TMP/program.0.err")"
 peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
-[ "$peak" -lt $((200 * 1024)) ] || e2e_fail "the program peaked at $peak kB"
+# The bound is the release build's; the sanitizers' shadow memory takes
+# several times as much.
+bound=$((200 * 1024))
+if ldd "$KORIMAX_BIN" 2>/dev/null | grep -q libasan; then bound=$((1024 * 1024)); fi
+[ "$peak" -lt "$bound" ] || e2e_fail "the program peaked at $peak kB"
 folders=$(find "$cache"/*/ICON/FAN -type d | wc -l)
 [ "$folders" -eq 6 ] || e2e_fail "the fan-out was copied into $folders folders"
 [ -f "$(echo "$cache"/*/ICON/FAN/A00/A00/A00/A00/A00/BOTTOM.TXT)" ] || e2e_fail "the fan-out's bottom not copied"

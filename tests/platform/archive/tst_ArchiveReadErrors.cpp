@@ -55,6 +55,10 @@ class tst_ArchiveReadErrors : public QObject {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KORIMAX_EIO_SHIM));
+    // Under the sanitizers the shim comes before their run-time: let it.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
+                                                   QStringLiteral("verify_asan_link_order=0"));
     env.insert(QStringLiteral("KORIMAX_EIO_FILE"), QString::fromStdString(archive.filename().string()));
     env.insert(QStringLiteral("KORIMAX_EIO_TAIL"), QString::number(tail > 0 ? tail : -1000000));
     child.setProcessEnvironment(env);
