@@ -66,6 +66,16 @@ struct Launch {
   ::_exit(127);
 }
 
+// The pipe on which a started child reports a failed exec (a good exec
+// closes it: close-on-exec).
+bool ReportPipe(Descriptor& readEnd, Descriptor& writeEnd) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+  readEnd.Reset(ends[0]);
+  writeEnd.Reset(ends[1]);
+  return true;
+}
+
 }  // namespace
 
 // Starts a program detached (it outlives the menu and is never waited for),
@@ -79,10 +89,8 @@ qint64 StartDetached(const fs::path& program, const std::vector<std::string>& ar
 
   // The child reports the grandchild's id, the grandchild the errno of a
   // failed exec; a good exec closes the pipe (close-on-exec).
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return 0;
-  Descriptor readEnd(ends[0]);
-  Descriptor writeEnd(ends[1]);
+  Descriptor readEnd, writeEnd;
+  if (!ReportPipe(readEnd, writeEnd)) return 0;
   const pid_t child = ::fork();
   if (child < 0) return 0;
   if (child == 0) {
@@ -111,10 +119,8 @@ qint64 StartWatched(const fs::path& program, const std::vector<std::string>& arg
                     const fs::path& folder, const std::vector<std::string>& settings, int log) {
   const Launch launch(program, arguments, settings);
   const std::string where = folder.native();
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return 0;
-  Descriptor readEnd(ends[0]);
-  Descriptor writeEnd(ends[1]);
+  Descriptor readEnd, writeEnd;
+  if (!ReportPipe(readEnd, writeEnd)) return 0;
   const pid_t child = ::fork();
   if (child < 0) return 0;
   if (child == 0) {
