@@ -7,6 +7,7 @@
 #include "platform/archive/ArchiveLibrary.h"
 #include "platform/archive/LibArchive.h"
 #include "platform/disc/DiscFileSystem.h"
+#include "tests/platform/archive/ArchiveTestFiles.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TestData.h"
 
@@ -43,32 +44,7 @@ Q_DECLARE_METATYPE(EntryProblem)
 
 namespace {
 
-// The workers every extraction here uses: KORIMAX_TEST_ARCHIVE_WORKERS and
-// KORIMAX_TEST_ARCHIVE_WRITERS, so that the suite runs once with the
-// default, once with several readers in parallel and once with one reader
-// and several writers on every fixture, however small.
-int Workers() { return qEnvironmentVariableIntValue("KORIMAX_TEST_ARCHIVE_WORKERS"); }
-int Writers() { return qEnvironmentVariableIntValue("KORIMAX_TEST_ARCHIVE_WRITERS"); }
-
-ExtractResult Unpack(const fs::path& archive, const fs::path& destination, ExtractOptions options = {}) {
-  if (options.workers == 0 && options.writers == 0) {
-    options.workers = Workers();
-    options.writers = Writers();
-  }
-  return ExtractArchive(archive, destination, options);
-}
-
-fs::path DataDir() { return korimax::test::TestDataPath() / "archive"; }
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& p, const std::string& data) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << data;
-}
+using namespace korimax::test::archive;
 
 // Every entry below root (not following links): relative name -> contents,
 // "<dir>" for folders, "<link>" for links.

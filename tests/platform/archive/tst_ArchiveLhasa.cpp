@@ -6,6 +6,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/archive/EntryReader.h"
 #include "platform/archive/LibLhasa.h"
+#include "tests/platform/archive/ArchiveTestFiles.h"
 #include "tests/support/TestData.h"
 
 #include <QtTest>
@@ -22,28 +23,7 @@ using korimax::ExtractResult;
 
 namespace {
 
-int Workers() { return qEnvironmentVariableIntValue("KORIMAX_TEST_ARCHIVE_WORKERS"); }
-int Writers() { return qEnvironmentVariableIntValue("KORIMAX_TEST_ARCHIVE_WRITERS"); }
-
-ExtractResult Unpack(const fs::path& archive, const fs::path& destination, ExtractOptions options = {}) {
-  if (options.workers == 0 && options.writers == 0) {
-    options.workers = Workers();
-    options.writers = Writers();
-  }
-  return ExtractArchive(archive, destination, options);
-}
-
-fs::path DataDir() { return korimax::test::TestDataPath() / "archive"; }
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& p, const std::string& data) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << data;
-}
+using namespace korimax::test::archive;
 
 // Every file below root, by its name in lower case (lhasa lowers the
 // all-capitals names of DOS archives; the extraction keeps them): contents,
